@@ -1,0 +1,53 @@
+#include "engine/Core/Component.h"
+
+#include "engine/Core/Engine.h"
+#include "engine/Core/Log.h"
+
+namespace engine {
+
+Component::~Component() {
+  StopAllCoroutines();
+  if (Engine* e = Engine::TryCurrent()) e->OnComponentGone(*this);
+}
+
+Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (_enabled == enabled) return;
+  _enabled = enabled;
+  Engine::Current().OnComponentEnabledChanged(*this);
+}
+
+bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->ActiveInHierarchy(); }
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+  if (!_gameObject || !_gameObject->ActiveInHierarchy() || IsDestroyRequested()) {
+    Log::Error("Coroutine couldn't be started because the game object '" + _gameObject->GetName() + "' is inactive!");
+    return {};
+  }
+  // Drop finished routines so the list does not grow with every call.
+  std::erase_if(_routines, [](const auto& s) { return s->finished || s->stopped; });
+  auto state = Engine::Current().Routines().Start(this, std::move(routine));
+  if (!state) return {};
+  _routines.push_back(state);
+  return RoutineHandle(state);
+}
+
+void Component::StopCoroutine(const RoutineHandle& handle) {
+  if (auto s = handle._state.lock(); s && s->owner == this) Engine::Current().Routines().Stop(s);
+}
+
+void Component::StopAllCoroutines() {
+  if (_routines.empty()) return;
+  auto routines = std::move(_routines);
+  _routines.clear();
+  Engine* e = Engine::TryCurrent();
+  for (auto& s : routines) {
+    s->owner = nullptr;
+    if (e) e->Routines().Stop(s);
+  }
+}
+
+void Component::Load(FieldReader&) {}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+// Base of every scene component.
+//
+// Callback order, relied on by every component:
+//   - Awake: once, the first time the component's object is active in the hierarchy (for a
+//     scene or a template copy: after every object and field of it exists, before any OnEnable
+//     of a later component). Called even while the component is disabled.
+//   - OnEnable: right after Awake and whenever the component becomes enabled and active again.
+//   - Start: once, before the first FixedUpdate/Update the component receives.
+//   - FixedUpdate: every physics step, before the physics world steps; trigger callbacks
+//     (OnTriggerEnter/Stay/Exit) follow the step.
+//   - Update, then routines, tweens and navigation, then LateUpdate, every frame.
+//   - OnDisable: when disabled or its object leaves the active hierarchy; its routines stop
+//     when the object is deactivated (not when only the component is disabled).
+//   - OnDestroy: at the end of the frame Destroy() was asked in, if Awake had run.
+// An inactive object's components receive nothing but OnDisable/OnDestroy.
+
+#include <memory>
+#include <vector>
+
+#include "engine/Core/Object.h"
+#include "engine/Core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class Engine;
+class FieldReader;
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& GetGameObject() const { return *_gameObject; }
+  Transform& GetTransform() const;
+
+  /// Whether this component's callbacks run (with its object active in the hierarchy).
+  bool IsEnabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  /// Enabled and the object active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  /// Runs `routine` owned by this component: it stops when the object is deactivated or
+  /// destroyed. Refused (with an error line) while the object is inactive.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(const RoutineHandle& handle);
+  void StopAllCoroutines();
+
+  /// Reads the designer-set fields from content. Each component lists its fields here, next to
+  /// their declarations and defaults; a field absent from content keeps its default.
+  virtual void Load(FieldReader& reader);
+
+ protected:
+  Component() = default;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+
+  /// Components that never override Update/LateUpdate/FixedUpdate can say so to stay out of the
+  /// per-frame lists; a hint, not a contract (the default is to be called).
+  virtual bool WantsFrameCallbacks() const { return true; }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  friend class detail::RoutineScheduler;
+
+  GameObject* _gameObject = nullptr;
+  bool _enabled = true;
+  bool _awoken = false;
+  bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
+  bool _started = false;
+  bool _startQueued = false;
+  std::vector<std::shared_ptr<detail::RoutineState>> _routines;
+  std::size_t _callbackIndex = static_cast<std::size_t>(-1);
+};
+
+}  // namespace engine
+
+// Component::GetComponent and the object queries are defined with GameObject.
+#include "engine/Core/GameObject.h"

@@ -1,0 +1,378 @@
+#include "engine/Core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/Core/Log.h"
+#include "engine/Scenes/SceneManager.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+// Pre-order walk of `root` and its descendants whose own flag is active.
+template <class F>
+void ForActiveSubtree(GameObject& root, F&& f) {
+  f(root);
+  for (GameObject* child : root.ChildObjects())
+    if (child->ActiveSelf()) ForActiveSubtree(*child, f);
+}
+template <class F>
+void ForSubtree(GameObject& root, F&& f) {
+  f(root);
+  for (GameObject* child : root.ChildObjects()) ForSubtree(*child, f);
+}
+}  // namespace
+
+Engine::Engine(EngineSettings settings) : _settings(settings) {
+  _time.fixedDeltaTime = settings.fixedDeltaTime;
+  _time.maximumDeltaTime = settings.maximumDeltaTime;
+  _previous = g_current;
+  g_current = this;
+  _scenes = std::make_unique<SceneManager>(*this);
+}
+
+Engine::~Engine() {
+  _shuttingDown = true;
+  // Objects first (their OnDisable/OnDestroy may still talk to systems), then systems.
+  _scenes->Clear();
+  std::vector<GameObject*> roots;
+  for (auto& [id, go] : _objects)
+    if (!go->GetTransform().Parent()) roots.push_back(go.get());
+  for (GameObject* r : roots) DestroyNow(*r);
+  _objects.clear();
+  _routines.Clear();
+  _systems.clear();
+  _services.Clear();
+  g_current = _previous;
+}
+
+Engine& Engine::Current() {
+  assert(g_current && "no engine");
+  return *g_current;
+}
+
+Engine* Engine::TryCurrent() { return g_current; }
+
+GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
+  return NewObject(std::move(name), parent, nullptr);
+}
+
+GameObject& Engine::NewObject(std::string name, Transform* parent, Scene* scene) {
+  auto go = std::unique_ptr<GameObject>(new GameObject());
+  GameObject& ref = *go;
+  ref.SetName(std::move(name));
+  _objects.emplace(ref.GetInstanceID(), std::move(go));
+  auto transform = std::unique_ptr<Transform>(new Transform());
+  transform->_gameObject = &ref;
+  ref._transform = transform.get();
+  ref._components.push_back(std::move(transform));
+  if (parent) {
+    ref._scene = parent->GetGameObject().GetScene();
+    ref._transform->_parent = parent;
+    parent->_children.push_back(ref._transform);
+    ref._activeInHierarchy = parent->GetGameObject().ActiveInHierarchy();
+  } else {
+    Scene& s = scene ? *scene : _scenes->SceneForNewObjects();
+    ref._scene = &s;
+    s._roots.push_back(&ref);
+    ref._activeInHierarchy = true;
+  }
+  return ref;
+}
+
+void Engine::Destroy(Object* object, float delaySeconds) {
+  if (!object || object->_destroyRequested) return;
+  if (dynamic_cast<Transform*>(object)) {
+    Log::Error("Destroying the transform component is not allowed; destroy the game object instead.");
+    return;
+  }
+  if (delaySeconds > 0) {
+    _delayedDestroys.push_back({Ref<Object>(object), _time.time + delaySeconds});
+    return;
+  }
+  object->_destroyRequested = true;
+  if (auto* go = dynamic_cast<GameObject*>(object))
+    ForSubtree(*go, [](GameObject& g) { g._destroyRequested = true; });
+  _destroyQueue.push_back(Ref<Object>(object));
+}
+
+// ---- activation -------------------------------------------------------------------------
+
+void Engine::OnComponentAttached(Component& c) {
+  c._callbackIndex = _callbackList.size();
+  _callbackList.push_back(&c);
+  if (c._gameObject->ActiveInHierarchy()) {
+    if (_wakeBatchDepth > 0)
+      _wakeQueue.push_back(Ref<Component>(&c));
+    else
+      WakeComponent(c);
+  }
+}
+
+void Engine::WakeComponent(Component& c) {
+  if (!c._awoken) {
+    c._awoken = true;
+    c.Awake();
+  }
+  if (c._gameObject->ActiveInHierarchy() && !c.IsDestroyRequested()) EnableComponent(c);
+}
+
+void Engine::EnableComponent(Component& c) {
+  if (!c._enabled || c._enableCalled || !c._awoken) return;
+  c._enableCalled = true;
+  c.OnEnable();
+  if (!c._started && !c._startQueued) {
+    c._startQueued = true;
+    _startQueue.push_back(Ref<Component>(&c));
+  }
+}
+
+void Engine::DisableComponent(Component& c) {
+  if (!c._enableCalled) return;
+  c._enableCalled = false;
+  c.OnDisable();
+}
+
+void Engine::OnBecameActive(GameObject& root) {
+  // Flags first for the whole subtree, so components see a consistent hierarchy when woken.
+  std::vector<GameObject*> order;
+  ForActiveSubtree(root, [&](GameObject& g) {
+    g._activeInHierarchy = true;
+    order.push_back(&g);
+  });
+  for (GameObject* g : order) {
+    Ref<Object> alive(g);
+    // Copy: a callback may add components to this object.
+    std::vector<Ref<Component>> comps;
+    for (auto& c : g->_components) comps.emplace_back(c.get());
+    for (auto& rc : comps) {
+      if (!alive || !g->_activeInHierarchy) break;
+      Component* c = rc.Get();
+      if (!c) continue;
+      if (_wakeBatchDepth > 0 && !c->_awoken)
+        _wakeQueue.push_back(rc);
+      else
+        WakeComponent(*c);
+    }
+  }
+}
+
+void Engine::OnBecameInactive(GameObject& root) {
+  std::vector<GameObject*> order;
+  ForSubtree(root, [&](GameObject& g) {
+    if (g._activeInHierarchy) order.push_back(&g);
+    g._activeInHierarchy = false;
+  });
+  for (GameObject* g : order) {
+    for (auto& c : g->_components) {
+      c->StopAllCoroutines();
+      DisableComponent(*c);
+    }
+  }
+}
+
+void Engine::OnComponentEnabledChanged(Component& c) {
+  if (!c._gameObject || !c._gameObject->ActiveInHierarchy() || !c._awoken) return;
+  if (c._enabled)
+    EnableComponent(c);
+  else
+    DisableComponent(c);
+}
+
+Engine::WakeBatch::WakeBatch(Engine& e) : _engine(e) { _engine._wakeBatchDepth++; }
+
+Engine::WakeBatch::~WakeBatch() {
+  if (--_engine._wakeBatchDepth > 0) return;
+  // Components woken here may queue more (AddComponent in Awake) — those wake at once.
+  auto queue = std::move(_engine._wakeQueue);
+  _engine._wakeQueue.clear();
+  for (auto& rc : queue) {
+    Component* c = rc.Get();
+    if (c && c->_gameObject->ActiveInHierarchy() && !c->IsDestroyRequested()) _engine.WakeComponent(*c);
+  }
+}
+
+// ---- destruction ------------------------------------------------------------------------
+
+void Engine::OnComponentGone(Component& c) {
+  if (c._callbackIndex < _callbackList.size() && _callbackList[c._callbackIndex] == &c) {
+    _callbackList[c._callbackIndex] = nullptr;
+    _callbackListDirty = true;
+  }
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+  GameObject& go = *c._gameObject;
+  c.StopAllCoroutines();
+  DisableComponent(c);
+  if (c._awoken) c.OnDestroy();
+  auto it = std::find_if(go._components.begin(), go._components.end(), [&](auto& p) { return p.get() == &c; });
+  if (it != go._components.end()) go._components.erase(it);
+}
+
+void Engine::DestroyNow(GameObject& root) {
+  Ref<Object> alive(&root);
+  if (root._activeInHierarchy) OnBecameInactive(root);
+  if (!alive) return;
+  std::vector<Ref<Object>> order;
+  ForSubtree(root, [&](GameObject& g) {
+    g._destroyRequested = true;
+    order.emplace_back(&g);
+  });
+  for (auto& ro : order) {
+    auto* g = static_cast<GameObject*>(ro.Get());
+    if (!g) continue;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : g->_components) comps.emplace_back(c.get());
+    for (auto& rc : comps)
+      if (Component* c = rc.Get(); c && c->_awoken) {
+        c->StopAllCoroutines();
+        c->OnDestroy();
+      }
+  }
+  if (!alive) return;
+  root.GetTransform().DetachFromParent();
+  // Children first, then the root.
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (auto* g = static_cast<GameObject*>(it->Get())) ReleaseObject(*g);
+}
+
+void Engine::ReleaseObject(GameObject& go) {
+  // Detach remaining children pointers: they are released by the caller in the same sweep.
+  go.GetTransform()._children.clear();
+  _objects.erase(go.GetInstanceID());
+}
+
+void Engine::ProcessDestroys() {
+  for (auto it = _delayedDestroys.begin(); it != _delayedDestroys.end();) {
+    if (!it->target) {
+      it = _delayedDestroys.erase(it);
+    } else if (_time.time + 1e-6 >= it->at) {
+      Object* o = it->target.Get();
+      it = _delayedDestroys.erase(it);
+      Destroy(o, 0);
+    } else {
+      ++it;
+    }
+  }
+  // OnDestroy may destroy more; keep going until the queue is empty.
+  while (!_destroyQueue.empty()) {
+    auto queue = std::move(_destroyQueue);
+    _destroyQueue.clear();
+    for (auto& r : queue) {
+      Object* o = r.Get();
+      if (!o) continue;
+      if (auto* go = dynamic_cast<GameObject*>(o))
+        DestroyNow(*go);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyComponentNow(*c);
+    }
+  }
+}
+
+// ---- frame loop -------------------------------------------------------------------------
+
+void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
+  auto pos = std::upper_bound(_systems.begin(), _systems.end(), system->Order(),
+                              [](int order, const std::unique_ptr<EngineSystem>& s) { return order < s->Order(); });
+  _systems.insert(pos, std::move(system));
+}
+
+void Engine::RunPendingStarts() {
+  while (!_startQueue.empty()) {
+    auto queue = std::move(_startQueue);
+    _startQueue.clear();
+    for (auto& rc : queue) {
+      Component* c = rc.Get();
+      if (!c) continue;
+      c->_startQueued = false;
+      if (c->_started) continue;
+      if (!c->_enableCalled) continue;  // re-queued when enabled again
+      c->_started = true;
+      c->Start();
+    }
+  }
+}
+
+template <class F>
+void Engine::ForEachCallbackComponent(F&& f) {
+  const std::size_t n = _callbackList.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = _callbackList[i];
+    if (!c || !c->_started || !c->_enableCalled || c->_destroyRequested) continue;
+    f(*c);
+  }
+}
+
+void Engine::CompactCallbackList() {
+  if (!_callbackListDirty) return;
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < _callbackList.size(); ++r) {
+    if (Component* c = _callbackList[r]) {
+      c->_callbackIndex = w;
+      _callbackList[w++] = c;
+    }
+  }
+  _callbackList.resize(w);
+  _callbackListDirty = false;
+}
+
+void Engine::Step(float realDelta) {
+  if (realDelta < 0) realDelta = 0;
+  TimeState& t = _time;
+  t.frameCount++;
+  t.unscaledDeltaTime = realDelta;
+  t.unscaledTime += realDelta;
+  t.deltaTime = std::min(realDelta, t.maximumDeltaTime) * t.timeScale;
+  t.time += t.deltaTime;
+  if (t.deltaTime > 0) t.smoothDeltaTime += (t.deltaTime - t.smoothDeltaTime) * 0.2f;
+
+  // 1. Fixed steps.
+  RunPendingStarts();
+  _fixedAccumulator += t.deltaTime;
+  while (t.fixedDeltaTime > 0 && _fixedAccumulator + 1e-7 >= t.fixedDeltaTime) {
+    _fixedAccumulator -= t.fixedDeltaTime;
+    t.fixedTime += t.fixedDeltaTime;
+    t.inFixedStep = true;
+    ForEachCallbackComponent([](Component& c) { c.FixedUpdate(); });
+    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->FixedStep(t.fixedDeltaTime);
+    t.inFixedStep = false;
+    RunPendingStarts();
+  }
+
+  // 2. Update, routines, systems.
+  RunPendingStarts();
+  ForEachCallbackComponent([](Component& c) { c.Update(); });
+  _routines.Tick(false);
+  for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->Frame(t.deltaTime, t.unscaledDeltaTime);
+
+  // 3. Late update and end of frame.
+  ForEachCallbackComponent([](Component& c) { c.LateUpdate(); });
+  for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->LateFrame();
+  _routines.Tick(true);
+
+  // 4. Destroys and scene changes.
+  ProcessDestroys();
+  _scenes->Tick();
+  ProcessDestroys();
+  CompactCallbackList();
+}
+
+void Engine::SetAppFocus(bool focused) {
+  _time.focused = focused;
+  std::vector<Ref<Component>> comps;
+  ForEachCallbackComponent([&](Component& c) { comps.emplace_back(&c); });
+  for (auto& rc : comps)
+    if (Component* c = rc.Get()) c->OnApplicationFocus(focused);
+}
+
+void Engine::SetAppPause(bool paused) {
+  std::vector<Ref<Component>> comps;
+  ForEachCallbackComponent([&](Component& c) { comps.emplace_back(&c); });
+  for (auto& rc : comps)
+    if (Component* c = rc.Get()) c->OnApplicationPause(paused);
+}
+
+}  // namespace engine

@@ -1,0 +1,194 @@
+#pragma once
+// The world: owns every game object, the scenes, the routine scheduler, the engine systems
+// (physics, navigation, tweens, …) and the platform services, and runs the frame loop.
+//
+// One frame, Step(realDelta):
+//   1. fixed steps as the accumulated game time allows: FixedUpdate, then each system's
+//      FixedStep (physics step and trigger callbacks);
+//   2. Update; routines; each system's Frame (tweens, then navigation);
+//   3. LateUpdate; each system's LateFrame (camera rig); end-of-frame routines;
+//   4. deferred destroys; scene loads and unloads completing.
+// Pending Start calls run before each fixed step and before Update.
+//
+// One engine is "current" at a time (the last constructed that still lives); the static facades
+// (Time, Random, Log, services) and the game code use it.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Routine.h"
+#include "engine/Core/Service.h"
+#include "engine/Core/Transform.h"
+
+namespace engine {
+
+class SceneManager;
+class Scene;
+
+/// A subsystem stepped by the frame loop. Systems are created on first use (Engine::System<T>).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void FixedStep(float /*dt*/) {}
+  virtual void Frame(float /*dt*/, float /*unscaledDt*/) {}
+  virtual void LateFrame() {}
+  /// Lower runs first within a phase (tweens 100, navigation 200, camera 300).
+  virtual int Order() const { return 0; }
+};
+
+struct EngineSettings {
+  float fixedDeltaTime = 0.02f;    ///< Physics step, game seconds.
+  float maximumDeltaTime = 0.3333f;  ///< Cap of one frame's game time step, seconds.
+};
+
+struct TimeState {
+  float deltaTime = 0;
+  float unscaledDeltaTime = 0;
+  float smoothDeltaTime = 1.0f / 60.0f;
+  double time = 0;
+  double unscaledTime = 0;
+  double fixedTime = 0;
+  float timeScale = 1;
+  float fixedDeltaTime = 0.02f;
+  float maximumDeltaTime = 0.3333f;
+  long long frameCount = 0;
+  bool inFixedStep = false;
+  int targetFrameRate = -1;
+  bool keepScreenAwake = false;
+  bool focused = true;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineSettings settings = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* TryCurrent();
+
+  /// A new active object, a root of the active scene or a child of `parent`.
+  GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+  /// Destroys a game object (with its children) or a component at the end of the frame, or
+  /// after `delaySeconds` of game time. The transform cannot be destroyed alone.
+  void Destroy(Object* object, float delaySeconds = 0);
+
+  /// Runs one frame of `realDelta` seconds of real time.
+  void Step(float realDelta);
+  void SetAppFocus(bool focused);
+  void SetAppPause(bool paused);
+
+  TimeState& Time() { return _time; }
+  const TimeState& Time() const { return _time; }
+  SceneManager& Scenes() { return *_scenes; }
+  ServiceRegistry& Services() { return _services; }
+  detail::RoutineScheduler& Routines() { return _routines; }
+
+  template <class T>
+  T& System() {
+    for (auto& s : _systems)
+      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    auto made = std::make_unique<T>(*this);
+    T& ref = *made;
+    AddSystem(std::move(made));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (auto& s : _systems)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  /// Every live component of type T in creation order (inactive ones too when asked).
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& [id, go] : _objects) {
+      if (!includeInactive && !go->ActiveInHierarchy()) continue;
+      for (auto& c : go->Components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
+    }
+    return out;
+  }
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& [id, go] : _objects) {
+      if (!includeInactive && !go->ActiveInHierarchy()) continue;
+      if (auto* t = go->template GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  /// Every live game object in creation order.
+  template <class F>
+  void ForEachObject(F&& f) const {
+    for (auto& [id, go] : _objects) f(*go);
+  }
+  std::size_t ObjectCount() const { return _objects.size(); }
+
+  /// While a batch lives, components that become active wait; when the last batch ends they
+  /// wake (Awake then OnEnable, per component) in the order they became active. The content
+  /// loader wraps a scene or template copy in one, so all fields are set before any Awake.
+  class WakeBatch {
+   public:
+    explicit WakeBatch(Engine& e);
+    ~WakeBatch();
+    WakeBatch(const WakeBatch&) = delete;
+    WakeBatch& operator=(const WakeBatch&) = delete;
+
+   private:
+    Engine& _engine;
+  };
+
+  // Used by GameObject, Component and SceneManager.
+  void OnBecameActive(GameObject& root);
+  void OnBecameInactive(GameObject& root);
+  void OnComponentAttached(Component& c);
+  void OnComponentEnabledChanged(Component& c);
+  void OnComponentGone(Component& c);
+  void DestroyNow(GameObject& go);
+  void ReleaseObject(GameObject& go);
+  GameObject& NewObject(std::string name, Transform* parent, Scene* scene);
+
+ private:
+  void AddSystem(std::unique_ptr<EngineSystem> system);
+  void WakeComponent(Component& c);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void RunPendingStarts();
+  void ProcessDestroys();
+  void DestroyComponentNow(Component& c);
+  void CompactCallbackList();
+  template <class F>
+  void ForEachCallbackComponent(F&& f);
+
+  EngineSettings _settings;
+  TimeState _time;
+  ServiceRegistry _services;
+  detail::RoutineScheduler _routines;
+  std::vector<std::unique_ptr<EngineSystem>> _systems;
+  std::unique_ptr<SceneManager> _scenes;
+  std::map<std::uint64_t, std::unique_ptr<GameObject>> _objects;
+
+  std::vector<Component*> _callbackList;  // components in creation order; null once gone
+  bool _callbackListDirty = false;
+  std::vector<Ref<Component>> _startQueue;
+  int _wakeBatchDepth = 0;
+  std::vector<Ref<Component>> _wakeQueue;
+  std::vector<Ref<Object>> _destroyQueue;
+  struct DelayedDestroy {
+    Ref<Object> target;
+    double at;
+  };
+  std::vector<DelayedDestroy> _delayedDestroys;
+  double _fixedAccumulator = 0;
+  Engine* _previous = nullptr;
+  bool _shuttingDown = false;
+};
+
+}  // namespace engine

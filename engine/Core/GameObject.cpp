@@ -1,0 +1,51 @@
+#include "engine/Core/GameObject.h"
+
+#include <cassert>
+
+#include "engine/Core/Engine.h"
+#include "engine/Core/Transform.h"
+
+namespace engine {
+
+GameObject::GameObject() = default;
+
+GameObject::~GameObject() {
+  // Components go in reverse order; the transform (first) last.
+  while (!_components.empty()) _components.pop_back();
+}
+
+void GameObject::SetActive(bool active) {
+  if (_activeSelf == active) return;
+  _activeSelf = active;
+  Transform* parent = _transform->Parent();
+  bool parentActive = parent ? parent->GetGameObject().ActiveInHierarchy() : true;
+  bool nowActive = active && parentActive;
+  if (nowActive == _activeInHierarchy) return;
+  Engine& engine = Engine::Current();
+  if (nowActive)
+    engine.OnBecameActive(*this);
+  else
+    engine.OnBecameInactive(*this);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  assert(component);
+  component->_gameObject = this;
+  Component& c = *component;
+  _components.push_back(std::move(component));
+  Engine::Current().OnComponentAttached(c);
+}
+
+std::vector<GameObject*> GameObject::ChildObjects() const {
+  std::vector<GameObject*> out;
+  out.reserve(_transform->Children().size());
+  for (Transform* t : _transform->Children()) out.push_back(&t->GetGameObject());
+  return out;
+}
+
+GameObject* GameObject::ParentObject() const {
+  Transform* p = _transform->Parent();
+  return p ? &p->GetGameObject() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Core/Engine.h"
+#include "engine/Core/Log.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_trace = nullptr;
+
+class Tracer : public Component {
+ public:
+  std::string tag = "t";
+  void Awake() override { Add("Awake"); }
+  void OnEnable() override { Add("OnEnable"); }
+  void Start() override { Add("Start"); }
+  void FixedUpdate() override { Add("FixedUpdate"); }
+  void Update() override { Add("Update"); }
+  void LateUpdate() override { Add("LateUpdate"); }
+  void OnDisable() override { Add("OnDisable"); }
+  void OnDestroy() override { Add("OnDestroy"); }
+
+ private:
+  void Add(const char* what) {
+    if (g_trace) g_trace->push_back(tag + ":" + what);
+  }
+};
+
+struct LifecycleTest : ::testing::Test {
+  std::vector<std::string> trace;
+  Engine engine;
+  void SetUp() override { g_trace = &trace; }
+  void TearDown() override { g_trace = nullptr; }
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, CallbackOrderOverOneFrameAndDestroy) {
+  GameObject& go = engine.CreateGameObject("a");
+  go.AddComponent<Tracer>();
+  engine.Step(0.02f);  // exactly one physics step
+  engine.Destroy(&go);
+  engine.Step(0.0f);
+  std::vector<std::string> expected = {"t:Awake", "t:OnEnable", "t:Start",     "t:FixedUpdate", "t:Update",
+                                       "t:LateUpdate", "t:Update", "t:LateUpdate", "t:OnDisable", "t:OnDestroy"};
+  EXPECT_EQ(trace, expected);
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
+  GameObject& parent = engine.CreateGameObject("p");
+  parent.SetActive(false);
+  GameObject& child = engine.CreateGameObject("c", &parent.GetTransform());
+  child.AddComponent<Tracer>();
+  engine.Step(1 / 60.0f);
+  EXPECT_TRUE(trace.empty());
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  parent.SetActive(true);
+  EXPECT_TRUE(child.ActiveInHierarchy());
+  EXPECT_EQ(trace, (std::vector<std::string>{"t:Awake", "t:OnEnable"}));
+  parent.SetActive(false);
+  EXPECT_EQ(trace.back(), "t:OnDisable");
+}
+
+TEST_F(LifecycleTest, WakeBatchSetsEverythingBeforeAnyAwake) {
+  Tracer* a;
+  Tracer* b;
+  {
+    Engine::WakeBatch batch(engine);
+    GameObject& go = engine.CreateGameObject("a");
+    a = &go.AddComponent<Tracer>();
+    b = &go.AddComponent<Tracer>();
+    a->tag = "a";
+    b->tag = "b";
+    EXPECT_TRUE(trace.empty());
+  }
+  EXPECT_EQ(trace, (std::vector<std::string>{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyedReferencesReadEmpty) {
+  GameObject& go = engine.CreateGameObject("a");
+  Tracer& t = go.AddComponent<Tracer>();
+  Ref<Tracer> ref(&t);
+  Ref<GameObject> goRef(&go);
+  Ref<Transform> trRef(&go.GetTransform());
+  std::uint64_t id = ref.Id();
+  engine.Destroy(&go);
+  EXPECT_TRUE(ref);  // still there until the end of the frame
+  engine.Step(0.01f);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(goRef);
+  EXPECT_FALSE(trRef);
+  EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_EQ(ref.Id(), id);  // still usable as a key
+}
+
+TEST_F(LifecycleTest, DisablingComponentKeepsItsObjectActive) {
+  GameObject& go = engine.CreateGameObject("a");
+  Tracer& t = go.AddComponent<Tracer>();
+  engine.Step(0.0f);
+  trace.clear();
+  t.SetEnabled(false);
+  engine.Step(0.0f);
+  t.SetEnabled(true);
+  engine.Step(0.0f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"t:OnDisable", "t:OnEnable", "t:Update", "t:LateUpdate"}));
+}
+
+namespace {
+class Runner : public Component {
+ public:
+  std::vector<std::string> log;
+  Routine Child() {
+    log.push_back("child-start");
+    co_await NextFrame();
+    log.push_back("child-end");
+  }
+  Routine Main() {
+    log.push_back("start");
+    co_await WaitSeconds(0.1f);
+    log.push_back("after-wait");
+    co_await Child();
+    log.push_back("after-child");
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, RoutineWaitsAndNestedRoutine) {
+  GameObject& go = engine.CreateGameObject("r");
+  Runner& r = go.AddComponent<Runner>();
+  RoutineHandle h = r.StartCoroutine(r.Main());
+  EXPECT_EQ(r.log, (std::vector<std::string>{"start"}));
+  for (int i = 0; i < 5; ++i) engine.Step(1 / 60.0f);
+  EXPECT_EQ(r.log.size(), 1u);  // 5 frames = 0.083 s
+  engine.Step(1 / 60.0f);       // 0.1 s
+  EXPECT_EQ(r.log, (std::vector<std::string>{"start", "after-wait", "child-start"}));
+  engine.Step(1 / 60.0f);
+  EXPECT_EQ(r.log.back(), "after-child");
+  EXPECT_FALSE(h.IsRunning());
+}
+
+TEST_F(LifecycleTest, DeactivationStopsRoutinesButDisablingDoesNot) {
+  GameObject& go = engine.CreateGameObject("r");
+  Runner& r = go.AddComponent<Runner>();
+  RoutineHandle h1 = r.StartCoroutine(r.Main());
+  r.SetEnabled(false);
+  EXPECT_TRUE(h1.IsRunning());
+  go.SetActive(false);
+  EXPECT_FALSE(h1.IsRunning());
+  go.SetActive(true);
+  for (int i = 0; i < 20; ++i) engine.Step(1 / 60.0f);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"start"}));
+  LogCapture capture;
+  go.SetActive(false);
+  EXPECT_FALSE(r.StartCoroutine(r.Main()).IsRunning());
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "inactive"));
+}
