@@ -1,0 +1,39 @@
+# Front door. `make play` runs the game (or the simulator when there is no display);
+# `make test` builds and runs the whole test suite. Both install missing packages first.
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD := build/release
+DATA_DIR ?= $(HOME)/.local/share/magicschool
+SIM_DATA_DIR ?= build/sim-data
+SIM_MINUTES ?= 2
+
+.PHONY: play test sim bench deps build asan clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+test: build
+	@ctest --preset release -j $(JOBS)
+
+play: build
+	@scripts/play "$(BUILD)" "$(DATA_DIR)" "$(SIM_DATA_DIR)" "$(SIM_MINUTES)"
+
+sim: build
+	@mkdir -p "$(SIM_DATA_DIR)"
+	$(BUILD)/sim/magicschool-sim --data-dir "$(SIM_DATA_DIR)" --minutes $(SIM_MINUTES)
+
+bench: build
+	$(BUILD)/bench/engine_bench
+
+# Address and undefined-behaviour sanitizers over the whole suite.
+asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+clean:
+	rm -rf build
