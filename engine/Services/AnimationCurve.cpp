@@ -51,7 +51,8 @@ void AnimationCurve::Load(FieldReader& r) {
 int AnimationCurve::AddKey(const Keyframe& key) {
   auto it = std::lower_bound(_keys.begin(), _keys.end(), key, ByTime);
   if (it != _keys.end() && it->time == key.time) return -1;
-  return static_cast<int>(_keys.insert(it, key) - _keys.begin());
+  auto inserted = _keys.insert(it, key);  // insert moves the storage: take begin() after it
+  return static_cast<int>(inserted - _keys.begin());
 }
 
 int AnimationCurve::MoveKey(int index, const Keyframe& key) {
@@ -68,7 +69,8 @@ int AnimationCurve::MoveKey(int index, const Keyframe& key) {
     moved.time = oldTime;
     it = std::lower_bound(_keys.begin(), _keys.end(), moved, ByTime);
   }
-  return static_cast<int>(_keys.insert(it, moved) - _keys.begin());
+  auto inserted = _keys.insert(it, moved);
+  return static_cast<int>(inserted - _keys.begin());
 }
 
 void AnimationCurve::RemoveKey(int index) {
