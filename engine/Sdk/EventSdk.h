@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,12 @@ class EventSdk final : public SdkStandIn {
   void Initialize();
   /// kind "custom", params the map as an object in the given order.
   void CustomEvent(std::string_view name, const Params& params);
+  /// The same from any map of texts (a std::map sends its keys sorted).
+  template <class Map>
+    requires(!std::is_same_v<Map, Params>)
+  void CustomEvent(std::string_view name, const Map& params) {
+    CustomEvent(name, Params(params.begin(), params.end()));
+  }
   /// kind "custom", params {}.
   void CustomEvent(std::string_view name);
 };

@@ -93,6 +93,14 @@ bool DiskFileSystem::Rename(const std::filesystem::path& from, const std::filesy
     error = "Cannot rename " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
     return false;
   }
+  // The rename itself lives in the folder: flush it too, so the new file survives a power cut.
+  // Failing that only costs durability, not atomicity, so it is not reported.
+  std::filesystem::path folder = to.parent_path();
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -118,6 +119,7 @@ TEST_F(SdkStandIns, WriteOneJsonLinePerCall) {
   AnalyticsSdk::Get().DesignEvent("Complete_Level_1");
   EventSdk::Get().CustomEvent("Buy", {{"Playtime", "3"}, {"Level", "1"}, {"Note", "\"quoted\" caf\xC3\xA9"}});
   EventSdk::Get().CustomEvent("Complete_Level_1");
+  EventSdk::Get().CustomEvent("Sorted", std::map<std::string, std::string>{{"b", "2"}, {"a", "1"}});
 
   const std::vector<std::string> expected = {
       R"({"sdk":"publisher","kind":"level_start","name":"","params":{"level":1}})",
@@ -132,6 +134,7 @@ TEST_F(SdkStandIns, WriteOneJsonLinePerCall) {
       R"({"sdk":"analytics","kind":"design","name":"Complete_Level_1","params":{}})",
       R"({"sdk":"event","kind":"custom","name":"Buy","params":{"Playtime":"3","Level":"1","Note":"\"quoted\" café"}})",
       R"({"sdk":"event","kind":"custom","name":"Complete_Level_1","params":{}})",
+      R"({"sdk":"event","kind":"custom","name":"Sorted","params":{"a":"1","b":"2"}})",
   };
   EXPECT_EQ(FileLines(), expected);
   EXPECT_EQ(SdkEventLog::Get().Lines(), expected);
