@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <typeindex>
 #include <utility>

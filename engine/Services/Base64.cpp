@@ -1,0 +1,86 @@
+#include "engine/Services/Base64.h"
+
+#include <array>
+
+namespace engine {
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::array<signed char, 256> MakeDecodeTable() {
+  std::array<signed char, 256> table{};
+  for (auto& v : table) v = -1;
+  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+  return table;
+}
+constexpr auto kDecode = MakeDecodeTable();
+
+std::optional<std::string> Fail(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string Base64::Encode(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  auto byte = [&](std::size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[k])); };
+  for (; i + 3 <= bytes.size(); i += 3) {
+    unsigned n = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+    out += kAlphabet[n >> 18 & 63];
+    out += kAlphabet[n >> 12 & 63];
+    out += kAlphabet[n >> 6 & 63];
+    out += kAlphabet[n & 63];
+  }
+  std::size_t rest = bytes.size() - i;
+  if (rest == 1) {
+    unsigned n = byte(i) << 16;
+    out += kAlphabet[n >> 18 & 63];
+    out += kAlphabet[n >> 12 & 63];
+    out += "==";
+  } else if (rest == 2) {
+    unsigned n = byte(i) << 16 | byte(i + 1) << 8;
+    out += kAlphabet[n >> 18 & 63];
+    out += kAlphabet[n >> 12 & 63];
+    out += kAlphabet[n >> 6 & 63];
+    out += '=';
+  }
+  return out;
+}
+
+std::optional<std::string> Base64::Decode(std::string_view text, std::string* error) {
+  if (text.size() % 4 != 0)
+    return Fail(error, "Base64 text length " + std::to_string(text.size()) + " is not a multiple of 4");
+  std::size_t padding = 0;
+  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    bool last = i + 4 == text.size();
+    std::size_t digits = last ? 4 - padding : 4;
+    unsigned n = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      char c = text[i + k];
+      if (k >= digits) break;  // the padding of the last group, checked above
+      int v = kDecode[static_cast<unsigned char>(c)];
+      if (v < 0) {
+        if (c == '=') return Fail(error, "Base64 padding '=' before the end, at offset " + std::to_string(i + k));
+        return Fail(error, "Invalid Base64 character at offset " + std::to_string(i + k));
+      }
+      n |= static_cast<unsigned>(v) << (18 - 6 * k);
+    }
+    // Padding leaves bits of the last digit unused; a canonical encoder writes them as zero.
+    if ((digits == 2 && (n & 0xFFFF)) || (digits == 3 && (n & 0xFF)))
+      return Fail(error, "Base64 text has non-zero bits before its padding");
+    out += static_cast<char>(n >> 16 & 0xFF);
+    if (digits > 2) out += static_cast<char>(n >> 8 & 0xFF);
+    if (digits > 3) out += static_cast<char>(n & 0xFF);
+  }
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#include "engine/Services/Files.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/Core/Engine.h"
+#include "engine/Core/Log.h"
+#include "engine/Services/DiskFileSystem.h"
+
+namespace engine {
+
+namespace {
+
+void SetError(std::string* out, std::string message) {
+  if (out) *out = std::move(message);
+}
+
+bool EnsureParentFolder(IFileSystem& fs, const std::filesystem::path& path, std::string& error) {
+  std::filesystem::path parent = path.parent_path();
+  return parent.empty() || fs.CreateDirectories(parent, error);
+}
+
+}  // namespace
+
+Files& Files::Get() { return Get(Engine::Current()); }
+
+Files& Files::Get(Engine& engine) {
+  return engine.Services().GetOr<Files>([] { return std::make_shared<Files>(); });
+}
+
+Files::Files(std::shared_ptr<IFileSystem> fileSystem) { SetFileSystem(std::move(fileSystem)); }
+
+Files::~Files() {
+  if (!_madeTempFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(_madeTempFolder, ec);
+  }
+}
+
+void Files::SetFileSystem(std::shared_ptr<IFileSystem> fileSystem) {
+  _fileSystem = fileSystem ? std::move(fileSystem) : std::make_shared<DiskFileSystem>();
+}
+
+const std::filesystem::path& Files::PersistentDataPath() {
+  if (_persistentDataPath.empty()) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "magicschool-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) {
+      _madeTempFolder = pattern;
+      _persistentDataPath = pattern;
+    } else {
+      // Without a fresh folder, fall back to a fixed one; writes will report if it is unusable.
+      _persistentDataPath = base / "magicschool";
+      Log::Warning("Files: cannot create a temporary persistent folder; using " + _persistentDataPath.string());
+    }
+  }
+  return _persistentDataPath;
+}
+
+void Files::SetPersistentDataPath(std::filesystem::path path) { _persistentDataPath = std::move(path); }
+
+std::optional<std::string> Files::ReadAllText(const std::filesystem::path& path, std::string* error) {
+  std::string reason;
+  auto text = _fileSystem->Read(path, reason);
+  if (!text) SetError(error, std::move(reason));
+  return text;
+}
+
+bool Files::WriteAllText(const std::filesystem::path& path, std::string_view text, std::string* error) {
+  std::string reason;
+  if (!EnsureParentFolder(*_fileSystem, path, reason)) {
+    SetError(error, std::move(reason));
+    return false;
+  }
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  if (!_fileSystem->Write(temp, text, reason) || !_fileSystem->Rename(temp, path, reason)) {
+    std::string ignored;
+    _fileSystem->Remove(temp, ignored);
+    SetError(error, std::move(reason));
+    return false;
+  }
+  return true;
+}
+
+bool Files::AppendAllText(const std::filesystem::path& path, std::string_view text, std::string* error) {
+  std::string reason;
+  if (!EnsureParentFolder(*_fileSystem, path, reason) || !_fileSystem->Append(path, text, reason)) {
+    SetError(error, std::move(reason));
+    return false;
+  }
+  return true;
+}
+
+bool Files::Delete(const std::filesystem::path& path, std::string* error) {
+  std::string reason;
+  if (!_fileSystem->Remove(path, reason)) {
+    SetError(error, std::move(reason));
+    return false;
+  }
+  return true;
+}
+
+bool Files::Exists(const std::filesystem::path& path) { return _fileSystem->Exists(path); }
+
+}  // namespace engine

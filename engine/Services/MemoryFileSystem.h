@@ -1,0 +1,42 @@
+#pragma once
+// A file system held in memory, for tests. Any kind of operation can be made to fail; a failing
+// Write or Append still leaves the first half of its bytes behind, as a torn write on a real
+// disk would, so code that skips the temporary file shows the damage. Like a disk, it refuses to
+// write into a folder that was never created.
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/Services/IFileSystem.h"
+
+namespace engine {
+
+enum class FileOp { Read, Write, Append, Rename, Remove, CreateDirectories };
+
+class MemoryFileSystem final : public IFileSystem {
+ public:
+  std::optional<std::string> Read(const std::filesystem::path& path, std::string& error) override;
+  bool Write(const std::filesystem::path& path, std::string_view bytes, std::string& error) override;
+  bool Append(const std::filesystem::path& path, std::string_view bytes, std::string& error) override;
+  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) override;
+  bool Remove(const std::filesystem::path& path, std::string& error) override;
+  bool CreateDirectories(const std::filesystem::path& path, std::string& error) override;
+  bool Exists(const std::filesystem::path& path) override;
+
+  /// Every operation of kind `op` fails (with "injected failure") until cleared.
+  void SetFailure(FileOp op, bool failing);
+  /// Paths of all files, sorted.
+  std::vector<std::string> ListFiles() const;
+
+ private:
+  static std::string Key(const std::filesystem::path& path);
+  bool Fails(FileOp op, const std::filesystem::path& path, std::string& error) const;
+  bool FolderExists(const std::filesystem::path& path) const;
+
+  std::map<std::string, std::string> _files;
+  std::set<std::string> _folders;
+  std::set<FileOp> _failing;
+};
+
+}  // namespace engine
