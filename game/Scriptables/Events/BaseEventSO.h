@@ -1,0 +1,119 @@
+#pragma once
+// Event channels: data assets that components subscribe callbacks to and any component raises,
+// with zero to three payload values. A subscription is its owner plus its function (subscribing
+// twice calls twice; unsubscribing removes the last equal one). A raise calls a snapshot of the
+// list in subscription order and contains each subscriber's error: it is logged and the next
+// subscriber runs. Channels outlive scene loads; components unsubscribe when they go.
+
+#include <exception>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Content/DataAsset.h"
+#include "engine/Core/Event.h"
+#include "engine/Core/Log.h"
+
+namespace game {
+
+/// Marker of every channel.
+class IEvent {
+ public:
+  virtual ~IEvent() = default;
+};
+
+namespace detail {
+std::string OwnerText(const engine::Object* owner);
+std::string ErrorText(std::exception_ptr e);
+
+template <class T>
+std::string ValueText(const T& v) {
+  if constexpr (requires(std::ostream& os) { os << v; }) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+  } else if constexpr (requires { v.ToString(); }) {
+    return v.ToString();
+  } else {
+    return {};
+  }
+}
+}  // namespace detail
+
+template <class... Args>
+class BaseEventSO : public engine::DataAsset, public IEvent {
+  static_assert(sizeof...(Args) <= 3, "channels carry at most three values");
+
+ public:
+  template <class T>
+    requires std::is_base_of_v<engine::Object, T>
+  void Subscribe(T* owner, void (T::*method)(Args...)) {
+    _entries.push_back({engine::detail::MemberKey(owner, method), engine::Ref<engine::Object>(owner),
+                        [owner, method](Args... a) { (owner->*method)(a...); }});
+  }
+  template <class T>
+    requires std::is_base_of_v<engine::Object, T>
+  void Unsubscribe(T* owner, void (T::*method)(Args...)) {
+    Remove(engine::detail::MemberKey(owner, method));
+  }
+  /// A lambda keyed by its owner and its own type.
+  template <class F>
+    requires std::is_invocable_v<F&, Args...>
+  void Subscribe(const engine::Object* owner, F fn) {
+    _entries.push_back({engine::detail::CallbackKey{owner, typeid(F), {}}, engine::Ref<engine::Object>(const_cast<engine::Object*>(owner)),
+                        std::function<void(Args...)>(std::move(fn))});
+  }
+  template <class F>
+    requires std::is_invocable_v<F&, Args...>
+  void Unsubscribe(const engine::Object* owner, const F&) {
+    Remove(engine::detail::CallbackKey{owner, typeid(F), {}});
+  }
+
+  void Invoke(Args... args) {
+    if (_entries.empty()) return;
+    auto snapshot = _entries;
+    for (auto& e : snapshot) {
+      try {
+        e.fn(args...);
+      } catch (...) {
+        engine::Log::Error(ErrorLine(std::current_exception(), e.owner.Get(), args...));
+      }
+    }
+  }
+
+  std::size_t SubscriberCount() const { return _entries.size(); }
+
+ private:
+  struct Entry {
+    engine::detail::CallbackKey key;
+    engine::Ref<engine::Object> owner;
+    std::function<void(Args...)> fn;
+  };
+
+  static std::string ErrorLine(std::exception_ptr e, const engine::Object* owner, const Args&... args) {
+    const std::string message = detail::ErrorText(e);
+    if constexpr (sizeof...(Args) == 1) {
+      return "Exception in event handler: " + message + " " + detail::OwnerText(owner);
+    } else if constexpr (sizeof...(Args) == 2) {
+      auto values = std::make_tuple(std::cref(args)...);
+      return "Exception in event handler: " + message + "\n" + detail::ValueText(std::get<0>(values).get()) + " " +
+             detail::ValueText(std::get<1>(values).get()) + " " + detail::OwnerText(owner);
+    } else {
+      return "Exception in event handler: " + message;
+    }
+  }
+
+  void Remove(const engine::detail::CallbackKey& key) {
+    for (auto it = _entries.rbegin(); it != _entries.rend(); ++it)
+      if (it->key == key) {
+        _entries.erase(std::next(it).base());
+        return;
+      }
+  }
+
+  std::vector<Entry> _entries;
+};
+
+}  // namespace game
