@@ -1,5 +1,6 @@
 #include "engine/Physics/BoxCollider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/mat4x4.hpp>

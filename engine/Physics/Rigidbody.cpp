@@ -1,6 +1,8 @@
 #include "engine/Physics/Rigidbody.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include <box2d/box2d.h>
 
