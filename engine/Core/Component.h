@@ -28,6 +28,7 @@ class Transform;
 class Collider;
 class Engine;
 class FieldReader;
+class PhysicsWorld;
 
 class Component : public Object {
  public:
@@ -80,6 +81,7 @@ class Component : public Object {
   friend class Engine;
   friend class GameObject;
   friend class detail::RoutineScheduler;
+  friend class PhysicsWorld;  // dispatches the trigger callbacks after each physics step
 
   GameObject* _gameObject = nullptr;
   bool _enabled = true;

@@ -1,0 +1,499 @@
+#include "engine/Physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+#include <box2d/box2d.h>
+
+#include "engine/Physics/Collider.h"
+#include "engine/Physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// A kinematic body moved further than this in one step is teleported, not swept (a spawn or a
+// warp must not shove everything on the way).
+constexpr float kMaxSweepDistance = 2.0f;
+constexpr float kPoseEpsilon = 1e-6f;
+constexpr float kShapeEpsilon = 1e-5f;
+
+// Box2D angle of a world rotation: the yaw about y, negated (see PlaneShape).
+float PlaneAngle(const glm::quat& q) {
+  glm::vec3 f = q * glm::vec3(0, 0, 1);
+  if (f.x * f.x + f.z * f.z > 1e-12f) return std::atan2(-f.x, f.z);
+  glm::vec3 r = q * glm::vec3(1, 0, 0);
+  return std::atan2(r.z, r.x);
+}
+
+float WrapAngle(float a) {
+  constexpr float pi = std::numbers::pi_v<float>;
+  a = std::fmod(a + pi, 2 * pi);
+  if (a < 0) a += 2 * pi;
+  return a - pi;
+}
+
+// `s` (world) seen from a frame at `origin` turned by `angle`.
+detail::PlaneShape ToFrame(detail::PlaneShape s, glm::vec2 origin, float angle) {
+  float c = std::cos(angle), sn = std::sin(angle);
+  glm::vec2 d = s.center - origin;
+  s.center = {c * d.x + sn * d.y, -sn * d.x + c * d.y};
+  s.angle -= angle;
+  return s;
+}
+
+bool SameShape(const detail::PlaneShape& a, const detail::PlaneShape& b) {
+  auto near = [](float x, float y) { return std::abs(x - y) <= kShapeEpsilon; };
+  if (a.isCircle != b.isCircle) return false;
+  if (!near(a.center.x, b.center.x) || !near(a.center.y, b.center.y)) return false;
+  if (a.isCircle) return near(a.radius, b.radius);
+  return near(a.halfExtents.x, b.halfExtents.x) && near(a.halfExtents.y, b.halfExtents.y) &&
+         near(WrapAngle(a.angle - b.angle), 0.0f);
+}
+
+struct ShapeHolder {
+  b2CircleShape circle;
+  b2PolygonShape polygon;
+  bool isCircle = false;
+
+  // `skin`: Box2D's polygon radius for fixtures; overlap tests use the exact footprint.
+  void Set(const detail::PlaneShape& s, bool skin) {
+    isCircle = s.isCircle;
+    if (s.isCircle) {
+      circle.m_p.Set(s.center.x, s.center.y);
+      circle.m_radius = s.radius;
+    } else {
+      polygon.SetAsBox(s.halfExtents.x, s.halfExtents.y, b2Vec2(s.center.x, s.center.y), s.angle);
+      if (!skin) polygon.m_radius = 0;
+    }
+  }
+  const b2Shape& Get() const { return isCircle ? static_cast<const b2Shape&>(circle) : polygon; }
+};
+
+struct ColliderRecord {
+  Collider* collider = nullptr;
+  // Solid shape in Box2D.
+  Rigidbody* body = nullptr;  // the body its fixture is on; null: static
+  bool resolved = false;      // `body` is up to date
+  b2Fixture* fixture = nullptr;
+  detail::PlaneShape fixtureShape;  // in its body's frame
+  unsigned long long fixturePose = 0;
+  unsigned fixtureShapeVersion = 0;
+  bool fixtureTrigger = false;
+  // Footprint for trigger tests, in world coordinates.
+  ShapeHolder overlap;
+  b2AABB aabb;
+  int proxy = b2_nullNode;
+  unsigned long long overlapPose = 0;
+  unsigned overlapShapeVersion = 0;
+};
+
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider instance ids, low first
+
+struct Pair {
+  PairKey key;
+  Ref<Collider> a, b;
+};
+
+enum class TriggerPhase { Enter, Stay, Exit };
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  explicit Impl(Engine& e) : engine(e), world(b2Vec2(0, 0)) {
+    b2BodyDef def;
+    ground = world.CreateBody(&def);
+  }
+
+  Engine& engine;
+  b2World world;
+  b2Body* ground;  // static solids, fixtures in world coordinates
+  b2DynamicTree tree;
+  std::map<std::uint64_t, ColliderRecord> colliders;  // by instance id: creation order
+  std::map<std::uint64_t, Rigidbody*> bodies;
+  bool structureChanged = false;
+  std::vector<Pair> pairs;  // overlapping trigger pairs of the last step, by key
+
+  ColliderRecord* Find(const Collider* c) {
+    if (!c) return nullptr;
+    auto it = colliders.find(c->GetInstanceID());
+    return it != colliders.end() && it->second.collider == c ? &it->second : nullptr;
+  }
+
+  // Registered and taking part: not disabled, deactivated or about to be destroyed.
+  bool IsLive(const Collider* c) {
+    return Find(c) && !c->IsDestroyRequested() && !c->GetGameObject().IsDestroyRequested() && c->IsActiveAndEnabled();
+  }
+
+  Rigidbody* RegisteredBodyFor(const Collider& c) {
+    for (const GameObject* go = &c.GetGameObject(); go; go = go->ParentObject())
+      for (Rigidbody* rb : go->GetComponents<Rigidbody>())
+        if (rb->_body && bodies.count(rb->GetInstanceID())) return rb;
+    return nullptr;
+  }
+
+  void DestroyFixture(ColliderRecord& rec) {
+    if (!rec.fixture) return;
+    b2Body* b = rec.fixture->GetBody();
+    b->DestroyFixture(rec.fixture);
+    rec.fixture = nullptr;
+    if (rec.body) rec.body->ApplyMass();
+  }
+
+  void CreateBody(Rigidbody& rb) {
+    Transform& t = rb.GetTransform();
+    glm::vec3 p = t.Position();
+    b2BodyDef def;
+    def.type = rb._isKinematic ? b2_kinematicBody : b2_dynamicBody;
+    def.position.Set(p.x, p.z);
+    def.angle = PlaneAngle(t.Rotation());
+    def.fixedRotation = rb._freezeRotation;
+    def.linearDamping = rb._drag;
+    def.angularDamping = rb._angularDrag;
+    if (!rb._isKinematic) {
+      def.linearVelocity.Set(rb._velocity.x, rb._velocity.z);
+      def.angularVelocity = rb._angularVelocity;
+    }
+    rb._body = world.CreateBody(&def);
+    rb._syncedPose = t.PoseVersion();
+    rb._sweeping = false;
+    rb._sweepVelocity = glm::vec3(0.0f);
+    rb.ApplyMass();
+  }
+
+  // 1. Transforms into Box2D.
+  void PushBodies(float dt) {
+    for (auto& [id, rb] : bodies) {
+      Transform& t = rb->GetTransform();
+      b2Body* b = rb->_body;
+      rb->_sweeping = false;
+      if (t.PoseVersion() == rb->_syncedPose) continue;
+      rb->_syncedPose = t.PoseVersion();
+      glm::vec3 p = t.Position();
+      b2Vec2 target(p.x, p.z);
+      float angle = PlaneAngle(t.Rotation());
+      if (rb->_isKinematic) {
+        b2Vec2 d = target - b->GetPosition();
+        float turn = WrapAngle(angle - b->GetAngle());
+        rb->_targetX = target.x;
+        rb->_targetY = target.y;
+        rb->_targetAngle = angle;
+        if (d.Length() > kMaxSweepDistance || dt <= 0) {
+          b->SetTransform(target, angle);
+        } else {
+          b->SetLinearVelocity((1.0f / dt) * d);
+          b->SetAngularVelocity(turn / dt);
+          b->SetAwake(true);
+          rb->_sweeping = true;
+        }
+      } else {
+        b->SetTransform(target, angle);
+        b->SetAwake(true);
+      }
+    }
+  }
+
+  void SyncFixture(ColliderRecord& rec) {
+    Collider& c = *rec.collider;
+    Transform& t = c.GetTransform();
+    bool poseChanged = rec.fixturePose != t.PoseVersion();
+    bool shapeChanged = rec.fixtureShapeVersion != c._shapeVersion || rec.fixtureTrigger != c.IsTrigger();
+    if (!rec.resolved || structureChanged || poseChanged) {
+      Rigidbody* rb = RegisteredBodyFor(c);
+      if (rb != rec.body || !rec.resolved) {
+        DestroyFixture(rec);
+        rec.body = rb;
+        rec.resolved = true;
+        shapeChanged = true;
+      }
+    }
+    if (!poseChanged && !shapeChanged && (rec.fixture || c.IsTrigger())) return;
+    rec.fixturePose = t.PoseVersion();
+    rec.fixtureShapeVersion = c._shapeVersion;
+    rec.fixtureTrigger = c.IsTrigger();
+    if (c.IsTrigger()) {  // triggers are found by our own overlap tests, never by Box2D
+      DestroyFixture(rec);
+      return;
+    }
+    detail::PlaneShape shape = c.GroundShape();
+    if (rec.body) {
+      Transform& bt = rec.body->GetTransform();
+      glm::vec3 bp = bt.Position();
+      shape = ToFrame(shape, {bp.x, bp.z}, PlaneAngle(bt.Rotation()));
+    }
+    if (rec.fixture && SameShape(shape, rec.fixtureShape)) return;
+    DestroyFixture(rec);
+    ShapeHolder holder;
+    holder.Set(shape, true);
+    b2FixtureDef def;
+    def.shape = &holder.Get();
+    def.density = 1.0f;
+    def.friction = 0.0f;  // characters slide along walls
+    def.restitution = 0.0f;
+    b2Body* target = rec.body ? rec.body->_body : ground;
+    rec.fixture = target->CreateFixture(&def);
+    rec.fixtureShape = shape;
+    if (rec.body) rec.body->ApplyMass();
+  }
+
+  // 3. Box2D into transforms.
+  void PullBodies() {
+    for (auto& [id, rb] : bodies) {
+      b2Body* b = rb->_body;
+      if (rb->_isKinematic) {
+        if (rb->_sweeping) {
+          b2Vec2 v = b->GetLinearVelocity();
+          rb->_sweepVelocity = {v.x, 0.0f, v.y};
+          // Land exactly on the transform's pose; the kinematic body rests until moved again.
+          b->SetTransform(b2Vec2(rb->_targetX, rb->_targetY), rb->_targetAngle);
+          b->SetLinearVelocity(b2Vec2(0, 0));
+          b->SetAngularVelocity(0);
+        } else {
+          rb->_sweepVelocity = glm::vec3(0.0f);
+        }
+        continue;
+      }
+      Transform& t = rb->GetTransform();
+      glm::vec3 p = t.Position();
+      b2Vec2 bp = b->GetPosition();
+      if (std::abs(bp.x - p.x) > kPoseEpsilon || std::abs(bp.y - p.z) > kPoseEpsilon) t.SetPosition({bp.x, p.y, bp.y});
+      if (!rb->_freezeRotation) {
+        float turn = WrapAngle(b->GetAngle() - PlaneAngle(t.Rotation()));
+        // Turn about world y by the difference, keeping any tilt of the object.
+        if (std::abs(turn) > kPoseEpsilon) t.SetRotation(glm::angleAxis(-turn, glm::vec3(0, 1, 0)) * t.Rotation());
+      }
+      rb->_syncedPose = t.PoseVersion();
+    }
+  }
+
+  void RefreshOverlap(ColliderRecord& rec) {
+    Collider& c = *rec.collider;
+    unsigned long long pose = c.GetTransform().PoseVersion();
+    if (rec.proxy != b2_nullNode && rec.overlapPose == pose && rec.overlapShapeVersion == c._shapeVersion) return;
+    rec.overlapPose = pose;
+    rec.overlapShapeVersion = c._shapeVersion;
+    rec.overlap.Set(c.GroundShape(), false);
+    b2Transform identity;
+    identity.SetIdentity();
+    rec.overlap.Get().ComputeAABB(&rec.aabb, identity, 0);
+    if (rec.proxy == b2_nullNode)
+      rec.proxy = tree.CreateProxy(rec.aabb, &rec);
+    else
+      tree.MoveProxy(rec.proxy, rec.aabb, b2Vec2(0, 0));
+  }
+
+  void RefreshAllOverlaps() {
+    for (auto& [id, rec] : colliders) RefreshOverlap(rec);
+  }
+
+  static bool Overlaps(const ColliderRecord& a, const ColliderRecord& b) {
+    b2Transform identity;
+    identity.SetIdentity();
+    return b2TestOverlap(&a.overlap.Get(), 0, &b.overlap.Get(), 0, identity, identity);
+  }
+
+  // 4. Trigger pairs as they are now.
+  std::vector<PairKey> FindTriggerPairs() {
+    std::vector<PairKey> found;
+    for (auto& [id, rec] : colliders) {
+      if (!rec.collider->IsTrigger() || !IsLive(rec.collider)) continue;
+      struct Query {
+        Impl* impl;
+        ColliderRecord* self;
+        std::vector<PairKey>* out;
+        bool QueryCallback(int32 proxy) {
+          auto* other = static_cast<ColliderRecord*>(impl->tree.GetUserData(proxy));
+          if (other == self) return true;
+          if (!other->body && !self->body) return true;  // static against static
+          if (other->body == self->body) return true;    // the same body
+          if (&other->collider->GetGameObject() == &self->collider->GetGameObject()) return true;
+          if (!impl->IsLive(other->collider)) return true;
+          if (!b2TestOverlap(self->aabb, other->aabb) || !Overlaps(*self, *other)) return true;
+          std::uint64_t a = self->collider->GetInstanceID(), b = other->collider->GetInstanceID();
+          out->emplace_back(std::min(a, b), std::max(a, b));
+          return true;
+        }
+      } query{this, &rec, &found};
+      tree.Query(&query, rec.aabb);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+  }
+
+  void Deliver(TriggerPhase phase, const Ref<Collider>& self, const Ref<Collider>& other) {
+    if (!IsLive(self.Get()) || !IsLive(other.Get())) return;
+    std::vector<Ref<Component>> receivers;
+    GameObject& go = self->GetGameObject();
+    for (auto& c : go.Components()) receivers.emplace_back(c.get());
+    if (ColliderRecord* rec = Find(self.Get()); rec && rec->body && &rec->body->GetGameObject() != &go)
+      for (auto& c : rec->body->GetGameObject().Components()) receivers.emplace_back(c.get());
+    for (auto& rc : receivers) {
+      // A handler may have disabled, deactivated or destroyed either side.
+      if (!IsLive(self.Get()) || !IsLive(other.Get())) return;
+      Component* c = rc.Get();
+      if (!c || !c->_enableCalled || c->IsDestroyRequested() || !c->IsActiveAndEnabled()) continue;
+      switch (phase) {
+        case TriggerPhase::Enter: c->OnTriggerEnter(*other); break;
+        case TriggerPhase::Stay: c->OnTriggerStay(*other); break;
+        case TriggerPhase::Exit: c->OnTriggerExit(*other); break;
+      }
+    }
+  }
+
+  void UpdateTriggers() {
+    // A collider that left the world or is about to be destroyed leaves its pairs silently.
+    std::erase_if(pairs, [&](const Pair& p) { return !IsLive(p.a.Get()) || !IsLive(p.b.Get()); });
+    std::vector<PairKey> found = FindTriggerPairs();
+
+    std::vector<Pair> next;
+    next.reserve(found.size());
+    std::vector<Pair> entered, stayed, exited;
+    auto old = pairs.begin();
+    for (const PairKey& key : found) {
+      while (old != pairs.end() && old->key < key) exited.push_back(*old++);
+      Pair p{key, Ref<Collider>(colliders.at(key.first).collider), Ref<Collider>(colliders.at(key.second).collider)};
+      if (old != pairs.end() && old->key == key) {
+        stayed.push_back(p);
+        ++old;
+      } else {
+        entered.push_back(p);
+      }
+      next.push_back(std::move(p));
+    }
+    while (old != pairs.end()) exited.push_back(*old++);
+    pairs = std::move(next);
+
+    // Handlers run from here on and may change anything, including `pairs`.
+    for (auto& p : exited) {
+      Deliver(TriggerPhase::Exit, p.a, p.b);
+      Deliver(TriggerPhase::Exit, p.b, p.a);
+    }
+    for (auto& p : entered) {
+      Deliver(TriggerPhase::Enter, p.a, p.b);
+      Deliver(TriggerPhase::Enter, p.b, p.a);
+    }
+    for (auto& p : stayed) {
+      Deliver(TriggerPhase::Stay, p.a, p.b);
+      Deliver(TriggerPhase::Stay, p.b, p.a);
+    }
+  }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : _impl(std::make_unique<Impl>(engine)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Whatever is still registered must not call back into a world that is gone.
+  for (auto& [id, rec] : _impl->colliders) rec.collider->_world = nullptr;
+  for (auto& [id, rb] : _impl->bodies) {
+    rb->_world = nullptr;
+    rb->_body = nullptr;
+  }
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+  Impl& w = *_impl;
+  w.PushBodies(dt);
+  for (auto& [id, rec] : w.colliders) w.SyncFixture(rec);
+  w.structureChanged = false;
+  if (dt > 0) w.world.Step(dt, kVelocityIterations, kPositionIterations);
+  w.PullBodies();
+  w.RefreshAllOverlaps();
+  w.UpdateTriggers();
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapCircle(const glm::vec3& center, float radius, bool includeTriggers) {
+  Impl& w = *_impl;
+  w.RefreshAllOverlaps();
+  ColliderRecord probe;
+  probe.overlap.Set(detail::PlaneShape{true, {center.x, center.z}, {}, 0, std::max(radius, 0.0f)}, false);
+  b2Transform identity;
+  identity.SetIdentity();
+  probe.overlap.Get().ComputeAABB(&probe.aabb, identity, 0);
+  std::vector<Collider*> out;
+  struct Query {
+    Impl* impl;
+    ColliderRecord* probe;
+    bool triggers;
+    std::vector<Collider*>* out;
+    bool QueryCallback(int32 proxy) {
+      auto* rec = static_cast<ColliderRecord*>(impl->tree.GetUserData(proxy));
+      if (!triggers && rec->collider->IsTrigger()) return true;
+      if (!impl->IsLive(rec->collider)) return true;
+      if (b2TestOverlap(probe->aabb, rec->aabb) && Impl::Overlaps(*probe, *rec)) out->push_back(rec->collider);
+      return true;
+    }
+  } query{&w, &probe, includeTriggers, &out};
+  w.tree.Query(&query, probe.aabb);
+  std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+  return out;
+}
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+  auto [it, inserted] = _impl->colliders.try_emplace(collider.GetInstanceID());
+  if (!inserted) return;
+  it->second.collider = &collider;
+  collider._world = this;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+  Impl& w = *_impl;
+  collider._world = nullptr;
+  ColliderRecord* rec = w.Find(&collider);
+  if (!rec) return;
+  w.DestroyFixture(*rec);
+  if (rec->proxy != b2_nullNode) w.tree.DestroyProxy(rec->proxy);
+  std::uint64_t id = collider.GetInstanceID();
+  std::erase_if(w.pairs, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
+  w.colliders.erase(id);
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+  Impl& w = *_impl;
+  if (!w.bodies.emplace(body.GetInstanceID(), &body).second) return;
+  body._world = this;
+  w.CreateBody(body);
+  w.structureChanged = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+  Impl& w = *_impl;
+  body._world = nullptr;
+  if (!w.bodies.erase(body.GetInstanceID())) return;
+  // Its fixtures go with the Box2D body; the colliders find their new body at the next step.
+  for (auto& [id, rec] : w.colliders)
+    if (rec.body == &body) {
+      rec.fixture = nullptr;
+      rec.body = nullptr;
+      rec.resolved = false;
+    }
+  if (body._body) {
+    if (!body._isKinematic) {
+      b2Vec2 v = body._body->GetLinearVelocity();
+      body._velocity = {v.x, 0.0f, v.y};
+      body._angularVelocity = body._body->GetAngularVelocity();
+    }
+    w.world.DestroyBody(body._body);
+    body._body = nullptr;
+  }
+  w.structureChanged = true;
+}
+
+void PhysicsWorld::OnBodyChanged(Rigidbody& rb) {
+  if (!rb._body) return;
+  b2Body* b = rb._body;
+  b->SetType(rb._isKinematic ? b2_kinematicBody : b2_dynamicBody);
+  b->SetFixedRotation(rb._freezeRotation);
+  if (rb._isKinematic) {
+    b->SetLinearVelocity(b2Vec2(0, 0));
+    b->SetAngularVelocity(0);
+  }
+  rb.ApplyMass();
+  b->SetAwake(true);
+}
+
+}  // namespace engine

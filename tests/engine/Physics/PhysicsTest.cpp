@@ -1,0 +1,526 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/Content/FieldReader.h"
+#include "engine/Core/Engine.h"
+#include "engine/Physics/BoxCollider.h"
+#include "engine/Physics/CapsuleCollider.h"
+#include "engine/Physics/Physics.h"
+#include "engine/Physics/PhysicsWorld.h"
+#include "engine/Physics/Rigidbody.h"
+#include "engine/Physics/SphereCollider.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Runs after the physics world in every step (order 1 > 0): counts steps and samples a position.
+struct StepProbe : EngineSystem {
+  explicit StepProbe(Engine&) {}
+  int Order() const override { return 1; }
+  void FixedStep(float) override {
+    xs.push_back(watched ? watched->Position().x : 0.0f);
+    ++steps;
+  }
+  Transform* watched = nullptr;
+  int steps = 0;
+  std::vector<float> xs;  // x of `watched` after each step
+};
+
+struct TriggerEvent {
+  std::string who, what, other;
+  int step;
+};
+
+std::vector<TriggerEvent>* g_events = nullptr;
+StepProbe* g_probe = nullptr;
+
+class Recorder : public Component {
+  void OnTriggerEnter(Collider& o) override { Add("Enter", o); }
+  void OnTriggerStay(Collider& o) override { Add("Stay", o); }
+  void OnTriggerExit(Collider& o) override { Add("Exit", o); }
+  void Add(const char* what, Collider& o) {
+    if (g_events) g_events->push_back({GetGameObject().GetName(), what, o.GetGameObject().GetName(), g_probe->steps});
+  }
+};
+
+struct PhysicsTest : ::testing::Test {
+  Engine engine;
+  std::vector<TriggerEvent> events;
+  StepProbe& probe = engine.System<StepProbe>();
+
+  void SetUp() override {
+    g_events = &events;
+    g_probe = &probe;
+  }
+  void TearDown() override {
+    g_events = nullptr;
+    g_probe = nullptr;
+  }
+
+  GameObject& Make(const std::string& name, glm::vec3 pos, Transform* parent = nullptr) {
+    GameObject& go = engine.CreateGameObject(name, parent);
+    go.GetTransform().SetPosition(pos);
+    go.AddComponent<Recorder>();
+    return go;
+  }
+  BoxCollider& TriggerBox(const std::string& name, glm::vec3 pos, glm::vec3 size) {
+    auto& box = Make(name, pos).AddComponent<BoxCollider>();
+    box.SetSize(size);
+    box.SetTrigger(true);
+    return box;
+  }
+  // A body with its collider on a child, as characters are built.
+  GameObject& Mover(glm::vec3 pos, bool kinematic, float radius = 0.25f) {
+    GameObject& body = Make("body", pos);
+    body.AddComponent<Rigidbody>().SetKinematic(kinematic);
+    Make("feet", pos, &body.GetTransform()).AddComponent<SphereCollider>().SetRadius(radius);
+    return body;
+  }
+  std::vector<TriggerEvent> EventsOf(const std::string& who) const {
+    std::vector<TriggerEvent> out;
+    for (auto& e : events)
+      if (e.who == who) out.push_back(e);
+    return out;
+  }
+  void Frames(int n, const std::function<void()>& before = {}) {
+    for (int i = 0; i < n; ++i) {
+      if (before) before();
+      engine.Step(kFrame);
+    }
+  }
+};
+
+// ---- enter, stay, exit ------------------------------------------------------------------
+
+struct MoverCase {
+  const char* name;
+  bool kinematic;
+  bool byVelocity;  // else the transform is moved every frame, as navigation does
+};
+
+class PhysicsCrossing : public PhysicsTest, public ::testing::WithParamInterface<MoverCase> {};
+
+TEST_P(PhysicsCrossing, EntersStaysEveryStepAndExitsOnBothSides) {
+  const MoverCase& mc = GetParam();
+  TriggerBox("trigger", {0, 0, 0}, {2, 2, 2});  // x in [-1, 1]
+  GameObject& body = Mover({-3.02f, 0, 0}, mc.kinematic);
+  probe.watched = &body.GetTransform();
+  const float speed = 3.0f;
+  if (mc.byVelocity) body.GetComponent<Rigidbody>()->SetVelocity({speed, 0, 0});
+  Frames(150, [&] {
+    if (!mc.byVelocity) body.GetTransform().Translate({speed * kFrame, 0, 0});
+  });
+  ASSERT_GT(probe.xs.back(), 2.0f) << "the mover must have crossed";
+
+  // The feet (radius 0.25) touch the box while x is in (-1.25, 1.25].
+  for (const char* who : {"trigger", "feet", "body"}) {
+    SCOPED_TRACE(who);
+    auto ev = EventsOf(who);
+    ASSERT_GE(ev.size(), 3u);
+    const char* expectedOther = std::string(who) == "trigger" ? "feet" : "trigger";
+    int enter = ev.front().step, exit = ev.back().step;
+    EXPECT_EQ(ev.front().what, "Enter");
+    EXPECT_EQ(ev.back().what, "Exit");
+    EXPECT_GT(probe.xs[enter], -1.25f);
+    EXPECT_LE(probe.xs[enter - 1], -1.25f);
+    EXPECT_GT(probe.xs[exit], 1.25f);
+    EXPECT_LE(probe.xs[exit - 1], 1.25f);
+    ASSERT_EQ(ev.size(), static_cast<size_t>(exit - enter + 1)) << "one event per step";
+    for (size_t i = 1; i + 1 < ev.size(); ++i) {
+      EXPECT_EQ(ev[i].what, "Stay");
+      EXPECT_EQ(ev[i].step, enter + static_cast<int>(i));
+    }
+    for (auto& e : ev) EXPECT_EQ(e.other, expectedOther);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsCrossing,
+                         ::testing::Values(MoverCase{"KinematicMovedByTransform", true, false},
+                                           MoverCase{"DynamicWithVelocity", false, true},
+                                           MoverCase{"DynamicMovedByTransform", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, PairsWithoutBodyOrTriggerNeverReport) {
+  struct Case {
+    const char* name;
+    bool firstIsTrigger, secondIsTrigger, secondHasBody;
+  };
+  for (const Case& c : {Case{"static trigger, static solid", true, false, false},
+                        Case{"static trigger, static trigger", true, true, false},
+                        Case{"two solids, one with a body", false, false, true}}) {
+    SCOPED_TRACE(c.name);
+    auto& a = Make("a", {0, 0, 0}).AddComponent<BoxCollider>();
+    a.SetTrigger(c.firstIsTrigger);
+    GameObject& b = Make("b", {-3, 0, 0});
+    if (c.secondHasBody) b.AddComponent<Rigidbody>().SetKinematic(true);
+    b.AddComponent<SphereCollider>().SetTrigger(c.secondIsTrigger);
+    Frames(120, [&] { b.GetTransform().Translate({0.05f, 0, 0}); });
+    EXPECT_TRUE(events.empty());
+    engine.Destroy(&a.GetGameObject());
+    engine.Destroy(&b);
+    engine.Step(0);
+  }
+}
+
+// ---- solid collisions -------------------------------------------------------------------
+
+TEST_F(PhysicsTest, DynamicBodyIsStoppedBySolidWallsOnly) {
+  struct Case {
+    const char* name;
+    glm::vec3 size, scale;
+    float yaw;
+    bool trigger;
+    float minX, maxX;  // where the body of radius 0.5 ends, pushed at 5 m/s for 1 s
+  };
+  // Each wall's footprint is 1 wide in x (x in [2.5, 3.5]) and 10 long in z once rotation and
+  // scale are applied; drawn any other way it would not stop the body at 2.
+  for (const Case& c : {Case{"solid", {1, 2, 10}, {1, 1, 1}, 0, false, 1.95f, 2.0f},
+                        Case{"turned", {10, 2, 1}, {1, 1, 1}, 90, false, 1.95f, 2.0f},
+                        Case{"scaled", {1, 2, 1}, {1, 1, 10}, 0, false, 1.95f, 2.0f},
+                        Case{"trigger", {1, 2, 10}, {1, 1, 1}, 0, true, 4.9f, 5.1f}}) {
+    SCOPED_TRACE(c.name);
+    GameObject& wall = engine.CreateGameObject("wall");
+    wall.GetTransform().SetPosition({3, 0, 0});
+    wall.GetTransform().SetEulerAngles({0, c.yaw, 0});
+    wall.GetTransform().SetLocalScale(c.scale);
+    auto& box = wall.AddComponent<BoxCollider>();
+    box.SetSize(c.size);
+    box.SetTrigger(c.trigger);
+    GameObject& player = engine.CreateGameObject("player");
+    auto& rb = player.AddComponent<Rigidbody>();
+    player.AddComponent<SphereCollider>();
+    Frames(60, [&] { rb.SetVelocity({5, 0, 0}); });  // a joystick held forward
+    glm::vec3 p = player.GetTransform().Position();
+    EXPECT_GE(p.x, c.minX);
+    EXPECT_LE(p.x, c.maxX);
+    EXPECT_NEAR(p.z, 0.0f, 1e-3f);
+    engine.Destroy(&wall);
+    engine.Destroy(&player);
+    engine.Step(0);
+  }
+}
+
+TEST_F(PhysicsTest, KinematicBodyMovedByTransformPushesDynamicBodies) {
+  GameObject& worker = engine.CreateGameObject("worker");
+  auto& kinematic = worker.AddComponent<Rigidbody>();
+  kinematic.SetKinematic(true);
+  worker.AddComponent<SphereCollider>();
+  GameObject& player = engine.CreateGameObject("player");
+  player.GetTransform().SetPosition({2, 0, 0});
+  player.AddComponent<Rigidbody>();
+  player.AddComponent<SphereCollider>();
+  probe.watched = &worker.GetTransform();
+  Frames(60, [&] { worker.GetTransform().Translate({3 * kFrame, 0, 0}); });
+  EXPECT_NEAR(worker.GetTransform().Position().x, 3.0f, 1e-4f) << "the kinematic body goes where it is put";
+  float lastStep = probe.xs.back() - probe.xs[probe.xs.size() - 2];
+  EXPECT_NEAR(kinematic.Velocity().x, lastStep / 0.02f, 1e-3f) << "it reports the speed of its last sweep";
+  EXPECT_GT(player.GetTransform().Position().x, 3.9f) << "pushed ahead, not overlapped";
+}
+
+// ---- leaving the world ------------------------------------------------------------------
+
+TEST_F(PhysicsTest, DisabledOrDeactivatedColliderLeavesWithoutExitAndEntersAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& trigger, GameObject& body, bool on)> set;
+  };
+  const Case cases[] = {
+      {"mover deactivated", [](GameObject&, GameObject& body, bool on) { body.SetActive(on); }},
+      {"mover collider disabled",
+       [](GameObject&, GameObject& body, bool on) {
+         body.GetTransform().GetChild(0)->GetGameObject().GetComponent<SphereCollider>()->SetEnabled(on);
+       }},
+      {"trigger deactivated", [](GameObject& trigger, GameObject&, bool on) { trigger.SetActive(on); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& trigger = TriggerBox("trigger", {0, 0, 0}, {2, 2, 2}).GetGameObject();
+    GameObject& body = Mover({0, 0, 0}, true);
+    Frames(6);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().what, "Enter");
+    c.set(trigger, body, false);
+    events.clear();
+    Frames(6);
+    EXPECT_TRUE(events.empty()) << "no Exit and no Stay once gone";
+    const std::vector<std::string> enterAgain = {"trigger:Enter:feet", "feet:Enter:trigger", "body:Enter:trigger"};
+    auto got = [&] {
+      std::vector<std::string> out;
+      for (auto& e : events) out.push_back(e.who + ":" + e.what + ":" + e.other);
+      events.clear();
+      return out;
+    };
+    c.set(trigger, body, true);
+    engine.Step(0.02f);
+    EXPECT_EQ(got(), enterAgain);
+    // Off and on again between two steps (an object reset in one frame) is a new contact too.
+    c.set(trigger, body, false);
+    c.set(trigger, body, true);
+    engine.Step(0.02f);
+    EXPECT_EQ(got(), enterAgain);
+    engine.Destroy(&trigger);
+    engine.Destroy(&body);
+    engine.Step(0);
+    events.clear();
+  }
+}
+
+TEST_F(PhysicsTest, DisabledComponentsHearNothingWhileThePairGoesOn) {
+  GameObject& trigger = TriggerBox("trigger", {0, 0, 0}, {2, 2, 2}).GetGameObject();
+  auto* recorder = trigger.GetComponent<Recorder>();
+  recorder->SetEnabled(false);
+  Mover({0, 0, 0}, true);
+  engine.Step(0.02f);
+  EXPECT_TRUE(EventsOf("trigger").empty());
+  EXPECT_EQ(EventsOf("feet").size(), 1u);
+  recorder->SetEnabled(true);
+  engine.Step(0.02f);
+  auto ev = EventsOf("trigger");
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].what, "Stay") << "the contact itself did not restart";
+}
+
+// A trigger that destroys whoever enters and puts a new body in its place.
+class Trap : public Component {
+ public:
+  void OnTriggerEnter(Collider& other) override {
+    GameObject& victim = other.GetGameObject();
+    if (victim.GetName() != "feet") return;
+    Engine::Current().Destroy(victim.ParentObject());
+    GameObject& spawned = Engine::Current().CreateGameObject("spawned");
+    spawned.AddComponent<Rigidbody>().SetKinematic(true);
+    spawned.AddComponent<SphereCollider>();
+    spawned.AddComponent<Recorder>();
+  }
+};
+
+TEST_F(PhysicsTest, HandlerMayDestroyTheEntrantAndCreateAnother) {
+  GameObject& trigger = TriggerBox("trigger", {0, 0, 0}, {2, 2, 2}).GetGameObject();
+  trigger.AddComponent<Trap>();
+  GameObject& body = Mover({0, 0, 0}, true);
+  Ref<GameObject> bodyRef(&body);
+  engine.Step(0.06f);  // three physics steps in one frame
+  EXPECT_FALSE(bodyRef.IsAlive());
+  std::vector<std::string> got;
+  for (auto& e : events) got.push_back(std::to_string(e.step) + " " + e.who + ":" + e.what + ":" + e.other);
+  // The entrant, destroyed by the trigger's handler first, hears nothing (no Enter, no Exit).
+  EXPECT_EQ(got, (std::vector<std::string>{"0 trigger:Enter:feet", "1 trigger:Enter:spawned", "1 spawned:Enter:trigger",
+                                           "2 trigger:Stay:spawned", "2 spawned:Stay:trigger"}));
+}
+
+TEST_F(PhysicsTest, ReparentedMovedAndScaledCollidersAreFollowed) {
+  GameObject& trigger = TriggerBox("trigger", {0, 0, 0}, {2, 2, 2}).GetGameObject();
+  GameObject& body = Make("body", {10, 0, 0});
+  body.AddComponent<Rigidbody>().SetKinematic(true);
+  GameObject& loose = Make("loose", {0, 0, 0});
+  loose.AddComponent<SphereCollider>();
+  auto last = [&] { return events.empty() ? std::string() : events.back().who + ":" + events.back().what; };
+
+  Frames(3);
+  EXPECT_TRUE(events.empty()) << "static against static";
+  loose.GetTransform().SetParent(&body.GetTransform());
+  engine.Step(0.02f);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(last(), "body:Enter");  // the body's object hears its child collider's contacts
+  body.GetTransform().Translate({5, 0, 0});  // the child goes with it
+  engine.Step(0.02f);
+  EXPECT_EQ(last(), "body:Exit");
+  trigger.GetTransform().SetLocalScale({12, 1, 1});  // now reaches x = 12
+  engine.Step(0.02f);
+  EXPECT_EQ(last(), "body:Enter");
+}
+
+// ---- bodies -----------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, ForceModesChangeVelocityAsDocumented) {
+  struct Case {
+    ForceMode mode;
+    float expectedVx;  // mass 2, amount 10, one 0.02 s step
+  };
+  for (const Case& c : {Case{ForceMode::Force, 0.1f}, Case{ForceMode::Acceleration, 0.2f}, Case{ForceMode::Impulse, 5.0f},
+                        Case{ForceMode::VelocityChange, 10.0f}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    GameObject& go = engine.CreateGameObject("item");
+    go.AddComponent<BoxCollider>();
+    auto& rb = go.AddComponent<Rigidbody>();
+    rb.SetMass(2);
+    rb.AddForce({10, 5, 0}, c.mode);  // y is ignored
+    engine.Step(0.02f);
+    EXPECT_NEAR(rb.Velocity().x, c.expectedVx, 1e-4f);
+    EXPECT_EQ(rb.Velocity().y, 0.0f);
+    engine.Destroy(&go);
+    engine.Step(0);
+  }
+}
+
+TEST_F(PhysicsTest, TorqueAboutUpTurnsLikeAPositiveYaw) {
+  GameObject& go = engine.CreateGameObject("item");
+  go.AddComponent<BoxCollider>();
+  auto& rb = go.AddComponent<Rigidbody>();
+  rb.AddTorque({0, 10, 0}, ForceMode::VelocityChange);
+  engine.Step(0.02f);
+  EXPECT_EQ(go.GetTransform().Forward(), glm::vec3(0, 0, 1)) << "rotation is frozen by default";
+  rb.SetFreezeRotation(false);
+  rb.AddTorque({0, 10, 0}, ForceMode::VelocityChange);
+  engine.Step(0.02f);
+  EXPECT_NEAR(rb.AngularVelocity().y, 10.0f * (1 - 0.05f * 0.02f), 0.01f);
+  EXPECT_GT(go.GetTransform().Forward().x, 0.1f);  // +z turned towards +x
+  EXPECT_NEAR(go.GetTransform().Forward().y, 0.0f, 1e-5f);
+}
+
+// ---- shapes and queries -----------------------------------------------------------------
+
+TEST_F(PhysicsTest, BoundsFollowCenterRotationAndScale) {
+  struct Case {
+    const char* name;
+    std::function<Collider&(GameObject&)> add;
+    glm::vec3 scale;
+    float yaw;
+    glm::vec3 center, extents;  // object at (10, 0, 0)
+  };
+  const Case cases[] = {
+      {"box turned 90 and stretched",
+       [](GameObject& go) -> Collider& {
+         auto& b = go.AddComponent<BoxCollider>();
+         b.SetSize({2, 4, 6});
+         b.SetCenter({1, 0, 0});
+         return b;
+       },
+       {1, 1, 2}, 90, {10, 0, -1}, {6, 2, 1}},
+      {"sphere takes the largest scale", [](GameObject& go) -> Collider& { return go.AddComponent<SphereCollider>(); },
+       {1, 3, 2}, 0, {10, 0, 0}, {1.5f, 1.5f, 1.5f}},
+      {"capsule never shorter than its diameter",
+       [](GameObject& go) -> Collider& { return go.AddComponent<CapsuleCollider>(); }, {2, 0.5f, 1}, 0, {10, 0, 0},
+       {1, 1, 1}},
+      {"capsule height", [](GameObject& go) -> Collider& { return go.AddComponent<CapsuleCollider>(); }, {1, 2, 1}, 0,
+       {10, 0, 0}, {0.5f, 2, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& go = engine.CreateGameObject("shape");
+    go.GetTransform().SetPosition({10, 0, 0});
+    go.GetTransform().SetEulerAngles({0, c.yaw, 0});
+    go.GetTransform().SetLocalScale(c.scale);
+    Bounds b = c.add(go).Bounds();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(b.Center()[i], c.center[i], 1e-4f) << i;
+      EXPECT_NEAR(b.Extents()[i], c.extents[i], 1e-4f) << i;
+    }
+    EXPECT_TRUE(b.Contains(b.Max()));
+    EXPECT_FALSE(b.Contains(b.Max() + glm::vec3(0, 0.01f, 0)));
+  }
+}
+
+TEST_F(PhysicsTest, AttachedRigidbodyIsTheNearestEnabledOne) {
+  GameObject& root = engine.CreateGameObject("root");
+  auto& rootBody = root.AddComponent<Rigidbody>();
+  GameObject& mid = engine.CreateGameObject("mid", &root.GetTransform());
+  auto& midBody = mid.AddComponent<Rigidbody>();
+  GameObject& leaf = engine.CreateGameObject("leaf", &mid.GetTransform());
+  auto& col = leaf.AddComponent<SphereCollider>();
+  EXPECT_EQ(col.AttachedRigidbody(), &midBody);
+  midBody.SetEnabled(false);
+  EXPECT_EQ(col.AttachedRigidbody(), &rootBody);
+  leaf.GetTransform().SetParent(nullptr);
+  EXPECT_EQ(col.AttachedRigidbody(), nullptr);
+}
+
+TEST_F(PhysicsTest, OverlapSphereFindsCollidersInIdOrder) {
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 1).empty()) << "no world yet";
+  auto& near = Make("near", {1.2f, 5, 0}).AddComponent<SphereCollider>();  // height is ignored
+  auto& zone = TriggerBox("zone", {0, 0, 0}, {1, 1, 1});
+  Make("far", {3, 0, 0}).AddComponent<SphereCollider>();
+  auto& off = Make("off", {0, 0, 0}).AddComponent<SphereCollider>();
+  off.SetEnabled(false);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1), (std::vector<Collider*>{&near, &zone}));
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1, false), (std::vector<Collider*>{&near}));
+  near.GetTransform().SetPosition({5, 0, 0});  // seen at once, without a physics step
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1, false), (std::vector<Collider*>{}));
+}
+
+// ---- content ----------------------------------------------------------------------------
+
+// Hands out values by field name.
+class FakeReader : public FieldReader {
+ public:
+  using Value = std::variant<bool, float, glm::vec3>;
+  explicit FakeReader(std::map<std::string, Value> v) : _values(std::move(v)) {}
+
+  bool Read(std::string_view n, bool& v) override { return Get(n, v); }
+  bool Read(std::string_view n, float& v) override { return Get(n, v); }
+  bool Read(std::string_view n, glm::vec3& v) override { return Get(n, v); }
+  bool Read(std::string_view, int&) override { return false; }
+  bool Read(std::string_view, long long&) override { return false; }
+  bool Read(std::string_view, double&) override { return false; }
+  bool Read(std::string_view, std::string&) override { return false; }
+  bool Read(std::string_view, glm::vec2&) override { return false; }
+  bool Read(std::string_view, glm::vec4&) override { return false; }
+  bool Read(std::string_view, glm::quat&) override { return false; }
+  bool Read(std::string_view, Color&) override { return false; }
+  bool ReadEnum(std::string_view, int&, std::span<const std::string_view>) override { return false; }
+  bool ReadReference(std::string_view, const ReferenceRequest&) override { return false; }
+  bool ReadTemplate(std::string_view, const Template*&) override { return false; }
+  bool Enter(std::string_view) override { return false; }
+  int ArraySize(std::string_view) override { return -1; }
+  bool EnterIndex(std::string_view, int) override { return false; }
+  void Leave() override {}
+  bool Has(std::string_view n) const override { return _values.count(std::string(n)) > 0; }
+  void Fail(std::string_view) override {}
+  bool Failed() const override { return false; }
+
+ private:
+  template <class T>
+  bool Get(std::string_view n, T& v) {
+    auto it = _values.find(std::string(n));
+    if (it == _values.end()) return false;
+    v = std::get<T>(it->second);
+    return true;
+  }
+  std::map<std::string, Value> _values;
+};
+
+TEST_F(PhysicsTest, LoadReadsEveryDesignerFieldByName) {
+  GameObject& go = engine.CreateGameObject("loaded");
+  go.SetActive(false);
+  {
+    auto& box = go.AddComponent<BoxCollider>();
+    FakeReader r({{"_isTrigger", true}, {"_center", glm::vec3(1, 2, 3)}, {"_size", glm::vec3(4, 5, 6)}});
+    box.Load(r);
+    EXPECT_TRUE(box.IsTrigger());
+    EXPECT_EQ(box.Center(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(box.Size(), glm::vec3(4, 5, 6));
+  }
+  {
+    auto& sphere = go.AddComponent<SphereCollider>();
+    FakeReader r({{"_radius", 2.0f}});
+    sphere.Load(r);
+    EXPECT_EQ(sphere.Radius(), 2.0f);
+    EXPECT_FALSE(sphere.IsTrigger()) << "absent fields keep their defaults";
+  }
+  {
+    auto& capsule = go.AddComponent<CapsuleCollider>();
+    FakeReader r({{"_radius", 0.3f}, {"_height", 1.5f}});
+    capsule.Load(r);
+    EXPECT_EQ(capsule.Radius(), 0.3f);
+    EXPECT_EQ(capsule.Height(), 1.5f);
+  }
+  {
+    auto& rb = go.AddComponent<Rigidbody>();
+    FakeReader r({{"_mass", 3.0f}, {"_isKinematic", true}, {"_drag", 0.5f}, {"_freezeRotation", false}});
+    rb.Load(r);
+    EXPECT_EQ(rb.Mass(), 3.0f);
+    EXPECT_TRUE(rb.IsKinematic());
+    EXPECT_EQ(rb.Drag(), 0.5f);
+    EXPECT_FALSE(rb.FreezeRotation());
+  }
+}
+
+}  // namespace
