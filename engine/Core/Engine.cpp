@@ -280,6 +280,14 @@ void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
   _systems.insert(pos, std::move(system));
 }
 
+std::vector<EngineSystem*> Engine::SystemsSnapshot() const {
+  // A system created during a phase (first use from a callback) joins from the next phase on.
+  std::vector<EngineSystem*> out;
+  out.reserve(_systems.size());
+  for (auto& s : _systems) out.push_back(s.get());
+  return out;
+}
+
 void Engine::RunPendingStarts() {
   while (!_startQueue.empty()) {
     auto queue = std::move(_startQueue);
@@ -337,7 +345,7 @@ void Engine::Step(float realDelta) {
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
     ForEachCallbackComponent([](Component& c) { c.FixedUpdate(); });
-    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->FixedStep(t.fixedDeltaTime);
+    for (EngineSystem* s : SystemsSnapshot()) s->FixedStep(t.fixedDeltaTime);
     t.inFixedStep = false;
     RunPendingStarts();
   }
@@ -346,11 +354,11 @@ void Engine::Step(float realDelta) {
   RunPendingStarts();
   ForEachCallbackComponent([](Component& c) { c.Update(); });
   _routines.Tick(false);
-  for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->Frame(t.deltaTime, t.unscaledDeltaTime);
+  for (EngineSystem* s : SystemsSnapshot()) s->Frame(t.deltaTime, t.unscaledDeltaTime);
 
   // 3. Late update and end of frame.
   ForEachCallbackComponent([](Component& c) { c.LateUpdate(); });
-  for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->LateFrame();
+  for (EngineSystem* s : SystemsSnapshot()) s->LateFrame();
   _routines.Tick(true);
 
   // 4. Destroys and scene changes.

@@ -157,6 +157,7 @@ class Engine {
 
  private:
   void AddSystem(std::unique_ptr<EngineSystem> system);
+  std::vector<EngineSystem*> SystemsSnapshot() const;
   void WakeComponent(Component& c);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
