@@ -8,7 +8,10 @@
 #include "engine/Core/Log.h"
 #include "engine/Ui/Button.h"
 #include "engine/Ui/CanvasGroup.h"
+#include "engine/Ui/Canvas.h"
 #include "engine/Ui/Image.h"
+#include "engine/Ui/RectTransform.h"
+#include "engine/Ui/UiRaycaster.h"
 #include "tests/engine/Support/JsonFieldReader.h"
 
 using namespace engine;
@@ -102,4 +105,47 @@ TEST(UiImage, FillAmountStaysInZeroToOne) {
   EXPECT_FLOAT_EQ(image.FillAmount(), 1.0f);
   EXPECT_EQ(image.GetColor(), Color(1, 0, 0, 0.5f));
   EXPECT_EQ(image.Sprite(), "coin");
+}
+
+namespace {
+struct UiRaycast : ::testing::Test {
+  Engine engine;
+  GameObject& NewCanvas(int order) {
+    GameObject& go = engine.CreateGameObject("Canvas");
+    go.AddComponent<Canvas>().SetSortingOrder(order);
+    go.AddComponent<RectTransform>();
+    return go;
+  }
+  // A full-screen button with an image, under `parent`.
+  Button& NewButton(GameObject& parent, const char* name) {
+    GameObject& go = engine.CreateGameObject(name, &parent.GetTransform());
+    RectTransform& rt = go.AddComponent<RectTransform>();
+    rt.SetAnchorMin({0, 0});
+    rt.SetAnchorMax({1, 1});
+    rt.SetSizeDelta({0, 0});
+    go.AddComponent<Image>();
+    return go.AddComponent<Button>();
+  }
+};
+}  // namespace
+
+TEST_F(UiRaycast, TopMostTargetTakesTheHit) {
+  GameObject& popup = NewCanvas(10);  // created first, yet above by its sorting order
+  GameObject& hud = NewCanvas(0);
+  Button& below = NewButton(hud, "below");
+  Button& first = NewButton(popup, "first");
+  Button& last = NewButton(popup, "last");  // drawn after "first": on top of it
+  const glm::vec2 p(640, 360);
+  EXPECT_EQ(UiRaycaster::ButtonAt(p), &last);
+
+  last.GetComponent<Image>()->SetRaycastTarget(false);
+  EXPECT_EQ(UiRaycaster::ButtonAt(p), &first);
+  popup.AddComponent<CanvasGroup>().SetBlocksRaycasts(false);  // a hidden window lets hits through
+  EXPECT_EQ(UiRaycaster::ButtonAt(p), &below);
+
+  int clicks = 0;
+  below.OnClick.Subscribe(nullptr, [&clicks] { ++clicks; });
+  EXPECT_TRUE(UiRaycaster::ClickAt(p));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(UiRaycaster::ClickAt({-5, 360}));  // off screen: nothing there
 }
