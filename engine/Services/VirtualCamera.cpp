@@ -1,0 +1,38 @@
+#include "engine/Services/VirtualCamera.h"
+
+#include "engine/Content/FieldReader.h"
+#include "engine/Core/Transform.h"
+
+namespace engine {
+
+namespace {
+std::uint64_t g_activations = 0;  // only the order matters, so one counter serves every engine
+}  // namespace
+
+void VirtualCamera::Load(FieldReader& r) {
+  r.Field("_priority", _priority);
+  r.Field("_follow", _follow);
+  r.Field("_lookAt", _lookAt);
+  r.Field("_followOffset", _followOffset);
+  r.Field("_fieldOfView", _fieldOfView);
+}
+
+void VirtualCamera::SetFollow(Transform* target) { _follow = Ref<Transform>(target); }
+void VirtualCamera::SetLookAt(Transform* target) { _lookAt = Ref<Transform>(target); }
+
+void VirtualCamera::OnEnable() { _activationOrder = ++g_activations; }
+
+CameraPose VirtualCamera::Pose() const {
+  const Transform& self = GetTransform();
+  CameraPose pose;
+  pose.Position = _follow ? _follow->Position() + _followOffset : self.Position();
+  pose.Rotation = self.Rotation();
+  if (_lookAt) {
+    glm::vec3 d = _lookAt->Position() - pose.Position;
+    if (glm::length(d) > 1e-6f) pose.Rotation = quat::LookRotation(d);
+  }
+  pose.FieldOfView = _fieldOfView;
+  return pose;
+}
+
+}  // namespace engine

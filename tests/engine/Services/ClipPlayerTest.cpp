@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "engine/Core/Engine.h"
+#include "engine/Core/Log.h"
+#include "engine/Services/ClipPlayer.h"
+#include "tests/engine/Support/JsonFieldReader.h"
+
+using namespace engine;
+
+namespace {
+struct ServicesClipPlayer : ::testing::Test {
+  Engine engine;
+  ClipPlayer* player;
+  void SetUp() override {
+    GameObject& go = engine.CreateGameObject("Flag");
+    go.SetActive(false);  // loaded before it wakes, as content does
+    player = &go.AddComponent<ClipPlayer>();
+    testsupport::JsonFieldReader r(nlohmann::json::parse(R"({
+      "_clips": [{"Name": "idle", "Length": 2, "Loop": true}, {"Name": "open", "Length": 0.5}],
+      "_playAutomatically": false
+    })"));
+    player->Load(r);
+    ASSERT_FALSE(r.Failed()) << r.Error();
+    go.SetActive(true);
+  }
+  void Seconds(float s) {
+    for (int i = 0, n = static_cast<int>(s * 60.0f + 0.5f); i < n; ++i) engine.Step(1 / 60.0f);
+  }
+};
+}  // namespace
+
+TEST_F(ServicesClipPlayer, QueuedClipFollowsWhenTheCurrentOneEnds) {
+  EXPECT_FALSE(player->IsPlaying());
+  ASSERT_TRUE(player->Play("open"));
+  ASSERT_TRUE(player->PlayQueued("idle"));
+  EXPECT_TRUE(player->IsPlaying("open"));
+  EXPECT_FALSE(player->IsPlaying("idle"));
+  Seconds(0.4f);
+  EXPECT_TRUE(player->IsPlaying("open"));
+  Seconds(0.2f);
+  EXPECT_TRUE(player->IsPlaying("idle"));
+  EXPECT_NEAR(player->ClipTime(), 0.1f, 0.02f);  // started when "open" ended, not when asked
+  Seconds(5);
+  EXPECT_TRUE(player->IsPlaying("idle"));  // loops until something else plays
+
+  player->Play("open");  // Play drops the queue: nothing follows this time
+  Seconds(1);
+  EXPECT_FALSE(player->IsPlaying());
+  EXPECT_TRUE(player->PlayQueued("open"));  // idle: a queued clip starts at once
+  EXPECT_TRUE(player->IsPlaying("open"));
+}
+
+TEST_F(ServicesClipPlayer, UnknownClipIsRefusedAndLogged) {
+  LogCapture log;
+  EXPECT_FALSE(player->Play("close"));
+  EXPECT_FALSE(player->PlayQueued("close"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no clip 'close'"));
+  EXPECT_FALSE(player->IsPlaying());
+
+  testsupport::JsonFieldReader r(nlohmann::json{{"_clips", nlohmann::json::array()}, {"_clip", "close"}});
+  ClipPlayer& other = engine.CreateGameObject("Other").AddComponent<ClipPlayer>();
+  other.Load(r);
+  EXPECT_TRUE(r.Failed());  // a default clip that is not in the list is a content error
+}
