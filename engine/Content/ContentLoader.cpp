@@ -69,10 +69,8 @@ std::optional<std::vector<std::string>> ContentLoader::LoadBuildList(const std::
   reader.Begin(*document, "");
   if (!document->is_object()) reader.FailAt("", "expected {\"scenes\": [...]}, got " + detail::Describe(*document));
   std::vector<std::string> scenes;
-  if (!reader.Failed() && reader.ArraySize("scenes") < 0 && !reader.Failed())
-    reader.FailAt("", "expected a \"scenes\" array listing the scenes of the build");
-  if (!reader.Failed()) reader.Field("scenes", scenes);
-  reader.Finish();
+  bool hasScenes = !reader.Failed() && reader.Field("scenes", scenes);
+  if (reader.Finish() && !hasScenes) reader.FailAt("", "expected a \"scenes\" array listing the scenes of the build");
   std::set<std::string> seen;
   for (std::size_t i = 0; i < scenes.size() && !reader.Failed(); ++i) {
     const std::string pointer = "/scenes" + detail::PointerStep(i);

@@ -24,6 +24,8 @@ namespace engine::detail {
 class ObjectTreeBuilder {
  public:
   ObjectTreeBuilder(Engine& engine, AssetDatabase* assets, std::string file);
+  ObjectTreeBuilder(const ObjectTreeBuilder&) = delete;  // the reader's id lookup points at this
+  ObjectTreeBuilder& operator=(const ObjectTreeBuilder&) = delete;
 
   /// A whole scene document ({"objects": [...]}) into `scene`: both passes; on error the objects
   /// built so far are destroyed. False after an error (see Error()).
