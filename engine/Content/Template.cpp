@@ -8,6 +8,17 @@
 
 namespace engine {
 
+namespace {
+// What a copy that cannot be built returns (after its error was logged): an empty object in the
+// asked-for place, so the caller's reference stays valid.
+GameObject& EmptyStandIn(Engine& engine, const std::string& name, Transform* parent, const glm::vec3* position,
+                         const glm::quat* rotation) {
+  GameObject& go = engine.NewObject(name, parent, nullptr);
+  if (position) go.GetTransform().SetPositionAndRotation(*position, *rotation);
+  return go;
+}
+}  // namespace
+
 Template::Template() = default;
 Template::~Template() = default;
 
@@ -23,7 +34,7 @@ GameObject* InstantiateImpl(const Template& t, Transform* parent, const glm::vec
   if (!data.valid && !data.checking) {
     // Only a template in a reference cycle with a broken one gets here (its load was reported).
     Log::Error("Cannot copy template '" + data.name + "' (" + data.path + "): it failed to load.");
-    return requiredType ? nullptr : &engine.NewObject(data.name, parent, nullptr);
+    return requiredType ? nullptr : &EmptyStandIn(engine, data.name, parent, position, rotation);
   }
   Engine::WakeBatch batch(engine);
   detail::ObjectTreeBuilder builder(engine, &AssetDatabase::Of(engine), data.path);
@@ -34,7 +45,7 @@ GameObject* InstantiateImpl(const Template& t, Transform* parent, const glm::vec
     // Cannot happen for a checked template unless a Load fails on its own; say so, go on.
     builder.DestroyCreated();
     Log::Error(builder.Error());
-    return requiredType ? nullptr : &engine.NewObject(data.name, parent, nullptr);
+    return requiredType ? nullptr : &EmptyStandIn(engine, data.name, parent, position, rotation);
   }
   if (requiredType && !hasRequired(*root)) {
     Log::Error("Instantiate<" + detail::TypeDisplayName(*requiredType) + ">: the root of template '" + data.name +
