@@ -49,6 +49,8 @@ class Template {
 /// A copy of `t`: its root a child of `parent` (or a root of the active scene) at the template's
 /// own local pose. References inside the template point at the copy's own objects. The whole copy
 /// is built before any of it wakes: every field is set before the first Awake.
+/// (Should a copy still fail — only a template in a reference cycle with a broken one can — the
+/// error is logged and an empty object named after the template stands in.)
 GameObject& Instantiate(const Template& t, Transform* parent = nullptr);
 /// As above, with the root placed at a world `position` and `rotation` (its scale stays).
 GameObject& Instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,
