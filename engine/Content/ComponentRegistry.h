@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <vector>
 
 namespace engine {
 
@@ -17,25 +19,37 @@ class DataAsset;
 
 class ComponentRegistry {
  public:
+  /// The process-wide registry (types are the same for every engine).
   static ComponentRegistry& Instance();
 
+  /// Registering a name again replaces its factory (a test may re-register its own types).
   template <class T>
   void RegisterComponent(std::string name) {
+    _typeNames[typeid(T).name()] = name;
     _components[std::move(name)] = [] { return std::unique_ptr<Component>(new T()); };
   }
   template <class T>
   void RegisterAsset(std::string name) {
+    _typeNames[typeid(T).name()] = name;
     _assets[std::move(name)] = [] { return std::unique_ptr<DataAsset>(new T()); };
   }
 
+  /// A new instance of the named type, or null when no such type is registered.
   std::unique_ptr<Component> CreateComponent(std::string_view name) const;
   std::unique_ptr<DataAsset> CreateAsset(std::string_view name) const;
   bool HasComponent(std::string_view name) const;
   bool HasAsset(std::string_view name) const;
 
+  /// Registered names in alphabetical order (for "did you mean" hints).
+  std::vector<std::string> ComponentNames() const;
+  std::vector<std::string> AssetNames() const;
+  /// The content name a C++ type was registered under (by `typeid(T).name()`), or "".
+  std::string NameOf(const char* mangledTypeName) const;
+
  private:
   std::map<std::string, std::function<std::unique_ptr<Component>()>, std::less<>> _components;
   std::map<std::string, std::function<std::unique_ptr<DataAsset>()>, std::less<>> _assets;
+  std::map<std::string, std::string, std::less<>> _typeNames;  // mangled C++ name → content name
 };
 
 /// Registers the engine's own component types (colliders, agents, UI elements, …).

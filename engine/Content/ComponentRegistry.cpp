@@ -1,0 +1,49 @@
+#include "engine/Content/ComponentRegistry.h"
+
+#include "engine/Content/DataAsset.h"
+#include "engine/Core/Component.h"
+
+namespace engine {
+
+ComponentRegistry& ComponentRegistry::Instance() {
+  static ComponentRegistry registry;
+  return registry;
+}
+
+std::unique_ptr<Component> ComponentRegistry::CreateComponent(std::string_view name) const {
+  auto it = _components.find(name);
+  return it == _components.end() ? nullptr : it->second();
+}
+
+std::unique_ptr<DataAsset> ComponentRegistry::CreateAsset(std::string_view name) const {
+  auto it = _assets.find(name);
+  return it == _assets.end() ? nullptr : it->second();
+}
+
+bool ComponentRegistry::HasComponent(std::string_view name) const { return _components.find(name) != _components.end(); }
+bool ComponentRegistry::HasAsset(std::string_view name) const { return _assets.find(name) != _assets.end(); }
+
+std::vector<std::string> ComponentRegistry::ComponentNames() const {
+  std::vector<std::string> out;
+  for (auto& [name, factory] : _components) out.push_back(name);
+  return out;
+}
+
+std::vector<std::string> ComponentRegistry::AssetNames() const {
+  std::vector<std::string> out;
+  for (auto& [name, factory] : _assets) out.push_back(name);
+  return out;
+}
+
+std::string ComponentRegistry::NameOf(const char* mangledTypeName) const {
+  auto it = _typeNames.find(std::string_view(mangledTypeName));
+  return it == _typeNames.end() ? std::string() : it->second;
+}
+
+void RegisterEngineTypes(ComponentRegistry& registry) {
+  // Each engine module adds its own list here: RegisterPhysicsTypes(registry), … (wired by the
+  // lead as the modules land). The content loader itself has no component types.
+  (void)registry;
+}
+
+}  // namespace engine

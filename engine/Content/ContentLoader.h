@@ -1,0 +1,41 @@
+#pragma once
+// Where designer content comes from and how it gets into an engine. The content root is a
+// per-engine setting (AssetDatabase::SetRoot) that defaults to this build's content/ folder; a
+// host flag passes another one to InstallContent. Scenes are <root>/scenes/<Name>.json and the
+// build list is <root>/build.json; the format is described in docs/content-format.md.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class Scene;
+
+class ContentLoader {
+ public:
+  /// The content folder of this build (the source tree's content/, set by CMake).
+  static std::filesystem::path DefaultRoot();
+
+  /// The SceneManager::SceneSource: builds <root>/scenes/<scene name>.json into `scene`. On a
+  /// broken file logs one error (file, JSON pointer, what was expected), leaves nothing of the
+  /// scene behind and returns false.
+  static bool LoadScene(Engine& engine, Scene& scene);
+  /// The same from JSON text, without a file (tests, fuzzing); `fileName` names it in messages.
+  static bool ParseSceneText(Engine& engine, Scene& scene, std::string_view json,
+                             const std::string& fileName = "<scene text>");
+
+  /// The scene names of <root>/build.json ({"scenes": ["Startup", "Boot", ...]}): entry 0 is the
+  /// empty scene a host opens first, entry 1 the boot scene. Every named scene file must exist.
+  /// Nothing (after logging why) when the file is missing or broken.
+  static std::optional<std::vector<std::string>> LoadBuildList(const std::filesystem::path& root);
+};
+
+/// Points `engine` at the content in `root`: the asset database's root, the scene source and the
+/// build list. False (logged) when build.json is missing or broken; the rest is installed anyway.
+bool InstallContent(Engine& engine, const std::filesystem::path& root = ContentLoader::DefaultRoot());
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/Content/DataAsset.h"
+
+namespace engine {
+
+void DataAsset::Load(FieldReader&) {}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// Base of data assets: shared, designer-set configuration or state (price lists, event channels,
+// settings) loaded from <content>/assets/<Name>.json by the engine's AssetDatabase. Assets belong
+// to the engine, not to a scene: they outlive scene loads and live until the engine goes.
+
+#include <string>
+
+#include "engine/Core/Object.h"
+
+namespace engine {
+
+class FieldReader;
+
+class DataAsset : public Object {
+ public:
+  ~DataAsset() override = default;
+
+  /// Reads the designer-set fields, next to their declarations and defaults (as components do).
+  virtual void Load(FieldReader& reader);
+  /// Called once, after the fields of this asset and of every asset it references were read
+  /// (the asset's "enable"); also for an asset added by code.
+  virtual void OnLoaded() {}
+
+  /// The content type name it was loaded as ("PriceListSO"); empty for a code-made asset.
+  const std::string& TypeName() const { return _typeName; }
+
+ private:
+  friend class AssetDatabase;
+  std::string _typeName;
+};
+
+}  // namespace engine

@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Content/AssetDatabase.h"
+#include "engine/Content/ComponentRegistry.h"
+#include "engine/Content/ContentLoader.h"
+#include "engine/Content/DataAsset.h"
+#include "engine/Content/FieldReader.h"
+#include "engine/Content/Template.h"
+#include "engine/Core/Engine.h"
+#include "engine/Core/Log.h"
+#include "engine/Scenes/SceneManager.h"
+
+using namespace engine;
+
+namespace {
+
+enum class Mood { Calm, Angry, Sleepy };
+std::span<const std::string_view> EnumNames(Mood) {
+  static constexpr std::string_view names[] = {"Calm", "Angry", "Sleepy"};
+  return names;
+}
+
+struct Stop {
+  std::string name;
+  float wait = 1;
+  void Load(FieldReader& r) {
+    r.Field("_name", name);
+    r.Field("_wait", wait);
+  }
+};
+
+class TestPriceListSO : public DataAsset {
+ public:
+  int _base = 0;
+  TestPriceListSO* _next = nullptr;
+  int loadedCalls = 0;
+  bool nextSetWhenLoaded = false;
+  void Load(FieldReader& r) override {
+    r.Field("_base", _base);
+    r.Field("_next", _next);
+  }
+  void OnLoaded() override {
+    ++loadedCalls;
+    nextSetWhenLoaded = _next != nullptr;
+  }
+};
+
+class TestOtherSO : public DataAsset {};
+
+// What each probe saw when it woke, in wake order.
+struct AwakeRecord {
+  std::string object;
+  int count;
+  int buddyCount;  // -1: no buddy
+};
+std::vector<AwakeRecord> g_awake;
+
+class TestProbe : public Component {
+ public:
+  int _count = 7;
+  float _speed = 1.5f;
+  glm::vec3 _offset{0.0f};
+  std::string _label = "none";
+  Mood _mood = Mood::Calm;
+  Color _tint;
+  Ref<Transform> _target;
+  Ref<TestProbe> _buddy;
+  Ref<GameObject> _object;
+  std::vector<Stop> _stops;
+  TestPriceListSO* _prices = nullptr;
+  const Template* _spawn = nullptr;
+
+  void Load(FieldReader& r) override {
+    r.Field("_count", _count);
+    r.Field("_speed", _speed);
+    r.Field("_offset", _offset);
+    r.Field("_label", _label);
+    r.Field("_mood", _mood);
+    r.Field("_tint", _tint);
+    r.Field("_target", _target);
+    r.Field("_buddy", _buddy);
+    r.Field("_object", _object);
+    r.Field("_stops", _stops);
+    r.Field("_prices", _prices);
+    r.Field("_spawn", _spawn);
+  }
+
+ protected:
+  void Awake() override { g_awake.push_back({GetGameObject().GetName(), _count, _buddy ? _buddy->_count : -1}); }
+};
+
+class TestMover : public Component {};
+
+void RegisterTestTypes() {
+  auto& r = ComponentRegistry::Instance();
+  r.RegisterComponent<TestProbe>("TestProbe");
+  r.RegisterComponent<TestMover>("TestMover");
+  r.RegisterAsset<TestPriceListSO>("TestPriceListSO");
+  r.RegisterAsset<TestOtherSO>("TestOtherSO");
+}
+
+// A content root of its own in the temp folder, removed afterwards.
+struct TempContent {
+  std::filesystem::path root;
+  TempContent() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+    root = std::filesystem::temp_directory_path() / ("magicschool-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+  }
+  ~TempContent() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+  void Write(const std::string& relative, std::string_view text) const {
+    auto path = root / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+  }
+};
+
+struct ContentTest : ::testing::Test {
+  TempContent content;
+  Engine engine;
+  void SetUp() override {
+    RegisterTestTypes();
+    g_awake.clear();
+    AssetDatabase::Of(engine).SetRoot(content.root);
+    engine.Scenes().SetSceneSource(&ContentLoader::LoadScene);
+  }
+  static TestProbe* ProbeOf(GameObject* go) { return go ? go->GetComponent<TestProbe>() : nullptr; }
+  GameObject* Root(Scene* s, const std::string& name) const {
+    for (GameObject* g : s->RootObjects())
+      if (g->GetName() == name) return g;
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+// ---- scenes ---------------------------------------------------------------------------------
+
+TEST_F(ContentTest, SceneReadsEveryFieldKindAndForwardReferences) {
+  content.Write("assets/Prices.json", R"({"type": "TestPriceListSO", "fields": {"_base": 3}})");
+  content.Write("scenes/Yard.json", R"json({
+    // "a" names "b" before "b" exists in the file.
+    "objects": [
+      {"id": "a", "name": "Alpha", "components": [{"type": "TestProbe", "fields": {
+        "_count": 12, "_speed": 2.5, "_offset": [1, 2, 3], "_label": "hello", "_mood": "Sleepy",
+        "_tint": "#FF000080", "_target": "b", "_buddy": "b", "_object": "b",
+        "_stops": [{"_name": "gate", "_wait": 0.5}, {"_name": "hall"}],
+        "_prices": "Prices"}}]},
+      {"id": "b", "name": "Beta", "components": [
+        {"type": "TestMover"},
+        {"type": "TestProbe", "fields": {"_count": 40, "_mood": 1, "_buddy": "second", "_target": null}},
+        {"type": "TestProbe", "id": "second", "fields": {"_count": 41}}]}
+    ]})json");
+
+  Scene* scene = engine.Scenes().LoadSceneImmediate("Yard");
+  ASSERT_NE(scene, nullptr);
+  GameObject* a = Root(scene, "Alpha");
+  GameObject* b = Root(scene, "Beta");
+  ASSERT_TRUE(a && b);
+  TestProbe* pa = ProbeOf(a);
+  auto bProbes = b->GetComponents<TestProbe>();
+  ASSERT_EQ(bProbes.size(), 2u);
+
+  EXPECT_EQ(pa->_count, 12);
+  EXPECT_FLOAT_EQ(pa->_speed, 2.5f);
+  EXPECT_EQ(pa->_offset, glm::vec3(1, 2, 3));
+  EXPECT_EQ(pa->_label, "hello");
+  EXPECT_EQ(pa->_mood, Mood::Sleepy);
+  EXPECT_FLOAT_EQ(pa->_tint.r, 1.0f);
+  EXPECT_FLOAT_EQ(pa->_tint.g, 0.0f);
+  EXPECT_NEAR(pa->_tint.a, 128 / 255.0f, 1e-6);
+  ASSERT_EQ(pa->_stops.size(), 2u);
+  EXPECT_EQ(pa->_stops[0].name, "gate");
+  EXPECT_FLOAT_EQ(pa->_stops[0].wait, 0.5f);
+  EXPECT_FLOAT_EQ(pa->_stops[1].wait, 1.0f);  // absent: the record's default
+  ASSERT_NE(pa->_prices, nullptr);
+  EXPECT_EQ(pa->_prices->_base, 3);
+
+  // An object id resolves to the object, its transform, or its first component of the type.
+  EXPECT_EQ(pa->_object.Get(), b);
+  EXPECT_EQ(pa->_target.Get(), &b->GetTransform());
+  EXPECT_EQ(pa->_buddy.Get(), bProbes[0]);
+  // A component id names that very component; null is an explicit empty reference.
+  EXPECT_EQ(bProbes[0]->_buddy.Get(), bProbes[1]);
+  EXPECT_FALSE(bProbes[0]->_target);
+  EXPECT_EQ(bProbes[0]->_mood, Mood::Angry);
+  // Fields absent from content keep the code defaults.
+  EXPECT_FLOAT_EQ(bProbes[1]->_speed, 1.5f);
+  EXPECT_EQ(bProbes[1]->_label, "none");
+
+  // Every field of the scene was set before the first Awake: Alpha, first to wake, already saw
+  // Beta's count from content.
+  ASSERT_EQ(g_awake.size(), 3u);
+  EXPECT_EQ(g_awake[0].object, "Alpha");
+  EXPECT_EQ(g_awake[0].count, 12);
+  EXPECT_EQ(g_awake[0].buddyCount, 40);
+}
+
+TEST_F(ContentTest, NestedChildrenTransformsAndActiveFlags) {
+  content.Write("scenes/Tower.json", R"json({"objects": [
+    {"name": "Base", "position": [1, 0, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2], "children": [
+      {"name": "Floor", "position": [0, 0, 1], "children": [
+        {"name": "Attic", "active": false, "components": [{"type": "TestProbe"}]}]},
+      {"name": "Side", "components": [{"type": "TestProbe", "enabled": false}]}]},
+    {"id": "lone"}
+  ]})json");
+
+  Scene* scene = engine.Scenes().LoadSceneImmediate("Tower");
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->RootObjects().size(), 2u);
+  EXPECT_EQ(scene->RootObjects()[1]->GetName(), "lone");  // no name: the id names it
+  GameObject* base = Root(scene, "Base");
+  ASSERT_NE(base, nullptr);
+  Transform* floor = base->GetTransform().Find("Floor");
+  Transform* attic = base->GetTransform().Find("Floor/Attic");
+  ASSERT_TRUE(floor && attic);
+  EXPECT_EQ(base->GetTransform().GetChild(1)->GetGameObject().GetName(), "Side");
+
+  // Local (0,0,1) under scale 2 and a 90° turn about y lands at (1,0,0) + (2,0,0).
+  glm::vec3 p = floor->Position();
+  EXPECT_NEAR(p.x, 3.0f, 1e-5);
+  EXPECT_NEAR(p.y, 0.0f, 1e-5);
+  EXPECT_NEAR(p.z, 0.0f, 1e-5);
+  EXPECT_NEAR(attic->LossyScale().x, 2.0f, 1e-5);
+
+  EXPECT_FALSE(attic->GetGameObject().ActiveSelf());
+  TestProbe* side = base->GetTransform().GetChild(1)->GetGameObject().GetComponent<TestProbe>();
+  EXPECT_FALSE(side->IsEnabled());
+  // The inactive object's probe never woke; the disabled one did (Awake runs while disabled).
+  ASSERT_EQ(g_awake.size(), 1u);
+  EXPECT_EQ(g_awake[0].object, "Side");
+}
+
+// ---- templates ------------------------------------------------------------------------------
+
+TEST_F(ContentTest, TemplateCopiesOwnTheirReferencesAndWakeAfterAllFields) {
+  content.Write("templates/Cart.json", R"json({
+    "id": "cart", "position": [0, 5, 0],
+    "components": [{"type": "TestProbe", "fields": {"_count": 1, "_target": "wheel", "_buddy": "wheel",
+                                                    "_object": "cart", "_spawn": "Cart"}}],
+    "children": [{"id": "wheel", "name": "Wheel", "position": [0, 0, 2],
+                  "components": [{"type": "TestProbe", "fields": {"_count": 2}}]}]
+  })json");
+  content.Write("scenes/Depot.json", R"({"objects": [{"components": [{"type": "TestProbe", "fields": {"_spawn": "Cart"}}]}]})");
+
+  Scene* scene = engine.Scenes().LoadSceneImmediate("Depot");
+  ASSERT_NE(scene, nullptr);
+  const Template* cart = Template::Find("Cart");
+  ASSERT_NE(cart, nullptr);
+  EXPECT_EQ(ProbeOf(scene->RootObjects()[0])->_spawn, cart);
+  g_awake.clear();
+
+  GameObject& holder = engine.CreateGameObject("Holder");
+  holder.GetTransform().SetPosition({10, 0, 0});
+  GameObject& first = Instantiate(*cart, &holder.GetTransform());
+  TestProbe* second = Instantiate<TestProbe>(*cart, glm::vec3(0, 0, -4), quat::Euler({0, 180, 0}));
+  ASSERT_NE(second, nullptr);
+
+  EXPECT_EQ(first.GetName(), "cart");  // no "name": the id names it
+  EXPECT_EQ(first.GetTransform().Parent(), &holder.GetTransform());
+  EXPECT_NEAR(first.GetTransform().Position().y, 5.0f, 1e-5);  // the template's own local pose
+  glm::vec3 wheel2 = second->_target->Position();              // (0,0,-4) + turned (0,0,2)
+  EXPECT_NEAR(wheel2.z, -6.0f, 1e-5);
+
+  TestProbe* firstProbe = first.GetComponent<TestProbe>();
+  Transform* firstWheel = first.GetTransform().Find("Wheel");
+  ASSERT_NE(firstWheel, nullptr);
+  EXPECT_EQ(firstProbe->_target.Get(), firstWheel);
+  EXPECT_EQ(firstProbe->_buddy.Get(), firstWheel->GetGameObject().GetComponent<TestProbe>());
+  EXPECT_EQ(firstProbe->_object.Get(), &first);
+  EXPECT_EQ(second->_object.Get(), &second->GetGameObject());
+  EXPECT_NE(second->_target.Get(), firstWheel);  // two copies share nothing
+  EXPECT_EQ(firstProbe->_spawn, cart);           // a template may name itself
+
+  // Each copy woke after all of its fields: the root saw its wheel's content count.
+  ASSERT_EQ(g_awake.size(), 4u);
+  EXPECT_EQ(g_awake[0].count, 1);
+  EXPECT_EQ(g_awake[0].buddyCount, 2);
+}
+
+TEST_F(ContentTest, InstantiateOfMissingRootComponentBuildsNothing) {
+  content.Write("templates/Crate.json", R"({"name": "Crate", "components": [{"type": "TestProbe"}], "children": [{}]})");
+  const Template* crate = Template::Find("Crate");
+  ASSERT_NE(crate, nullptr);
+  std::size_t before = engine.ObjectCount();
+  LogCapture log;
+  EXPECT_EQ(Instantiate<TestMover>(*crate), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "has no TestMover"));
+  EXPECT_EQ(engine.ObjectCount(), before);
+  EXPECT_TRUE(g_awake.empty());
+}
+
+// ---- data assets ----------------------------------------------------------------------------
+
+TEST_F(ContentTest, DataAssetLoadedOnceSharedAndOutlivesScenes) {
+  // Two assets naming each other: both exist before either's fields are read.
+  content.Write("assets/Prices.json", R"({"type": "TestPriceListSO", "fields": {"_base": 5, "_next": "Shop/Extra"}})");
+  content.Write("assets/Shop/Extra.json", R"({"type": "TestPriceListSO", "fields": {"_base": 6, "_next": "Prices"}})");
+  content.Write("scenes/Market.json", R"({"objects": [
+    {"name": "x", "components": [{"type": "TestProbe", "fields": {"_prices": "Prices"}}]},
+    {"name": "y", "components": [{"type": "TestProbe", "fields": {"_prices": "Prices"}}]}]})");
+  content.Write("scenes/Empty.json", R"({"objects": []})");
+
+  Scene* market = engine.Scenes().LoadSceneImmediate("Market");
+  ASSERT_NE(market, nullptr);
+  TestPriceListSO* prices = ProbeOf(market->RootObjects()[0])->_prices;
+  ASSERT_NE(prices, nullptr);
+  EXPECT_EQ(ProbeOf(market->RootObjects()[1])->_prices, prices);
+  ASSERT_NE(prices->_next, nullptr);
+  EXPECT_EQ(prices->_next->_base, 6);
+  EXPECT_EQ(prices->_next->_next, prices);
+  EXPECT_EQ(prices->loadedCalls, 1);
+  EXPECT_TRUE(prices->nextSetWhenLoaded);
+  EXPECT_TRUE(prices->_next->nextSetWhenLoaded);
+
+  engine.Scenes().LoadSceneImmediate("Empty", LoadSceneMode::Single);
+  EXPECT_EQ(engine.Scenes().GetSceneByName("Market"), nullptr);
+  EXPECT_EQ(AssetDatabase::Get().Get<TestPriceListSO>("Prices"), prices);
+  market = engine.Scenes().LoadSceneImmediate("Market");
+  ASSERT_NE(market, nullptr);
+  EXPECT_EQ(ProbeOf(market->RootObjects()[0])->_prices, prices);
+  EXPECT_EQ(prices->loadedCalls, 1);
+
+  LogCapture log;
+  EXPECT_EQ(AssetDatabase::Get().Get<TestOtherSO>("Prices"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "is a TestPriceListSO, not a TestOtherSO"));
+  EXPECT_FALSE(AssetDatabase::Get().Add("Prices", std::make_unique<TestPriceListSO>()));
+  auto made = std::make_unique<TestPriceListSO>();
+  TestPriceListSO* raw = made.get();
+  EXPECT_TRUE(AssetDatabase::Get().Add("Made", std::move(made)));
+  EXPECT_EQ(AssetDatabase::Get().Find("Made"), raw);
+  EXPECT_EQ(raw->loadedCalls, 1);
+}
+
+TEST_F(ContentTest, BrokenAssetFailsOnceAndItsCycleIsDropped) {
+  content.Write("assets/Good.json", R"({"type": "TestPriceListSO", "fields": {"_next": "Bad"}})");
+  content.Write("assets/Bad.json", R"({"type": "TestPriceListSO", "fields": {"_next": "Good", "_base": "x"}})");
+  LogCapture log;
+  EXPECT_EQ(AssetDatabase::Get().Find("Good"), nullptr);
+  EXPECT_EQ(AssetDatabase::Get().Find("Bad"), nullptr);
+  EXPECT_FALSE(AssetDatabase::Get().Contains("Good"));
+  int badMessages = 0;
+  for (auto& e : log.Entries())
+    if (e.message.find("Bad.json: at /fields/_base: expected an integer") != std::string::npos) ++badMessages;
+  EXPECT_EQ(badMessages, 1);  // asked twice, reported once
+}
+
+// ---- errors ---------------------------------------------------------------------------------
+
+struct BrokenCase {
+  const char* label;
+  std::map<std::string, std::string> files;
+  const char* scene;
+  std::vector<std::string> expected;  // all in one error line, besides the file path
+};
+
+TEST_F(ContentTest, BrokenSceneReportsFileLocationAndExpectationAndLeavesNothing) {
+  const std::string ok = R"({"id": "a", "children": [{"id": "kid"}], "components": [{"type": "TestProbe"}]})";
+  auto scene = [&](const std::string& second) { return R"({"objects": [)" + ok + ", " + second + "]}"; };
+  const std::vector<BrokenCase> cases = {
+      {"bad JSON", {{"scenes/S.json", "{\"objects\": [\n  {\"name\": \"a\",,}\n]}"}}, "S",
+       {"bad JSON at line 2, column 16"}},
+      {"unknown type", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbee"}]})")}}, "S",
+       {"/objects/1/components/0/type", "unknown component type 'TestProbee'", "did you mean 'TestProbe'"}},
+      {"transform as a component", {{"scenes/S.json", scene(R"({"components": [{"type": "Transform"}]})")}}, "S",
+       {"/objects/1/components/0/type", "set \"position\""}},
+      {"unknown field", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_sped": 1}}]})")}},
+       "S", {"/objects/1/components/0/fields/_sped", "unknown field '_sped'", "did you mean '_speed'"}},
+      {"unknown object key", {{"scenes/S.json", scene(R"({"positon": [0, 0, 0]})")}}, "S",
+       {"/objects/1/positon", "did you mean 'position'"}},
+      {"wrong type", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_speed": "fast"}}]})")}},
+       "S", {"/objects/1/components/0/fields/_speed", "expected a number, got a string (\"fast\")"}},
+      {"wrong vector size", {{"scenes/S.json", scene(R"({"position": [1, 2]})")}}, "S",
+       {"/objects/1/position", "expected an array of 3 numbers, got an array of 2"}},
+      {"typo inside a record list",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_stops": [{}, {"_wiat": 2}]}}]})")}},
+       "S", {"/objects/1/components/0/fields/_stops/1/_wiat", "did you mean '_wait'"}},
+      {"unknown enum name", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_mood": "Calmm"}}]})")}},
+       "S", {"/fields/_mood", "expected one of Calm, Angry, Sleepy"}},
+      {"dangling reference", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_target": "nobody"}}]})")}},
+       "S", {"/objects/1/components/0/fields/_target", "no object or component in this file has the id 'nobody'"}},
+      {"reference of the wrong kind", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_buddy": "kid"}}]})")}},
+       "S", {"/objects/1/components/0/fields/_buddy", "expected a reference to a TestProbe", "'kid' has no TestProbe"}},
+      {"duplicate id", {{"scenes/S.json", scene(R"({"id": "kid"})")}}, "S",
+       {"/objects/1/id", "duplicate id 'kid'", "/objects/0/children/0/id"}},
+      {"missing scene file", {}, "Nowhere", {"scenes/Nowhere.json", "file not found"}},
+      {"missing asset",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_prices": "Gone"}}]})")}}, "S",
+       {"/objects/1/components/0/fields/_prices", "data asset 'Gone' could not be loaded"}},
+      {"broken template named by the scene",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_spawn": "Bad"}}]})")},
+        {"templates/Bad.json", R"({"children": [{"components": [{"type": "TestProbe", "fields": {"_count": 1.5}}]}]})"}},
+       "S", {"templates/Bad.json", "/children/0/components/0/fields/_count", "expected an integer, got a number (1.5)"}},
+  };
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempContent files;
+    for (auto& [path, text] : c.files) files.Write(path, text);
+    Engine local;
+    AssetDatabase::Of(local).SetRoot(files.root);
+    local.Scenes().SetSceneSource(&ContentLoader::LoadScene);
+    g_awake.clear();
+    LogCapture log;
+
+    EXPECT_EQ(local.Scenes().LoadSceneImmediate(c.scene), nullptr);
+    EXPECT_EQ(local.ObjectCount(), 0u);  // nothing of the broken scene (or template check) stays
+    EXPECT_TRUE(g_awake.empty());        // and nothing of it ever woke
+    int matching = 0;
+    for (const LogEntry& e : log.Entries()) {
+      if (e.level != LogLevel::Error || e.message.find(files.root.string()) == std::string::npos) continue;
+      bool all = true;
+      for (const std::string& part : c.expected) all = all && e.message.find(part) != std::string::npos;
+      matching += all;
+    }
+    EXPECT_EQ(matching, 1) << [&] {
+      std::string lines;
+      for (const LogEntry& e : log.Entries()) lines += "\n  " + e.message;
+      return lines;
+    }();
+  }
+}
+
+TEST_F(ContentTest, HostileSceneTextNeverCrashes) {
+  std::string deep = R"({"objects": [)";
+  for (int i = 0; i < 100; ++i) deep += R"({"children": [)";
+  deep += "{}";
+  for (int i = 0; i < 100; ++i) deep += "]}";
+  deep += "]}";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "bad JSON at line 1, column 1"},
+      {"[]", "expected a scene object"},
+      {R"({"objects": 5})", "expected an array, got a number (5)"},
+      {R"({"objects": [[]]})", "/objects/0: expected an object"},
+      {R"({"objects": [{"components": [{"fields": {}}]}]})", "expected a \"type\""},
+      {R"({"objects": [{"components": [{"type": "TestProbe", "fields": {"_count": 99999999999}}]}]})", "fits in 32 bits"},
+      {R"({"objects": [{"components": [{"type": "TestProbe", "fields": {"_stops": [1]}}]}]})",
+       "/fields/_stops/0: expected an object, got a number (1)"},
+      {deep, "nested more than 64 levels"},
+  };
+  for (auto& [text, expected] : cases) {
+    SCOPED_TRACE(text.substr(0, 60));
+    engine.Scenes().SetSceneSource(
+        [&text](Engine& e, Scene& s) { return ContentLoader::ParseSceneText(e, s, text, "fuzz.json"); });
+    LogCapture log;
+    EXPECT_EQ(engine.Scenes().LoadSceneImmediate("Fuzz"), nullptr);
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "fuzz.json: ")) << text;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, expected)) << (log.Entries().empty() ? "" : log.Entries()[0].message);
+  }
+}
+
+// ---- build list and shipped content ---------------------------------------------------------
+
+TEST_F(ContentTest, BuildListNamesExistingScenesInOrder) {
+  content.Write("scenes/Startup.json", "{}");
+  content.Write("scenes/Boot.json", R"({"objects": [{"name": "Boot"}]})");
+  content.Write("build.json", R"({"scenes": ["Startup", "Boot"]})");
+  Engine local;
+  ASSERT_TRUE(InstallContent(local, content.root));
+  EXPECT_EQ(local.Scenes().BuildList(), (std::vector<std::string>{"Startup", "Boot"}));
+  local.Scenes().LoadScene(1);
+  local.Step(1 / 60.0f);
+  ASSERT_NE(local.Scenes().GetActiveScene(), nullptr);
+  EXPECT_EQ(local.Scenes().GetActiveScene()->Name(), "Boot");
+
+  const std::vector<std::pair<std::string, std::string>> broken = {
+      {R"({"scenes": ["Startup", "Missing"]})", "/scenes/1: expected the scene file"},
+      {R"({"scenes": ["Startup", "Startup"]})", "/scenes/1: scene 'Startup' is listed twice"},
+      {R"({"scenes": "Startup"})", "/scenes: expected an array"},
+      {R"({"scene": ["Startup"]})", "unknown field 'scene'"},
+  };
+  for (auto& [text, expected] : broken) {
+    SCOPED_TRACE(text);
+    content.Write("build.json", text);
+    LogCapture log;
+    EXPECT_FALSE(ContentLoader::LoadBuildList(content.root).has_value());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, (content.root / "build.json").string() + ": at /"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, expected));
+  }
+}
+
+TEST_F(ContentTest, ShippedContentHasABuildListAndAnEmptyStartup) {
+  Engine local;
+  ASSERT_TRUE(InstallContent(local, ContentLoader::DefaultRoot()));
+  const auto& list = local.Scenes().BuildList();
+  ASSERT_GE(list.size(), 2u);
+  EXPECT_EQ(list[0], "Startup");
+  Scene* startup = local.Scenes().LoadSceneImmediate("Startup");
+  ASSERT_NE(startup, nullptr);
+  EXPECT_TRUE(startup->RootObjects().empty());
+}
