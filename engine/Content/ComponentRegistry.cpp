@@ -2,6 +2,10 @@
 
 #include "engine/Content/DataAsset.h"
 #include "engine/Core/Component.h"
+#include "engine/Physics/Physics.h"
+#include "engine/Services/RegisterDataTypes.h"
+#include "engine/Services/ServiceTypes.h"
+#include "engine/Ui/UiTypes.h"
 
 namespace engine {
 
@@ -41,9 +45,11 @@ std::string ComponentRegistry::NameOf(const char* mangledTypeName) const {
 }
 
 void RegisterEngineTypes(ComponentRegistry& registry) {
-  // Each engine module adds its own list here: RegisterPhysicsTypes(registry), … (wired by the
-  // lead as the modules land). The content loader itself has no component types.
-  (void)registry;
+  // One line per engine module; each module lists its own types.
+  RegisterPhysicsTypes(registry);
+  RegisterServiceTypes(registry);
+  RegisterDataTypes(registry);
+  RegisterUiTypes(registry);
 }
 
 }  // namespace engine

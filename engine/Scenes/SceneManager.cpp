@@ -112,6 +112,7 @@ Scene* SceneManager::Build(const std::string& name, LoadSceneMode mode) {
     return nullptr;
   }
   if (!_active || _active->_unloading || mode == LoadSceneMode::Single) _active = s;
+  Log::Info("Scene '" + name + "' loaded (" + std::to_string(s->_roots.size()) + " root objects)");
   return s;
 }
 
