@@ -6,7 +6,8 @@
 //   DoMove(GetTransform(), spot, 0.4f).SetEase(Ease::InOutSine).OnComplete([this] { Arrived(); });
 //   To([&] { return _fill; }, [&](float v) { _fill = v; }, 1.0f, 0.5f, this);
 //
-// End values are reached exactly. Start values are read when the tween starts.
+// End values are reached exactly. Start values are read when the tween starts. Including this
+// header gives the whole tween API (handles, sequences, KillTweensOf).
 
 #include <functional>
 #include <type_traits>
@@ -19,6 +20,7 @@
 #include "engine/Core/Color.h"
 #include "engine/Tween/Sequence.h"
 #include "engine/Tween/Tween.h"
+#include "engine/Tween/TweenSystem.h"  // KillTweensOf, KillAllTweens
 
 namespace engine {
 

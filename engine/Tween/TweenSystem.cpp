@@ -26,11 +26,12 @@ void TweenSystem::Frame(float dt, float unscaledDt) {
   const std::size_t count = _tweens.size();
   for (std::size_t i = 0; i < count; ++i) {
     std::shared_ptr<detail::TweenCore> t = _tweens[i];  // a copy: callbacks may grow the list
-    if (t->killed || t->parent || t->createdFrame >= frame || !t->playing || t->complete) continue;
-    if (t->IsTargetGone()) {
+    if (t->killed || t->parent) continue;
+    if (t->IsTargetGone()) {  // paused and finished-but-kept tweens too
       t->KillNow(true);
       continue;
     }
+    if (t->createdFrame >= frame || !t->playing || t->complete) continue;
     const double step = t->independentUpdate ? unscaledDt : dt;
     if (step <= 0) continue;
     t->Advance(step);

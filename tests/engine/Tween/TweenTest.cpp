@@ -295,6 +295,21 @@ TEST_F(TweenFixture, KillTweensOfKillsOnlyThatTarget) {
   EXPECT_FALSE(d.IsActive());
 }
 
+TEST_F(TweenFixture, FinishedTweenHoldingItsOwnHandleIsFreed) {
+  std::weak_ptr<detail::TweenCore> state, sequenceState;
+  {
+    Tween t = DoMoveX(tr, 1, 0.1f);
+    t.OnComplete([t] { EXPECT_TRUE(t.IsComplete()); });
+    Sequence s = MakeSequence();
+    s.Append(DoScale(tr, 2, 0.1f)).OnKill([s] {});
+    state = t.Core();
+    sequenceState = s.Core();
+  }
+  Frames(10);
+  EXPECT_TRUE(state.expired());
+  EXPECT_TRUE(sequenceState.expired());
+}
+
 // ---- sequences ----
 
 namespace {
