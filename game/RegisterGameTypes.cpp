@@ -6,6 +6,24 @@
 #include "game/Scriptables/MoneySO.h"
 #include "game/Scriptables/PriceListSO.h"
 #include "game/Scriptables/UnlockListSO.h"
+#include "game/Sound/HapticController.h"
+#include "game/Sound/Music.h"
+#include "game/Sound/Sounds.h"
+#include "game/UI/EmojiController.h"
+#include "game/UI/FillBar.h"
+#include "game/UI/KeysView.h"
+#include "game/UI/MoneyTakePopup.h"
+#include "game/UI/MoneyView.h"
+#include "game/UI/StudentTopDownPointer.h"
+#include "game/Utils/PopTransform.h"
+#include "game/Visuals/GroupRandomObjectsEnabler.h"
+#include "game/Visuals/LookAtCamera.h"
+#include "game/Visuals/LookAtCameraProjected.h"
+#include "game/Visuals/RandomObjectsEnabler.h"
+#include "game/Visuals/RepeatedAnimation.h"
+#include "game/Visuals/VFX/BootMarks/BootMarkDecalController.h"
+#include "game/Visuals/VFX/BootMarks/BootMarksController.h"
+#include "game/Visuals/VFX/BootMarks/StepsAnimationsListener.h"
 
 namespace game {
 
@@ -24,6 +42,26 @@ void RegisterGameTypes(engine::ComponentRegistry& r) {
   r.RegisterAsset<UpgradeEvent>("UpgradeEvent");
   r.RegisterAsset<QuestStartEventSO>("QuestStartEventSO");
   r.RegisterAsset<RvAvailabilityChangedEventSO>("RvAvailabilityChangedEventSO");
+
+  // Presentation and feedback: pops, HUD widgets, sound, haptics, ambient effects
+  r.RegisterComponent<PopTransform>("PopTransform");
+  r.RegisterComponent<FillBar>("FillBar");
+  r.RegisterComponent<MoneyView>("MoneyView");
+  r.RegisterComponent<KeysView>("KeysView");
+  r.RegisterComponent<MoneyTakePopup>("MoneyTakePopup");
+  r.RegisterComponent<EmojiController>("EmojiController");
+  r.RegisterComponent<StudentTopDownPointer>("StudentTopDownPointer");
+  r.RegisterComponent<Sounds>("Sounds");
+  r.RegisterComponent<Music>("Music");
+  r.RegisterComponent<HapticController>("HapticController");
+  r.RegisterComponent<StepsAnimationsListener>("StepsAnimationsListener");
+  r.RegisterComponent<BootMarksController>("BootMarksController");
+  r.RegisterComponent<BootMarkDecalController>("BootMarkDecalController");
+  r.RegisterComponent<LookAtCamera>("LookAtCamera");
+  r.RegisterComponent<LookAtCameraProjected>("LookAtCameraProjected");
+  r.RegisterComponent<RepeatedAnimation>("RepeatedAnimation");
+  r.RegisterComponent<RandomObjectsEnabler>("RandomObjectsEnabler");
+  r.RegisterComponent<GroupRandomObjectsEnabler>("GroupRandomObjectsEnabler");
 }
 
 }  // namespace game

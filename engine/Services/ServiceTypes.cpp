@@ -6,6 +6,7 @@
 #include "engine/Services/Camera.h"
 #include "engine/Services/CameraBrain.h"
 #include "engine/Services/ClipPlayer.h"
+#include "engine/Services/DecalProjector.h"
 #include "engine/Services/ParticleSystem.h"
 #include "engine/Services/VirtualCamera.h"
 
@@ -19,6 +20,7 @@ void RegisterServiceTypes(ComponentRegistry& registry) {
   registry.RegisterComponent<Camera>("Camera");
   registry.RegisterComponent<VirtualCamera>("VirtualCamera");
   registry.RegisterComponent<CameraBrain>("CameraBrain");
+  registry.RegisterComponent<DecalProjector>("DecalProjector");
 }
 
 }  // namespace engine

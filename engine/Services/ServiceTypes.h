@@ -1,6 +1,6 @@
 #pragma once
 // Registration of the presentation components content may name: audio sources, particle
-// systems, animators, clip players, cameras and the camera rig.
+// systems, animators, clip players, cameras, the camera rig and decal projectors.
 
 namespace engine {
 

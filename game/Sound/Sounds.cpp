@@ -1,0 +1,58 @@
+#include "game/Sound/Sounds.h"
+
+#include "engine/Content/FieldReader.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Log.h"
+#include "engine/Services/AudioSource.h"
+
+namespace game {
+
+engine::Ref<Sounds> Sounds::_instance;
+
+void SoundsData::Load(engine::FieldReader& r) {
+  r.Field("Type", Type);
+  r.Field("Clip", Clip);
+  r.Field("Volume", Volume);
+}
+
+void Sounds::Load(engine::FieldReader& r) {
+  r.Field("_data", _data);
+  r.Field("_audioSource", _audioSource);
+}
+
+void Sounds::Awake() {
+  _instance = this;
+  if (!_audioSource)
+    engine::Log::Error("Sounds on '" + GetGameObject().GetName() + "' has no _audioSource; no sound will play");
+}
+
+void Sounds::OnDestroy() {
+  if (_instance.Get() == this) _instance.Reset();
+}
+
+void Sounds::Play(SoundType type, float pitch) {
+  Sounds* sounds = Instance();
+  if (!sounds) return;
+  for (const SoundsData& row : sounds->_data) {
+    if (row.Type != type) continue;
+    if (!row.Clip.empty()) Play(row.Clip, pitch, row.Volume);
+    return;
+  }
+}
+
+void Sounds::Play(const std::string& clip, float pitch, float volume) {
+  Sounds* sounds = Instance();
+  if (!sounds || !sounds->_audioSource) return;
+  sounds->_audioSource->SetPitch(pitch);
+  sounds->_audioSource->PlayOneShot(clip, volume);
+}
+
+void Sounds::Play(engine::AudioSource* audioSource) {
+  if (audioSource) audioSource->Play();
+}
+
+void Sounds::Stop(engine::AudioSource* audioSource) {
+  if (audioSource) audioSource->Stop();
+}
+
+}  // namespace game

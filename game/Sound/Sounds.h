@@ -1,0 +1,45 @@
+#pragma once
+// The level's sound effects: one-shot clips by SoundType on one shared audio source, at a pitch
+// the caller raises step by step during a run of coins. One per level scene; the static calls
+// reach the one created last and do nothing while there is none.
+
+#include <string>
+#include <vector>
+
+#include "engine/Core/Component.h"
+#include "engine/Core/Object.h"
+#include "game/Sound/SoundsData.h"
+
+namespace engine {
+class AudioSource;
+}
+
+namespace game {
+
+class Sounds : public engine::Component {
+ public:
+  void Load(engine::FieldReader& r) override;
+
+  /// Plays the first row of `type` that has a clip, at its volume; nothing without one.
+  static void Play(SoundType type, float pitch = 1.0f);
+  /// Sets the shared source's pitch (it stays until the next play) and plays `clip` once.
+  static void Play(const std::string& clip, float pitch = 1.0f, float volume = 1.0f);
+  static void Play(engine::AudioSource* audioSource);
+  static void Stop(engine::AudioSource* audioSource);
+
+  /// The level's instance, or null.
+  static Sounds* Instance() { return _instance.Get(); }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+  bool WantsFrameCallbacks() const override { return false; }
+
+ private:
+  std::vector<SoundsData> _data;                   ///< The sound table, first match wins.
+  engine::Ref<engine::AudioSource> _audioSource;   ///< The source every one-shot plays on.
+
+  static engine::Ref<Sounds> _instance;
+};
+
+}  // namespace game

@@ -1,0 +1,111 @@
+#include "game/Utils/Extensions/TweenExtensions.h"
+
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include <glm/geometric.hpp>
+
+#include "engine/Core/Transform.h"
+#include "engine/Tween/TweenShortcuts.h"
+
+namespace game {
+
+namespace {
+
+// Transform instance id -> the last pop sequence started on it. Ids are never reused, so an entry
+// of a destroyed transform can never be mistaken for a new one.
+std::unordered_map<std::uint64_t, engine::Sequence>& TransformSequences() {
+  static std::unordered_map<std::uint64_t, engine::Sequence> sequences;
+  return sequences;
+}
+
+constexpr float kZeroLengthSqr = 0.0000000001f;
+
+bool IsNearlyZero(const glm::vec3& v) { return glm::dot(v, v) < kZeroLengthSqr; }
+
+void KillRegistered(engine::Transform& transform) {
+  auto& map = TransformSequences();
+  if (auto it = map.find(transform.GetInstanceID()); it != map.end()) it->second.Kill();
+}
+
+void Register(engine::Transform& transform, const engine::Sequence& sequence) {
+  auto& map = TransformSequences();
+  // Finished pops are dropped now and then so the map does not grow for the whole level.
+  if (map.size() >= 256) std::erase_if(map, [](const auto& entry) { return !entry.second.IsActive(); });
+  map[transform.GetInstanceID()] = sequence;
+}
+
+engine::Sequence FloatPop(float from, float to, std::function<void(float)> onUpdate, float duration, float percent,
+                          std::function<void()> onPopped) {
+  float peak = from + std::fabs(to - from) * percent;
+  auto update = std::make_shared<std::function<void(float)>>(std::move(onUpdate));
+  auto report = [update](float v) {
+    if (*update) (*update)(v);
+  };
+  engine::Sequence s = engine::MakeSequence();
+  s.Append(engine::DoVirtualFloat(from, peak, duration * 0.75f, report).SetEase(engine::Ease::OutQuad));
+  s.AppendCallback([onPopped = std::move(onPopped)] {
+    if (onPopped) onPopped();
+  });
+  s.Append(engine::DoVirtualFloat(peak, to, duration * 0.25f, report).SetEase(engine::Ease::InQuad));
+  return s;
+}
+
+}  // namespace
+
+engine::Sequence TweenExtensions::DoPopUp(engine::Transform& transform, float duration, float percent,
+                                          std::function<void()> onPopped, glm::vec3 targetScale, bool fromZero,
+                                          bool kill, float startDurationPercent, float endDurationPercent) {
+  if (IsNearlyZero(targetScale)) targetScale = transform.LocalScale();
+  if (fromZero) transform.SetLocalScale(glm::vec3(0.0f));
+  if (kill) KillRegistered(transform);
+
+  engine::Sequence s = engine::MakeSequence();
+  s.Append(engine::DoScale(transform, targetScale * percent, duration * startDurationPercent)
+               .SetEase(engine::Ease::OutQuad));
+  s.AppendCallback([onPopped = std::move(onPopped)] {
+    if (onPopped) onPopped();
+  });
+  s.Append(engine::DoScale(transform, targetScale, duration * endDurationPercent).SetEase(engine::Ease::InQuad));
+  s.SetTarget(&transform);
+  Register(transform, s);
+  return s;
+}
+
+engine::Sequence TweenExtensions::DoPopDown(engine::Transform& transform, float duration, float percent,
+                                            std::function<void()> onPopped, bool kill, float targetScale,
+                                            glm::vec3 startScale) {
+  if (kill) KillRegistered(transform);
+  if (IsNearlyZero(startScale)) startScale = transform.LocalScale();
+
+  engine::Sequence s = engine::MakeSequence();
+  s.Append(engine::DoScale(transform, startScale * percent, duration * 0.25f).SetEase(engine::Ease::OutQuad));
+  s.AppendCallback([onPopped = std::move(onPopped)] {
+    if (onPopped) onPopped();
+  });
+  s.Append(engine::DoScale(transform, targetScale, duration * 0.75f).SetEase(engine::Ease::InQuad));
+  s.SetTarget(&transform);
+  Register(transform, s);
+  return s;
+}
+
+engine::Sequence TweenExtensions::DoPopUp(float from, float to, std::function<void(float)> onUpdate, float duration,
+                                          float percent, std::function<void()> onPopped) {
+  return FloatPop(from, to, std::move(onUpdate), duration, percent, std::move(onPopped));
+}
+
+engine::Sequence TweenExtensions::DoPopDown(float from, float to, std::function<void(float)> onUpdate, float duration,
+                                            float percent, std::function<void()> onPopped) {
+  return FloatPop(from, to, std::move(onUpdate), duration, percent, std::move(onPopped));
+}
+
+void TweenExtensions::Clear() { TransformSequences().clear(); }
+
+engine::Sequence TweenExtensions::RegisteredSequence(const engine::Transform& transform) {
+  auto& map = TransformSequences();
+  auto it = map.find(transform.GetInstanceID());
+  return it == map.end() ? engine::Sequence() : it->second;
+}
+
+}  // namespace game
