@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/Core/Engine.h"
+#include "engine/Core/Transform.h"
+#include "game/Utils/Extensions/TweenExtensions.h"
+
+using game::TweenExtensions;
+
+namespace {
+
+constexpr float kFrame = 1 / 60.0f;
+
+struct TweenExtensionsTest : ::testing::Test {
+  engine::Engine engine;
+  engine::Transform& tr = engine.CreateGameObject("popped").GetTransform();
+
+  void TearDown() override { TweenExtensions::Clear(); }
+
+  // Steps `seconds` of frames; returns the largest x scale seen.
+  float Run(float seconds) {
+    float peak = tr.LocalScale().x;
+    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) {
+      engine.Step(kFrame);
+      peak = std::max(peak, tr.LocalScale().x);
+    }
+    return peak;
+  }
+};
+
+}  // namespace
+
+TEST_F(TweenExtensionsTest, PopUpOvershootsThenSettlesOnTheCurrentScale) {
+  tr.SetLocalScale(glm::vec3(2.0f));
+  int popped = 0;
+  float scaleWhenPopped = 0;
+  TweenExtensions::DoPopUp(tr, 0.3f, 1.1f, [&] {
+    ++popped;
+    scaleWhenPopped = tr.LocalScale().x;
+  });
+  float peak = Run(0.5f);
+  EXPECT_NEAR(peak, 2.2f, 1e-3f);  // frames need not land on the peak
+  EXPECT_NEAR(scaleWhenPopped, 2.2f, 1e-4f);  // the callback comes at the peak
+  EXPECT_EQ(popped, 1);
+  EXPECT_EQ(tr.LocalScale(), glm::vec3(2.0f));
+}
+
+TEST_F(TweenExtensionsTest, PopUpFromZeroStartsAtOnceAndReachesTheTarget) {
+  tr.SetLocalScale(glm::vec3(3.0f));
+  TweenExtensions::DoPopUp(tr, 0.3f, 1.1f, {}, glm::vec3(1.0f), true);
+  EXPECT_EQ(tr.LocalScale(), glm::vec3(0.0f));
+  Run(0.5f);
+  EXPECT_EQ(tr.LocalScale(), glm::vec3(1.0f));
+}
+
+TEST_F(TweenExtensionsTest, NewPopKillsTheRunningOneWhereItIs) {
+  int firstPopped = 0;
+  engine::Sequence first = TweenExtensions::DoPopUp(tr, 0.3f, 1.1f, [&] { ++firstPopped; }, glm::vec3(1.0f), true);
+  Run(0.1f);  // growing, before the peak
+  glm::vec3 midway = tr.LocalScale();
+  ASSERT_GT(midway.x, 0.2f);
+  ASSERT_LT(midway.x, 1.0f);
+
+  engine::Sequence second = TweenExtensions::DoPopDown(tr);
+  EXPECT_FALSE(first.IsActive());
+  EXPECT_EQ(tr.LocalScale(), midway);  // no jump
+  engine.Step(kFrame);
+  EXPECT_NEAR(tr.LocalScale().x, midway.x, 0.05f);  // the new pop starts from there
+  float peak = Run(0.5f);
+  EXPECT_NEAR(peak, midway.x * 1.1f, 0.05f);
+  EXPECT_EQ(tr.LocalScale(), glm::vec3(0.0f));
+  EXPECT_EQ(firstPopped, 0);
+  EXPECT_TRUE(TweenExtensions::RegisteredSequence(tr) == second);
+}
+
+TEST_F(TweenExtensionsTest, WithoutKillTheRunningPopGoesOn) {
+  engine::Sequence first = TweenExtensions::DoPopUp(tr, 0.3f, 1.1f, {}, glm::vec3(1.0f), true);
+  Run(0.05f);
+  TweenExtensions::DoPopUp(tr, 0.3f, 1.1f, {}, glm::vec3(1.0f), false, false);
+  EXPECT_TRUE(first.IsActive());
+}
+
+TEST_F(TweenExtensionsTest, ClearForgetsPopsWithoutStoppingThem) {
+  engine::Sequence s = TweenExtensions::DoPopDown(tr, 0.3f, 1.1f, {}, true, 0.5f);
+  TweenExtensions::Clear();
+  EXPECT_FALSE(TweenExtensions::RegisteredSequence(tr));
+  Run(0.5f);
+  EXPECT_TRUE(s.IsComplete() || !s.IsActive());
+  EXPECT_EQ(tr.LocalScale(), glm::vec3(0.5f));
+}
+
+TEST_F(TweenExtensionsTest, FloatPopsPeakAtFromPlusTheOvershootOfTheDistance) {
+  struct Case {
+    bool up;
+    float from, to, percent, peak;
+  };
+  // Up and down share one formula: from + |to - from| × percent.
+  const Case cases[] = {{true, 0, 10, 1.1f, 11}, {true, 5, 1, 1.5f, 11}, {false, 10, 0, 1.1f, 21}};
+  for (const Case& c : cases) {
+    std::vector<float> values;
+    int popped = 0;
+    auto record = [&](float v) { values.push_back(v); };
+    if (c.up)
+      TweenExtensions::DoPopUp(c.from, c.to, record, 0.3f, c.percent, [&] { ++popped; });
+    else
+      TweenExtensions::DoPopDown(c.from, c.to, record, 0.3f, c.percent, [&] { ++popped; });
+    Run(0.5f);
+    ASSERT_FALSE(values.empty());
+    EXPECT_NEAR(*std::max_element(values.begin(), values.end()), c.peak, 1e-4f) << c.from << "->" << c.to;
+    EXPECT_FLOAT_EQ(values.back(), c.to);
+    EXPECT_EQ(popped, 1);
+  }
+  EXPECT_FALSE(TweenExtensions::RegisteredSequence(tr));
+}
