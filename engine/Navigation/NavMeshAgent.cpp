@@ -7,6 +7,7 @@
 #include <string>
 
 #include <DetourCommon.h>
+#include <glm/geometric.hpp>
 
 #include "engine/Content/FieldReader.h"
 #include "engine/Core/Engine.h"
@@ -321,8 +322,18 @@ void NavMeshWorld::Impl::ReplanAfterCarving() {
   for (NavMeshAgent* a : agents) {
     if (a->_crowdIndex < 0 || !a->_hasPath || (a->_arrived && !a->_partial)) continue;
     dtCrowdAgent* ag = EditableCrowdAgent(*a);
-    if (!query->isValidPolyRef(ag->corridor.getFirstPoly(), &filter)) continue;
-    if (!a->_partial && ag->corridor.isValid(ag->corridor.getPathCount(), query, &filter)) continue;
+    if (!query->isValidPolyRef(ag->corridor.getFirstPoly(), &filter)) {
+      // Its own polygon was rebuilt (or cut away under it): back onto the nearest one.
+      const float ext[3] = {kSnapExtent, kSnapExtent, kSnapExtent};
+      dtPolyRef ref;
+      glm::vec3 onMesh;
+      if (!Snap(glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]), ext, ref, onMesh)) continue;  // the crowd gives up on it
+      dtVcopy(ag->npos, &onMesh.x);
+      ag->corridor.reset(ref, &onMesh.x);
+      ag->boundary.reset();
+    } else if (!a->_partial && ag->corridor.isValid(ag->corridor.getPathCount(), query, &filter)) {
+      continue;
+    }
     PlanPath(*a, a->_requested);
   }
 }
@@ -348,7 +359,7 @@ float NavMeshWorld::Impl::RemainingDistance(NavMeshAgent& a) {
   if (a._arrived) return std::min(Dist2D(ag->npos, &a._destination.x), a._stoppingDistance);
   // Further than the crowd's own four corners: along the whole corridor.
   const int n = ag->corridor.findCorners(cornerScratch.data(), cornerFlagScratch.data(), cornerPolyScratch.data(),
-                                         kMaxCorners, query, &filter);
+                                         kMaxPath, query, &filter);
   const float* target = ag->corridor.getTarget();
   if (n == 0) return Dist2D(ag->npos, target);
   float sum = 0;
@@ -363,6 +374,8 @@ float NavMeshWorld::Impl::RemainingDistance(NavMeshAgent& a) {
 
 void NavMeshWorld::Impl::BeforeCrowdUpdate(NavMeshAgent& a) {
   dtCrowdAgent* ag = EditableCrowdAgent(a);
+  // Replans are ours (after carving, at a partial end): the crowd's timed ones stay off.
+  ag->targetReplanTime = 0;
   dtCrowdAgentParams p = MakeParams(a);
   const bool moving = a._hasPath && !a._arrived && !a._isStopped;
   if (!moving) {
@@ -394,8 +407,15 @@ void NavMeshWorld::Impl::AfterCrowdUpdate(NavMeshAgent& a, float dt) {
     if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
       ResetPath(a);
     } else if (CornerDistanceToEnd(*ag) <= a._stoppingDistance + kArrivalTolerance) {
-      a._arrived = true;
-      crowd->resetMoveTarget(a._crowdIndex);
+      // At the end of a partial path: plan on from here, as a path longer than kMaxPath
+      // polygons is cut short; only when that gets no further has the agent arrived.
+      bool further = false;
+      if (a._partial && PlanPath(a, a._requested))
+        further = Dist2D(ag->npos, ag->corridor.getTarget()) > a._stoppingDistance + kArrivalTolerance + 0.1f;
+      if (!further) {
+        a._arrived = true;
+        crowd->resetMoveTarget(a._crowdIndex);
+      }
     }
   }
   if (!a._hasPath || a._arrived || a._isStopped) StopMotion(a);

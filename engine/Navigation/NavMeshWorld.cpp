@@ -7,6 +7,7 @@
 #include <string>
 
 #include <DetourCommon.h>
+#include <glm/geometric.hpp>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
@@ -76,10 +77,10 @@ struct LayerSetDeleter {
 
 NavMeshWorld::Impl::Impl(Engine& e)
     : engine(e),
-      pathScratch(kMaxPath),
-      cornerScratch(kMaxCorners * 3),
-      cornerFlagScratch(kMaxCorners),
-      cornerPolyScratch(kMaxCorners) {}
+      pathScratch(kMaxQueryPath),
+      cornerScratch(kMaxQueryPath * 3),
+      cornerFlagScratch(kMaxQueryPath),
+      cornerPolyScratch(kMaxQueryPath) {}
 
 NavMeshWorld::Impl::~Impl() {
   DestroyNavMesh();
@@ -105,6 +106,18 @@ void NavMeshWorld::Impl::DestroyNavMesh() {
   crowdCount = 0;
 }
 
+bool NavMeshWorld::Impl::ValidSettings() const {
+  const NavMeshBuildSettings& s = settings;
+  const bool sizes = s.cellSize > 0 && s.cellHeight > 0 && s.agentRadius >= 0 && s.agentHeight > 0 &&
+                     s.agentMaxClimb >= 0 && s.maxObstaclePieces > 0;
+  // A tile with its border is at most 255 cells wide (the tile cache stores widths in a byte).
+  const int border = sizes ? static_cast<int>(std::ceil(s.agentRadius / s.cellSize)) + 3 : 0;
+  if (sizes && s.tileSize >= 16 && s.tileSize + 2 * border <= 255) return true;
+  Log::Error("Navigation: NavMeshBuildSettings are out of range (sizes must be positive, tileSize 16 to " +
+             std::to_string(255 - 2 * border) + " cells); no navmesh is built.");
+  return false;
+}
+
 bool NavMeshWorld::Impl::OutOfDate() const {
   if (dirty) return true;
   for (const NavMeshSurface* s : surfaces)
@@ -125,6 +138,7 @@ bool NavMeshWorld::Impl::Rebuild() {
   DestroyNavMesh();
   dirty = false;
   ++buildCount;
+  if (!ValidSettings()) return false;
 
   // Agents are placed again on the new mesh, keeping their destinations.
   for (NavMeshAgent* a : agents) {
@@ -510,13 +524,13 @@ bool NavMeshWorld::Impl::CalculatePath(const glm::vec3& from, const glm::vec3& t
   glm::vec3 start, end;
   if (!Snap(from, ext, startRef, start) || !Snap(to, ext, endRef, end)) return false;
   int n = 0;
-  const dtStatus st = query->findPath(startRef, endRef, &start.x, &end.x, &filter, pathScratch.data(), &n, kMaxPath);
+  const dtStatus st = query->findPath(startRef, endRef, &start.x, &end.x, &filter, pathScratch.data(), &n, kMaxQueryPath);
   if (dtStatusFailed(st) || n == 0) return false;
   const bool partial = pathScratch[static_cast<std::size_t>(n - 1)] != endRef;
   if (partial) query->closestPointOnPoly(pathScratch[static_cast<std::size_t>(n - 1)], &end.x, &end.x, nullptr);
   int nc = 0;
   if (dtStatusFailed(query->findStraightPath(&start.x, &end.x, pathScratch.data(), n, cornerScratch.data(),
-                                             cornerFlagScratch.data(), cornerPolyScratch.data(), &nc, kMaxCorners)))
+                                             cornerFlagScratch.data(), cornerPolyScratch.data(), &nc, kMaxQueryPath)))
     return false;
   path._corners.resize(static_cast<std::size_t>(nc));
   for (int i = 0; i < nc; ++i) {

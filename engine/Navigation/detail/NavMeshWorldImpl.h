@@ -71,8 +71,8 @@ struct CarveEntry {
 }  // namespace detail
 
 struct NavMeshWorld::Impl {
-  static constexpr int kMaxPath = 256;        // polygons; the crowd's corridors hold as many
-  static constexpr int kMaxCorners = 256;     // of a calculated path
+  static constexpr int kMaxPath = 256;          // polygons of an agent's path: the crowd's corridors hold as many
+  static constexpr int kMaxQueryPath = 2048;    // polygons, and corners, of a calculated path
   static constexpr float kSnapExtent = 2.0f;  // metres searched around a point to put it on the mesh
   static constexpr float kArrivalTolerance = 0.05f;  // metres beyond the stopping distance
   static constexpr float kWarpThreshold = 0.01f;     // metres a transform may drift before a warp
@@ -83,6 +83,7 @@ struct NavMeshWorld::Impl {
   ~Impl();
 
   // ---- build ----
+  bool ValidSettings() const;
   bool OutOfDate() const;
   bool EnsureBuilt();  // true when a navmesh exists
   void EnsureReady();  // built, and pending agents placed

@@ -266,8 +266,15 @@ TEST_F(NavigationTest, AgentDisableAndEnableKeepTheTransform) {
   ASSERT_TRUE(agent.SetDestination({5, 0, 0}));
   Steps(40);
   Transform& t = agent.GetTransform();
+  agent.SetIsStopped(true);  // keeps the path, stands still
+  Steps(1);
   const glm::vec3 walked = t.Position();
   ASSERT_GT(walked.x, -4.0f);
+  Steps(20);
+  EXPECT_EQ(t.Position(), walked);
+  EXPECT_EQ(agent.Velocity(), glm::vec3(0.0f));
+  EXPECT_TRUE(agent.HasPath());
+  agent.SetIsStopped(false);
 
   agent.SetEnabled(false);
   Steps(30);
