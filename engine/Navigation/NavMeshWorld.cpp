@@ -188,7 +188,9 @@ bool NavMeshWorld::Impl::Rebuild() {
 
   float bmin[3], bmax[3];
   rcCalcBounds(verts.data(), static_cast<int>(verts.size() / 3), bmin, bmax);
-  bmin[1] -= 1.0f;
+  // Recast raises a flat floor to the voxel boundary above it: with the lowest floor just under a
+  // boundary, it stays at its own height (within a millimetre) instead of up to a voxel higher.
+  bmin[1] -= 1.0f + 0.99f * settings.cellHeight;
   bmax[1] += settings.agentHeight + 1.0f;
   const NavMeshBuildSettings& s = settings;
   tileWorldSize = static_cast<float>(s.tileSize) * s.cellSize;

@@ -115,6 +115,7 @@ TEST_F(NavigationTest, AgentWalksAroundWallAndArrives) {
       });
   ASSERT_TRUE(arrived) << "still " << agent.RemainingDistance() << " m to go";
   EXPECT_LT(DistXZ(t.Position(), goal), 0.1f);
+  EXPECT_NEAR(t.Position().y, 0.0f, 0.01f);  // on the floor, not a voxel above it
   EXPECT_TRUE(facedVelocity);
   EXPECT_TRUE(agent.HasPath());
   EXPECT_EQ(log.Count(LogLevel::Warning), 0);
