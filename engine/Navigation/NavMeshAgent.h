@@ -2,8 +2,9 @@
 // A character walked over the navmesh by the crowd (students, workers). While enabled it is in
 // the crowd, placed at its transform's position snapped to the navmesh; each frame the
 // navigation writes its position (and, with UpdateRotation, its facing) to the transform. Code
-// that moves the transform itself (by more than 1 cm) warps the agent there. Disabling or
-// deactivating takes it out of the crowd and forgets its path; the transform stays where it is.
+// that moves the transform itself (by more than 1 cm) warps the agent there, and the transform
+// stays exactly where the code put it until the agent walks. Disabling or deactivating takes it
+// out of the crowd and forgets its path; the transform stays where it is.
 
 #include <span>
 #include <string_view>
@@ -21,6 +22,11 @@ enum class ObstacleAvoidanceType { None, Low, Medium, Good, High };
 std::span<const std::string_view> EnumNames(ObstacleAvoidanceType);
 
 class NavMeshAgent : public Component {
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  bool WantsFrameCallbacks() const override { return false; }
+
  public:
   void Load(FieldReader& reader) override;
 
@@ -73,11 +79,6 @@ class NavMeshAgent : public Component {
   ObstacleAvoidanceType GetObstacleAvoidanceType() const { return _obstacleAvoidanceType; }
   int AvoidancePriority() const { return _avoidancePriority; }
   bool UpdateRotation() const { return _updateRotation; }
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   friend class NavMeshWorld;

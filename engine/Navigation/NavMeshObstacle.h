@@ -16,6 +16,11 @@ enum class NavMeshObstacleShape { Box, Capsule };
 std::span<const std::string_view> EnumNames(NavMeshObstacleShape);
 
 class NavMeshObstacle : public Component {
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  bool WantsFrameCallbacks() const override { return false; }
+
  public:
   void Load(FieldReader& reader) override;
 
@@ -34,11 +39,6 @@ class NavMeshObstacle : public Component {
   /// A capsule's height: the size's y.
   float Height() const { return _size.y; }
   bool Carving() const { return _carve; }
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   void Changed();

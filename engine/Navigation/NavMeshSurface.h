@@ -10,6 +10,11 @@
 namespace engine {
 
 class NavMeshSurface : public Component {
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  bool WantsFrameCallbacks() const override { return false; }
+
  public:
   void Load(FieldReader& reader) override;
 
@@ -20,11 +25,6 @@ class NavMeshSurface : public Component {
   // ---- queries ----
   const glm::vec3& Size() const { return _size; }
   const glm::vec3& Center() const { return _center; }
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   friend class NavMeshWorld;
