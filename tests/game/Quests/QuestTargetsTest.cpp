@@ -4,7 +4,7 @@
 
 #include "engine/Core/Engine.h"
 #include "game/Quests/QuestListSO.h"
-#include "tests/engine/Support/JsonFieldReader.h"
+#include "tests/engine/Support/LoadFields.h"
 
 using namespace game;
 
@@ -14,7 +14,7 @@ namespace {
 std::unique_ptr<QuestListSO> Catalogue() {
   auto made = std::make_unique<QuestListSO>();
   QuestListSO& list = *made;
-  testsupport::JsonFieldReader r(nlohmann::json::parse(R"({
+  std::string error = testsupport::LoadFields(list, R"({
     "XpPerQuest": 4,
     "Quests": [
       {"QuestData": {"Name": "Intro", "Condition": "Gate"}},
@@ -22,9 +22,8 @@ std::unique_ptr<QuestListSO> Catalogue() {
        "QuestData": {"Name": "Own", "Condition": "Shelf"},
        "SubQuests": [{"Name": "Shelves", "Condition": "Shelf", "Level": 3, "ShowCam": false},
                      {"Name": "Intro", "Condition": "Gate"}]}
-    ]})"));
-  list.Load(r);
-  EXPECT_FALSE(r.Failed());
+    ]})");
+  EXPECT_EQ(error, "");
   return made;
 }
 

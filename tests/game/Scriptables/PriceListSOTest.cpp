@@ -5,7 +5,7 @@
 
 #include "game/Scriptables/PriceListSO.h"
 #include "game/Scriptables/ProgressListSO.h"
-#include "tests/engine/Support/JsonFieldReader.h"
+#include "tests/engine/Support/LoadFields.h"
 #include "tests/game/Scriptables/StateFixture.h"
 
 using namespace game;
@@ -17,13 +17,11 @@ struct PriceListSOTest : testsupport::StateFixture {
   void SetUp() override {
     StateFixture::SetUp();
     prices = &AddAsset<PriceListSO>("Prices");
-    testsupport::JsonFieldReader r(nlohmann::json::parse(R"({"_items": [
+    ASSERT_EQ(testsupport::LoadFields(*prices, R"({"_items": [
         {"Progress": "Desk", "Costs": [0, 50]},
         {"Progress": "Board", "Costs": [5, 15, 40]},
         {"Progress": "Desk", "Costs": [999]},
-        {"Progress": "Lamp"}]})"));
-    prices->Load(r);
-    ASSERT_FALSE(r.Failed());
+        {"Progress": "Lamp"}]})"), "");
   }
   std::vector<std::string> Lines(engine::LogLevel level) const {
     std::vector<std::string> out;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/Scriptables/ProgressListSO.h"
-#include "tests/engine/Support/JsonFieldReader.h"
+#include "tests/engine/Support/LoadFields.h"
 
 using namespace game;
 
@@ -22,10 +22,7 @@ std::vector<std::string> Names(const ProgressListSO& list) {
 TEST(ProgressListSO, EditsAndLooksUpByExactName) {
   auto made = std::make_unique<ProgressListSO>();
   ProgressListSO& list = *made;
-  testsupport::JsonFieldReader r(nlohmann::json::parse(
-      R"({"Items": [{"ProgressName": "desk"}, {"ProgressName": "Window"}, {"ProgressName": "Desk"}, {"ProgressName": "Window"}]})"));
-  list.Load(r);
-  ASSERT_FALSE(r.Failed());
+  ASSERT_EQ(testsupport::LoadFields(list, R"({"Items": [{"ProgressName": "desk"}, {"ProgressName": "Window"}, {"ProgressName": "Desk"}, {"ProgressName": "Window"}]})"), "");
 
   EXPECT_EQ(list.GetInfo("Window"), &list.Items[1]);  // the first match
   EXPECT_EQ(list.GetInfo("Desk"), &list.Items[2]);

@@ -4,7 +4,7 @@
 
 #include "game/Scriptables/ProgressListSO.h"
 #include "game/Scriptables/UnlockListSO.h"
-#include "tests/engine/Support/JsonFieldReader.h"
+#include "tests/engine/Support/LoadFields.h"
 #include "tests/game/Scriptables/StateFixture.h"
 
 using namespace game;
@@ -19,9 +19,7 @@ struct UnlockListSOTest : testsupport::StateFixture {
   template <class T>
   T& Loaded(const std::string& name, const char* json) {
     T& asset = AddAsset<T>(name);
-    testsupport::JsonFieldReader r(nlohmann::json::parse(json));
-    asset.Load(r);
-    EXPECT_FALSE(r.Failed());
+    EXPECT_EQ(testsupport::LoadFields(asset, json), "");
     return asset;
   }
 };

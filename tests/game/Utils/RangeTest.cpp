@@ -7,7 +7,7 @@
 #include "game/Utils/DoubleRange.h"
 #include "game/Utils/FloatRange.h"
 #include "game/Utils/IntRange.h"
-#include "tests/engine/Support/JsonFieldReader.h"
+#include "tests/engine/Support/LoadFields.h"
 
 using namespace game;
 
@@ -63,9 +63,7 @@ TEST(BaseRange, ReversedEndsAreKeptAsGiven) {
 
 TEST(BaseRange, LoadsBothEndsAndKeepsAnAbsentOne) {
   FloatRange f(0.5f, 4.0f);
-  testsupport::JsonFieldReader r(nlohmann::json::parse(R"({"_min": 1.5})"));
-  f.Load(r);
-  EXPECT_FALSE(r.Failed());
+  EXPECT_EQ(testsupport::LoadFields(f, R"({"_min": 1.5})"), "");
   EXPECT_EQ(f.Min(), 1.5f);
   EXPECT_EQ(f.Max(), 4.0f);
 }

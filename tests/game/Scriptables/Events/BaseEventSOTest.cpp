@@ -6,7 +6,7 @@
 
 #include "game/Scriptables/Events/BaseEventSO.h"
 #include "game/Scriptables/Events/ProgressEvent.h"
-#include "tests/engine/Support/JsonFieldReader.h"
+#include "tests/engine/Support/LoadFields.h"
 #include "tests/game/Scriptables/StateFixture.h"
 
 using namespace game;
@@ -146,8 +146,7 @@ TEST_F(BaseEventSOTest, ForceProgressRaisesEachTimeAfterItsIncrement) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Choose 'Force Progress' field first"));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 
-  testsupport::JsonFieldReader r(nlohmann::json::parse(R"({"_forceProgress": "Desk"})"));
-  channel.Load(r);
+  ASSERT_EQ(testsupport::LoadFields(channel, R"({"_forceProgress": "Desk"})"), "");
   channel.ForceProgress(3);
   EXPECT_EQ(calls, (std::vector<std::string>{"Desk=1", "Desk=2", "Desk=3"}));
 }
