@@ -81,7 +81,9 @@ engine::Routine LevelLoader::InitializationRoutine() {
     engine::Log::Error("LevelLoader: no level list (_levelList) is set; no level can be loaded");
     co_return;
   }
-  co_await Load(_levelList->GetLevel().name);
+  const std::string scene = _levelList->GetLevel().name;
+  if (scene.empty()) co_return;  // the list has no such level; it said so
+  co_await Load(scene);
 }
 
 engine::Routine LevelLoader::WaitForConditionOrGracePeriod(std::function<bool()> condition) {
