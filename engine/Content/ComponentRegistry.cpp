@@ -2,6 +2,7 @@
 
 #include "engine/Content/DataAsset.h"
 #include "engine/Core/Component.h"
+#include "engine/Navigation/Navigation.h"
 #include "engine/Physics/Physics.h"
 #include "engine/Services/RegisterDataTypes.h"
 #include "engine/Services/ServiceTypes.h"
@@ -47,6 +48,7 @@ std::string ComponentRegistry::NameOf(const char* mangledTypeName) const {
 void RegisterEngineTypes(ComponentRegistry& registry) {
   // One line per engine module; each module lists its own types.
   RegisterPhysicsTypes(registry);
+  RegisterNavigationTypes(registry);
   RegisterServiceTypes(registry);
   RegisterDataTypes(registry);
   RegisterUiTypes(registry);

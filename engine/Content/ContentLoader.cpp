@@ -57,6 +57,24 @@ bool ContentLoader::ParseSceneText(Engine& engine, Scene& scene, std::string_vie
   return BuildScene(engine, scene, *document, fileName);
 }
 
+bool ContentLoader::LoadFieldsFromText(std::string_view json, const std::function<void(FieldReader&)>& load,
+                                       std::string* error) {
+  std::string parseError;
+  auto document = detail::ParseJsonText(json, parseError);
+  if (!document) {
+    if (error) *error = parseError;
+    return false;
+  }
+  Engine* engine = Engine::TryCurrent();
+  detail::JsonFieldReader reader("<fields>", engine ? &AssetDatabase::Of(*engine) : nullptr);
+  reader.Begin(*document, "");
+  if (!document->is_object()) reader.FailAt("", "expected an object of fields, got " + detail::Describe(*document));
+  if (!reader.Failed()) load(reader);
+  bool ok = reader.Finish();
+  if (!ok && error) *error = reader.Error();
+  return ok;
+}
+
 std::optional<std::vector<std::string>> ContentLoader::LoadBuildList(const std::filesystem::path& root) {
   const std::string file = (root / "build.json").string();
   std::string error;

@@ -5,6 +5,7 @@
 // build list is <root>/build.json; the format is described in docs/content-format.md.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ namespace engine {
 
 class Engine;
 class Scene;
+class FieldReader;
 
 class ContentLoader {
  public:
@@ -32,6 +34,13 @@ class ContentLoader {
   /// empty scene a host opens first, entry 1 the boot scene. Every named scene file must exist.
   /// Nothing (after logging why) when the file is missing or broken.
   static std::optional<std::vector<std::string>> LoadBuildList(const std::filesystem::path& root);
+
+  /// Runs `load` (a component's or asset's Load) over the fields in `json`, a JSON object, with
+  /// the loader's own checks (types, unknown names). Data assets and templates resolve through
+  /// the current engine; object references cannot (there is no file of ids). For tests and tools.
+  /// False with the message in `error` on any designer error.
+  static bool LoadFieldsFromText(std::string_view json, const std::function<void(FieldReader&)>& load,
+                                 std::string* error = nullptr);
 };
 
 /// Points `engine` at the content in `root`: the asset database's root, the scene source and the

@@ -19,6 +19,7 @@ Xorshift128 Seeded(std::uint32_t seed) {
 }
 Xorshift128 g_state = Seeded(0);
 std::uint64_t g_seedSequence = 0x9E3779B97F4A7C15ull;
+std::uint32_t g_seedGeneration = 0;
 
 std::uint64_t SplitMix(std::uint64_t& x) {
   std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -31,6 +32,7 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 void Random::InitState(std::uint32_t seed) {
   g_state = Seeded(seed);
   g_seedSequence = 0x9E3779B97F4A7C15ull ^ seed;
+  ++g_seedGeneration;
 }
 
 std::uint32_t Random::NextU32() {
@@ -73,6 +75,8 @@ glm::vec3 Random::InsideUnitSphere() {
 }
 
 std::uint64_t Random::DerivedSeed() { return SplitMix(g_seedSequence); }
+
+std::uint32_t Random::SeedGeneration() { return g_seedGeneration; }
 
 Rng::Rng(std::uint64_t seed) {
   _state[0] = SplitMix(seed);

@@ -24,6 +24,9 @@ class Random {
   static glm::vec3 InsideUnitSphere();
   /// A fresh seed for a private generator, drawn from a sequence seeded with the run's seed.
   static std::uint64_t DerivedSeed();
+  /// Bumped by each InitState: a generator made from DerivedSeed() for the whole program can
+  /// tell that a new run began (in the same process) and take a fresh seed.
+  static std::uint32_t SeedGeneration();
 
  private:
   static std::uint32_t NextU32();

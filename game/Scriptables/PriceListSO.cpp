@@ -5,12 +5,20 @@
 
 #include "engine/Content/FieldReader.h"
 #include "engine/Core/Log.h"
+#include "game/Scriptables/ProgressListSO.h"
 
 namespace game {
 
 void PriceItem::Load(engine::FieldReader& r) {
   r.Field("Progress", Progress);
   r.Field("Costs", Costs);
+}
+
+int PriceItem::CompareTo(const PriceItem* other) const {
+  if (other == this) return 0;
+  if (!other) return 1;
+  const int c = Progress.compare(other->Progress);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 void PriceListSO::Load(engine::FieldReader& r) {
@@ -52,6 +60,12 @@ bool PriceListSO::LoadPricesFromBalanceTable(const std::map<std::string, std::ve
     if (!found.count(item.Progress))
       engine::Log::Error("Loading price of " + item.Progress + " to " + GetName() + " was failed (not found in the csv)");
   return changed;
+}
+
+void PriceListSO::FillWithProgresses(const ProgressListSO& list, bool areYouSure) {
+  if (!areYouSure) return;
+  for (const ProgressItem& p : list.Items)
+    if (!GetItem(p.ProgressName)) _items.push_back({p.ProgressName, {10}});
 }
 
 int QuestStepPrice(const PriceListSO& prices, const std::string& progress, int level) {

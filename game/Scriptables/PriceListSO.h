@@ -14,10 +14,14 @@ class FieldReader;
 
 namespace game {
 
+class ProgressListSO;
+
 struct PriceItem {
   std::string Progress;
   std::vector<int> Costs{10};  ///< Costs[i]: price of level i + 1.
   void Load(engine::FieldReader& r);
+  /// Ordinal order of Progress; a row equals itself and sorts after a missing one.
+  int CompareTo(const PriceItem* other) const;
 };
 
 class PriceListSO final : public engine::DataAsset {
@@ -34,6 +38,9 @@ class PriceListSO final : public engine::DataAsset {
   /// Design-tool import of a balance table (progress → costs). In test mode only reports the
   /// differences as warnings; otherwise replaces the costs. Returns whether any price differs.
   bool LoadPricesFromBalanceTable(const std::map<std::string, std::vector<int>>& prices, bool isTest);
+  /// Editor tool: with `areYouSure`, appends a row costing [10] for each progress of `list`
+  /// that has none yet.
+  void FillWithProgresses(const ProgressListSO& list, bool areYouSure);
 
  private:
   std::vector<PriceItem> _items;

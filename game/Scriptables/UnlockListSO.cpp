@@ -4,6 +4,7 @@
 
 #include "engine/Content/FieldReader.h"
 #include "game/Save/SaveFile.h"
+#include "game/Scriptables/ProgressListSO.h"
 
 namespace game {
 
@@ -33,6 +34,14 @@ bool UnlockListSO::HasCondition(const std::string& progress, bool trueIfNotFound
   for (const UnlockInfo& info : List)
     if (info.Progress == progress) return info.HasCondition();
   return trueIfNotFound;
+}
+
+void UnlockListSO::FillWithProgresses(const ProgressListSO& list, bool areYouSure) {
+  if (!areYouSure) return;
+  for (const ProgressItem& p : list.Items) {
+    bool has = std::any_of(List.begin(), List.end(), [&](const UnlockInfo& i) { return i.Progress == p.ProgressName; });
+    if (!has) List.push_back({p.ProgressName, {}});
+  }
 }
 
 void UpgradesUnlockLevelItem::Load(engine::FieldReader& r) {
@@ -70,6 +79,14 @@ std::string UpgradePlateNamesSO::GetName(const std::string& progress) const {
   for (const Item& item : _items)
     if (item.Progress == progress) return item.Name;
   return {};
+}
+
+void UpgradePlateNamesSO::FillWithProgresses(const ProgressListSO& list, bool areYouSure) {
+  if (!areYouSure) return;
+  for (const ProgressItem& p : list.Items) {
+    bool has = std::any_of(_items.begin(), _items.end(), [&](const Item& i) { return i.Progress == p.ProgressName; });
+    if (!has) _items.push_back({p.ProgressName, p.ProgressName});
+  }
 }
 
 }  // namespace game

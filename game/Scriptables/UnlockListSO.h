@@ -14,6 +14,8 @@ class FieldReader;
 
 namespace game {
 
+class ProgressListSO;
+
 struct UpgradeData {
   std::string Progress;  ///< Progress to check; empty: no condition.
   int Level = 1;
@@ -33,6 +35,9 @@ class UnlockListSO final : public engine::DataAsset {
  public:
   void Load(engine::FieldReader& r) override;
   bool HasCondition(const std::string& progress, bool trueIfNotFound) const;
+  /// Editor tool: with `areYouSure`, appends a row without conditions for each progress of
+  /// `list` that has none yet.
+  void FillWithProgresses(const ProgressListSO& list, bool areYouSure);
   std::vector<UnlockInfo> List;
 };
 
@@ -65,6 +70,9 @@ class UpgradePlateNamesSO final : public engine::DataAsset {
   void Load(engine::FieldReader& r) override;
   /// Empty when there is no row.
   std::string GetName(const std::string& progress) const;
+  /// Editor tool: with `areYouSure`, appends a row named after each progress of `list` that
+  /// has none yet.
+  void FillWithProgresses(const ProgressListSO& list, bool areYouSure);
 
  private:
   std::vector<Item> _items;

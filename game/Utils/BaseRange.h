@@ -1,5 +1,7 @@
 #pragma once
-// A designer-set pair of bounds that draws a random value between them.
+// A designer-set range of values with a random draw inside it. Both ends are stored as given:
+// no swap and no check that Min is below Max (a reversed range draws between them as the
+// concrete range's rule says).
 
 #include "engine/Content/FieldReader.h"
 
@@ -9,7 +11,6 @@ template <class T>
 class BaseRange {
  public:
   BaseRange() = default;
-  /// Stores both unchanged (no swap, no check that min is below max).
   BaseRange(T min, T max) : _min(min), _max(max) {}
   virtual ~BaseRange() = default;
 
@@ -18,16 +19,17 @@ class BaseRange {
   T Max() const { return _max; }
   void SetMax(T v) { _max = v; }
 
-  virtual T GetRandom() const = 0;
+  virtual T GetRandom() = 0;
 
+  /// Content: {"_min": 1, "_max": 3}; an absent end keeps its value.
   void Load(engine::FieldReader& r) {
     r.Field("_min", _min);
     r.Field("_max", _max);
   }
 
- protected:
-  T _min{};  ///< Lower bound.
-  T _max{};  ///< Upper bound.
+ private:
+  T _min{};  ///< Lower end.
+  T _max{};  ///< Upper end (inclusive or exclusive as the concrete range says).
 };
 
 }  // namespace game

@@ -1,15 +1,14 @@
 #pragma once
-// A random float between Min and Max, both ends inclusive (the global generator).
+// A float range; GetRandom draws from the engine's global generator, both ends inclusive.
 
-#include "engine/Core/Random.h"
 #include "game/Utils/BaseRange.h"
 
 namespace game {
 
-class FloatRange : public BaseRange<float> {
+class FloatRange final : public BaseRange<float> {
  public:
   using BaseRange::BaseRange;
-  float GetRandom() const override { return engine::Random::Range(_min, _max); }
+  float GetRandom() override;
 };
 
 }  // namespace game

@@ -6,6 +6,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/Core/Component.h"
+
 namespace game::detail {
 
 std::string OwnerText(const engine::Object* owner) {
@@ -15,7 +17,10 @@ std::string OwnerText(const engine::Object* owner) {
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   std::string type = status == 0 && demangled ? demangled.get() : mangled;
   if (auto colon = type.rfind("::"); colon != std::string::npos) type = type.substr(colon + 2);
-  return owner->GetName() + " (" + type + ")";
+  // A component goes by its object's name (components have none of their own).
+  std::string name = owner->GetName();
+  if (auto* c = dynamic_cast<const engine::Component*>(owner); c && name.empty()) name = c->GetGameObject().GetName();
+  return name + " (" + type + ")";
 }
 
 std::string ErrorText(std::exception_ptr e) {

@@ -3,12 +3,17 @@
 // with zero to three payload values. A subscription is its owner plus its function (subscribing
 // twice calls twice; unsubscribing removes the last equal one). A raise calls a snapshot of the
 // list in subscription order and contains each subscriber's error: it is logged and the next
-// subscriber runs. Channels outlive scene loads; components unsubscribe when they go.
+// subscriber runs. Channels outlive scene loads; components unsubscribe when they go, and a
+// subscriber whose owner was destroyed without unsubscribing is dropped, never called.
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,14 +33,27 @@ namespace detail {
 std::string OwnerText(const engine::Object* owner);
 std::string ErrorText(std::exception_ptr e);
 
+// A payload value as text: what it prints as, its ToString(), a pointed-to object's name or
+// text; empty for a missing (null) value or one that has no text.
 template <class T>
 std::string ValueText(const T& v) {
-  if constexpr (requires(std::ostream& os) { os << v; }) {
+  if constexpr (std::is_pointer_v<T> && !std::is_convertible_v<T, std::string_view>) {
+    using U = std::remove_cv_t<std::remove_pointer_t<T>>;
+    if (!v) return {};
+    if constexpr (std::is_base_of_v<engine::Object, U>)
+      return v->GetName();
+    else if constexpr (std::is_void_v<U>)
+      return {};
+    else
+      return ValueText(*v);
+  } else if constexpr (requires(std::ostream& os) { os << v; }) {
     std::ostringstream s;
     s << v;
     return s.str();
   } else if constexpr (requires { v.ToString(); }) {
     return v.ToString();
+  } else if constexpr (requires { std::string(v.Name()); }) {
+    return std::string(v.Name());
   } else {
     return {};
   }
@@ -50,6 +68,7 @@ class BaseEventSO : public engine::DataAsset, public IEvent {
   template <class T>
     requires std::is_base_of_v<engine::Object, T>
   void Subscribe(T* owner, void (T::*method)(Args...)) {
+    DropDead();
     _entries.push_back({engine::detail::MemberKey(owner, method), engine::Ref<engine::Object>(owner),
                         [owner, method](Args... a) { (owner->*method)(a...); }});
   }
@@ -62,6 +81,7 @@ class BaseEventSO : public engine::DataAsset, public IEvent {
   template <class F>
     requires std::is_invocable_v<F&, Args...>
   void Subscribe(const engine::Object* owner, F fn) {
+    DropDead();
     _entries.push_back({engine::detail::CallbackKey{owner, typeid(F), {}}, engine::Ref<engine::Object>(const_cast<engine::Object*>(owner)),
                         std::function<void(Args...)>(std::move(fn))});
   }
@@ -72,9 +92,11 @@ class BaseEventSO : public engine::DataAsset, public IEvent {
   }
 
   void Invoke(Args... args) {
+    DropDead();
     if (_entries.empty()) return;
     auto snapshot = _entries;
     for (auto& e : snapshot) {
+      if (IsDead(e)) continue;
       try {
         e.fn(args...);
       } catch (...) {
@@ -83,7 +105,10 @@ class BaseEventSO : public engine::DataAsset, public IEvent {
     }
   }
 
-  std::size_t SubscriberCount() const { return _entries.size(); }
+  /// Live subscriptions (one of a destroyed owner is dropped at the next call on the channel).
+  std::size_t SubscriberCount() const {
+    return static_cast<std::size_t>(std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return !IsDead(e); }));
+  }
 
  private:
   struct Entry {
@@ -97,15 +122,21 @@ class BaseEventSO : public engine::DataAsset, public IEvent {
     if constexpr (sizeof...(Args) == 1) {
       return "Exception in event handler: " + message + " " + detail::OwnerText(owner);
     } else if constexpr (sizeof...(Args) == 2) {
-      auto values = std::make_tuple(std::cref(args)...);
-      return "Exception in event handler: " + message + "\n" + detail::ValueText(std::get<0>(values).get()) + " " +
-             detail::ValueText(std::get<1>(values).get()) + " " + detail::OwnerText(owner);
+      auto values = std::forward_as_tuple(args...);
+      return "Exception in event handler: " + message + "\n" + detail::ValueText(std::get<0>(values)) + " " +
+             detail::ValueText(std::get<1>(values)) + " " + detail::OwnerText(owner);
     } else {
       return "Exception in event handler: " + message;
     }
   }
 
+  // An owner that was set and is gone: calling it would run a destroyed object's code. Dropped
+  // before any key comparison, too, since a new object may reuse a dead owner's address.
+  static bool IsDead(const Entry& e) { return e.owner.Id() != 0 && !e.owner.IsAlive(); }
+  void DropDead() { std::erase_if(_entries, [](const Entry& e) { return IsDead(e); }); }
+
   void Remove(const engine::detail::CallbackKey& key) {
+    DropDead();
     for (auto it = _entries.rbegin(); it != _entries.rend(); ++it)
       if (it->key == key) {
         _entries.erase(std::next(it).base());

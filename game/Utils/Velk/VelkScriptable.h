@@ -7,4 +7,7 @@ namespace game {
 
 class VelkScriptable : public engine::DataAsset {};
 
+/// The same base for data assets whose designer fields need richer loading (maps, interfaces).
+class VelkSerializedScriptable : public VelkScriptable {};
+
 }  // namespace game

@@ -73,8 +73,8 @@ TEST_F(LifecycleTest, WakeBatchSetsEverythingBeforeAnyAwake) {
     GameObject& go = engine.CreateGameObject("a");
     a = &go.AddComponent<Tracer>();
     b = &go.AddComponent<Tracer>();
-    a->tag = "a";
-    b->tag = "b";
+    a->tag = std::string(1, 'a');
+    b->tag = std::string(1, 'b');
     EXPECT_TRUE(trace.empty());
   }
   EXPECT_EQ(trace, (std::vector<std::string>{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable"}));

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/Content/FieldReader.h"
+#include "tests/engine/Support/LoadFields.h"
 #include "engine/Core/Engine.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/CapsuleCollider.h"
@@ -448,74 +448,31 @@ TEST_F(PhysicsTest, OverlapSphereFindsCollidersInIdOrder) {
 
 // ---- content ----------------------------------------------------------------------------
 
-// Hands out values by field name.
-class FakeReader : public FieldReader {
- public:
-  using Value = std::variant<bool, float, glm::vec3>;
-  explicit FakeReader(std::map<std::string, Value> v) : _values(std::move(v)) {}
-
-  bool Read(std::string_view n, bool& v) override { return Get(n, v); }
-  bool Read(std::string_view n, float& v) override { return Get(n, v); }
-  bool Read(std::string_view n, glm::vec3& v) override { return Get(n, v); }
-  bool Read(std::string_view, int&) override { return false; }
-  bool Read(std::string_view, long long&) override { return false; }
-  bool Read(std::string_view, double&) override { return false; }
-  bool Read(std::string_view, std::string&) override { return false; }
-  bool Read(std::string_view, glm::vec2&) override { return false; }
-  bool Read(std::string_view, glm::vec4&) override { return false; }
-  bool Read(std::string_view, glm::quat&) override { return false; }
-  bool Read(std::string_view, Color&) override { return false; }
-  bool ReadEnum(std::string_view, int&, std::span<const std::string_view>) override { return false; }
-  bool ReadReference(std::string_view, const ReferenceRequest&) override { return false; }
-  bool ReadTemplate(std::string_view, const Template*&) override { return false; }
-  bool Enter(std::string_view) override { return false; }
-  int ArraySize(std::string_view) override { return -1; }
-  bool EnterIndex(std::string_view, int) override { return false; }
-  void Leave() override {}
-  bool Has(std::string_view n) const override { return _values.count(std::string(n)) > 0; }
-  void Fail(std::string_view) override {}
-  bool Failed() const override { return false; }
-
- private:
-  template <class T>
-  bool Get(std::string_view n, T& v) {
-    auto it = _values.find(std::string(n));
-    if (it == _values.end()) return false;
-    v = std::get<T>(it->second);
-    return true;
-  }
-  std::map<std::string, Value> _values;
-};
-
 TEST_F(PhysicsTest, LoadReadsEveryDesignerFieldByName) {
   GameObject& go = engine.CreateGameObject("loaded");
   go.SetActive(false);
   {
     auto& box = go.AddComponent<BoxCollider>();
-    FakeReader r({{"_isTrigger", true}, {"_center", glm::vec3(1, 2, 3)}, {"_size", glm::vec3(4, 5, 6)}});
-    box.Load(r);
+    ASSERT_EQ(testsupport::LoadFields(box, R"({"_isTrigger": true, "_center": [1, 2, 3], "_size": [4, 5, 6]})"), "");
     EXPECT_TRUE(box.IsTrigger());
     EXPECT_EQ(box.Center(), glm::vec3(1, 2, 3));
     EXPECT_EQ(box.Size(), glm::vec3(4, 5, 6));
   }
   {
     auto& sphere = go.AddComponent<SphereCollider>();
-    FakeReader r({{"_radius", 2.0f}});
-    sphere.Load(r);
+    ASSERT_EQ(testsupport::LoadFields(sphere, R"({"_radius": 2})"), "");
     EXPECT_EQ(sphere.Radius(), 2.0f);
     EXPECT_FALSE(sphere.IsTrigger()) << "absent fields keep their defaults";
   }
   {
     auto& capsule = go.AddComponent<CapsuleCollider>();
-    FakeReader r({{"_radius", 0.3f}, {"_height", 1.5f}});
-    capsule.Load(r);
+    ASSERT_EQ(testsupport::LoadFields(capsule, R"({"_radius": 0.3, "_height": 1.5})"), "");
     EXPECT_EQ(capsule.Radius(), 0.3f);
     EXPECT_EQ(capsule.Height(), 1.5f);
   }
   {
     auto& rb = go.AddComponent<Rigidbody>();
-    FakeReader r({{"_mass", 3.0f}, {"_isKinematic", true}, {"_drag", 0.5f}, {"_freezeRotation", false}});
-    rb.Load(r);
+    ASSERT_EQ(testsupport::LoadFields(rb, R"({"_mass": 3, "_isKinematic": true, "_drag": 0.5, "_freezeRotation": false})"), "");
     EXPECT_EQ(rb.Mass(), 3.0f);
     EXPECT_TRUE(rb.IsKinematic());
     EXPECT_EQ(rb.Drag(), 0.5f);

@@ -18,7 +18,7 @@
 #include "engine/Sdk/SdkSettings.h"
 #include "engine/Services/Files.h"
 #include "engine/Services/MemoryFileSystem.h"
-#include "tests/engine/Services/TestFieldReader.h"
+#include "tests/engine/Support/LoadFields.h"
 
 using namespace engine;
 
@@ -96,8 +96,7 @@ TEST_F(SdkStandIns, NoDelayMeansReadyAtOnceAndContentCanSetDelays) {
   GameObject& boot = engine.CreateGameObject("boot");
   boot.SetActive(false);
   auto& settings = boot.AddComponent<SdkSettings>();
-  test::TestFieldReader r(R"({"_eventInitDelay": 2})");
-  settings.Load(r);
+  testsupport::LoadFields(settings, R"({"_eventInitDelay": 2})");
   boot.SetActive(true);
   EXPECT_FLOAT_EQ(EventSdk::Get().InitDelay(), 2);
   EXPECT_FLOAT_EQ(AnalyticsSdk::Get().InitDelay(), 7);

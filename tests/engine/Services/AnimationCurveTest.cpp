@@ -4,7 +4,7 @@
 
 #include "engine/Core/Log.h"
 #include "engine/Services/AnimationCurve.h"
-#include "tests/engine/Services/TestFieldReader.h"
+#include "tests/engine/Support/LoadFields.h"
 
 using namespace engine;
 
@@ -65,14 +65,12 @@ TEST(ServicesAnimationCurve, EditingKeepsKeysSortedAndUnique) {
 
 TEST(ServicesAnimationCurve, LoadsKeysFromContent) {
   AnimationCurve c;
-  test::TestFieldReader ok(R"({"curve": {"keys": [
-      {"time": 1, "value": 1}, {"time": 0, "value": 0, "outTangent": 2, "inTangent": 3}]}})");
-  ASSERT_TRUE(ok.Field("curve", c)) << ok.Error();
+  ASSERT_EQ(testsupport::LoadFields(c, R"({"keys": [
+      {"time": 1, "value": 1}, {"time": 0, "value": 0, "outTangent": 2, "inTangent": 3}]})"), "");
   ASSERT_EQ(c.Length(), 2);
   EXPECT_EQ(c[0], (Keyframe{0, 0, 3, 2}));
   EXPECT_EQ(c[1], (Keyframe{1, 1, 0, 0}));
 
-  test::TestFieldReader dup(R"({"curve": {"keys": [{"time": 1, "value": 1}, {"time": 1, "value": 2}]}})");
-  EXPECT_FALSE(dup.Field("curve", c));
-  EXPECT_NE(dup.Error().find("two curve keys"), std::string::npos) << dup.Error();
+  std::string error = testsupport::LoadFields(c, R"({"keys": [{"time": 1, "value": 1}, {"time": 1, "value": 2}]})");
+  EXPECT_NE(error.find("two curve keys"), std::string::npos) << error;
 }

@@ -7,7 +7,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Services/Animator.h"
-#include "tests/engine/Support/JsonFieldReader.h"
+#include "tests/engine/Support/LoadFields.h"
 
 using namespace engine;
 
@@ -69,9 +69,7 @@ TEST_F(ServicesAnimator, LayerWeightsByIndexFromNamedLayers) {
   EXPECT_FLOAT_EQ(a.GetLayerWeight(3), 0.0f);
 
   // Layers named in content: the first keeps full weight, the others start at 0.
-  testsupport::JsonFieldReader r(nlohmann::json{{"_layers", {"Base", "Following", "Eating"}}});
-  a.Load(r);
-  ASSERT_FALSE(r.Failed()) << r.Error();
+  ASSERT_EQ(testsupport::LoadFields(a, R"({"_layers": ["Base", "Following", "Eating"]})"), "");
   EXPECT_EQ(a.GetLayerIndex("Eating"), 2);
   EXPECT_FLOAT_EQ(a.GetLayerWeight(0), 1.0f);
   EXPECT_FLOAT_EQ(a.GetLayerWeight(2), 0.0f);

@@ -5,7 +5,7 @@
 #include "engine/Core/Time.h"
 #include "engine/Services/AudioSource.h"
 #include "engine/Services/RecordingAudioDevice.h"
-#include "tests/engine/Support/JsonFieldReader.h"
+#include "tests/engine/Support/LoadFields.h"
 
 using namespace engine;
 
@@ -18,9 +18,7 @@ struct ServicesAudio : ::testing::Test {
     GameObject& go = engine.CreateGameObject("Sounds");
     go.SetActive(false);
     AudioSource& s = go.AddComponent<AudioSource>();
-    testsupport::JsonFieldReader r(nlohmann::json::parse(json));
-    s.Load(r);
-    EXPECT_FALSE(r.Failed()) << r.Error();
+    EXPECT_EQ(testsupport::LoadFields(s, json), "");
     go.SetActive(true);
     return s;
   }

@@ -3,7 +3,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Services/ClipPlayer.h"
-#include "tests/engine/Support/JsonFieldReader.h"
+#include "tests/engine/Support/LoadFields.h"
 
 using namespace engine;
 
@@ -15,12 +15,10 @@ struct ServicesClipPlayer : ::testing::Test {
     GameObject& go = engine.CreateGameObject("Flag");
     go.SetActive(false);  // loaded before it wakes, as content does
     player = &go.AddComponent<ClipPlayer>();
-    testsupport::JsonFieldReader r(nlohmann::json::parse(R"({
+    ASSERT_EQ(testsupport::LoadFields(*player, R"({
       "_clips": [{"Name": "idle", "Length": 2, "Loop": true}, {"Name": "open", "Length": 0.5}],
       "_playAutomatically": false
-    })"));
-    player->Load(r);
-    ASSERT_FALSE(r.Failed()) << r.Error();
+    })"), "");
     go.SetActive(true);
   }
   void Seconds(float s) {
@@ -57,8 +55,7 @@ TEST_F(ServicesClipPlayer, UnknownClipIsRefusedAndLogged) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "no clip 'close'"));
   EXPECT_FALSE(player->IsPlaying());
 
-  testsupport::JsonFieldReader r(nlohmann::json{{"_clips", nlohmann::json::array()}, {"_clip", "close"}});
   ClipPlayer& other = engine.CreateGameObject("Other").AddComponent<ClipPlayer>();
-  other.Load(r);
-  EXPECT_TRUE(r.Failed());  // a default clip that is not in the list is a content error
+  // A default clip that is not in the list is a content error.
+  EXPECT_NE(testsupport::LoadFields(other, R"({"_clips": [], "_clip": "close"})"), "");
 }

@@ -7,7 +7,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/Transform.h"
 #include "engine/Services/Spline.h"
-#include "tests/engine/Services/TestFieldReader.h"
+#include "tests/engine/Support/LoadFields.h"
 
 using namespace engine;
 
@@ -73,9 +73,7 @@ TEST_F(ServicesSpline, FollowsItsTransformAndItsPoints) {
 }
 
 TEST_F(ServicesSpline, OpenPathEndsAtItsLastPoint) {
-  test::TestFieldReader r(R"({"_points": [[0,0,0], [1,0,0], [2,0,0], [3,0,0]], "_closed": false})");
-  spline.Load(r);
-  ASSERT_FALSE(r.Failed()) << r.Error();
+  ASSERT_EQ(testsupport::LoadFields(spline, R"({"_points": [[0,0,0], [1,0,0], [2,0,0], [3,0,0]], "_closed": false})"), "");
   EXPECT_FALSE(spline.IsClosed());
   EXPECT_NEAR(spline.Length(), 3, 1e-4f);
   ExpectNear(spline.EvaluatePosition(1), offset + glm::vec3(3, 0, 0));

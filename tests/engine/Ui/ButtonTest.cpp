@@ -12,7 +12,7 @@
 #include "engine/Ui/Image.h"
 #include "engine/Ui/RectTransform.h"
 #include "engine/Ui/UiRaycaster.h"
-#include "tests/engine/Support/JsonFieldReader.h"
+#include "tests/engine/Support/LoadFields.h"
 
 using namespace engine;
 
@@ -96,10 +96,8 @@ TEST(UiImage, FillAmountStaysInZeroToOne) {
     EXPECT_FLOAT_EQ(image.FillAmount(), c.out) << c.in;
   }
 
-  testsupport::JsonFieldReader r(nlohmann::json::parse(
-      R"({"_sprite": "coin", "_type": "Filled", "_fillMethod": "Radial360", "_fillAmount": 2, "_color": [1, 0, 0, 0.5]})"));
-  image.Load(r);
-  ASSERT_FALSE(r.Failed()) << r.Error();
+  ASSERT_EQ(testsupport::LoadFields(image, 
+      R"({"_sprite": "coin", "_type": "Filled", "_fillMethod": "Radial360", "_fillAmount": 2, "_color": [1, 0, 0, 0.5]})"), "");
   EXPECT_EQ(image.Type(), ImageType::Filled);
   EXPECT_EQ(image.GetFillMethod(), FillMethod::Radial360);
   EXPECT_FLOAT_EQ(image.FillAmount(), 1.0f);

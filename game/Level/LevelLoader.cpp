@@ -1,0 +1,166 @@
+#include "game/Level/LevelLoader.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/Content/FieldReader.h"
+#include "engine/Core/Engine.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Random.h"
+#include "engine/Core/Time.h"
+#include "engine/Scenes/SceneManager.h"
+#include "engine/Sdk/EventSdk.h"
+#include "engine/Sdk/PublisherSdk.h"
+#include "engine/Ui/CanvasGroup.h"
+#include "engine/Ui/Image.h"
+#include "engine/Ui/UiTweens.h"
+#include "game/Level/LevelListSO.h"
+#include "game/Save/SaveFile.h"
+#include "game/Utils/Analytics.h"
+
+namespace game {
+
+namespace {
+// The boot scene's place in the build list; entry 0 is the empty scene a host opens first.
+constexpr int kBootSceneIndex = 1;
+}  // namespace
+
+bool LevelLoader::_analyticsInitialized = false;
+
+void LevelLoader::Load(engine::FieldReader& r) {
+  r.Field("_levelList", _levelList);
+  r.Field("_image", _image);
+  r.Field("_fadeTime", _fadeTime);
+  r.Field("_sdkWaitingMaxTime", _sdkWaitingMaxTime);
+  r.Field("_canvas", _canvas);
+}
+
+void LevelLoader::Awake() {
+  engine::Time::SetTimeScale(1);
+  if (!_canvas) engine::Log::Warning("LevelLoader: no loading screen (_canvas) is set; nothing will fade");
+  if (!_image) engine::Log::Warning("LevelLoader: no loading bar (_image) is set; progress is not shown");
+  if (_canvas) _canvas->SetAlpha(1);
+  SetFill(0);
+  StartCoroutine(InitializationRoutine());
+}
+
+// The pump: at most one queued send per frame, and none before the publisher SDK allowed it.
+void LevelLoader::Update() {
+  Analytics::Queue& queue = Analytics::EventsQueue();
+  if (!_analyticsInitialized || queue.empty()) return;
+  std::function<void()> send = std::move(queue.front());
+  queue.pop_front();
+  try {
+    if (send) send();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("LevelLoader: a queued analytics send failed: ") + e.what());
+  }
+}
+
+engine::Routine LevelLoader::InitializationRoutine() {
+  SetFill(engine::Random::Range(0.15f, 0.2f));
+  engine::EventSdk::Get().Initialize();
+  SetFill(engine::Random::Range(0.25f, 0.3f));
+
+  if (engine::PublisherSdk::Get().IsInitialized())
+    _analyticsInitialized = true;
+  else
+    co_await WaitForConditionOrGracePeriod([] { return engine::PublisherSdk::Get().IsInitialized(); });
+  SetFill(engine::Random::Range(0.35f, 0.4f));
+
+  // There is no editor build, so the event SDK is always waited for.
+  co_await WaitForConditionOrGracePeriod([] { return engine::EventSdk::Get().IsInitialized(); });
+  SetFill(engine::Random::Range(0.4f, 0.5f));
+
+  // The level-start reports carry the saved level as it is, before the list may wrap it.
+  const int levelNumber = SaveFile::Instance().level + 1;
+  Analytics::EventsQueue().push_back([levelNumber] { engine::PublisherSdk::Get().LevelStart(levelNumber); });
+  Analytics::Design("Level_started", "Level", std::to_string(levelNumber), false, true);
+
+  if (!_levelList) {
+    engine::Log::Error("LevelLoader: no level list (_levelList) is set; no level can be loaded");
+    co_return;
+  }
+  const std::string scene = _levelList->GetLevel().name;
+  if (scene.empty()) co_return;  // the list has no such level; it said so
+  co_await Load(scene);
+}
+
+engine::Routine LevelLoader::WaitForConditionOrGracePeriod(std::function<bool()> condition) {
+  // Shared by both waits: together they last at most the grace period (plus a frame).
+  while (_waitingSdkTime < _sdkWaitingMaxTime && !condition()) {
+    _waitingSdkTime += engine::Time::DeltaTime();
+    co_await engine::NextFrame();
+  }
+  engine::PublisherSdk& publisher = engine::PublisherSdk::Get();
+  if (publisher.IsInitialized())
+    _analyticsInitialized = true;
+  else
+    publisher.OnInitialized.Subscribe(nullptr, [] { OnSdkInitialized(); });
+}
+
+void LevelLoader::OnSdkInitialized() { _analyticsInitialized = true; }
+
+engine::Routine LevelLoader::Load(std::string scene) {
+  _currentScene = scene;
+  _startFill = Fill();
+  co_await LoadScene(scene);
+  engine::SceneManager& scenes = engine::Engine::Current().Scenes();
+  if (!scenes.SetActiveScene(scenes.GetSceneByName(scene)))
+    engine::Log::Error("LevelLoader: the level scene '" + scene + "' is not open; it cannot be made active");
+  SetFill(1);
+  co_await engine::NextFrame();
+  Hide();
+}
+
+engine::Routine LevelLoader::LoadScene(std::string scene) {
+  auto op = engine::Engine::Current().Scenes().LoadSceneAsync(scene, engine::LoadSceneMode::Additive);
+  while (!op->isDone) {
+    SetFill(std::max(op->progress, _startFill));
+    co_await engine::NextFrame();
+  }
+}
+
+void LevelLoader::Hide() { FadeCanvas(0); }
+
+void LevelLoader::ResetGame() {
+  LoadNextScene([] { SaveFile::Instance().Clear(); });
+  // Reported with the level being left: the save is cleared only later, after the unload.
+  const int levelNumber = SaveFile::Instance().level + 1;
+  Analytics::EventsQueue().push_back([levelNumber] { engine::PublisherSdk::Get().LevelComplete(levelNumber); });
+  Analytics::Design("Level_completed", "Level", std::to_string(levelNumber), false, true);
+}
+
+void LevelLoader::LoadNextScene(std::function<void()> onBeforeLoad) {
+  SetFill(0);
+  StartCoroutine(LoadNextSceneRoutine(std::move(onBeforeLoad)));
+}
+
+engine::Routine LevelLoader::LoadNextSceneRoutine(std::function<void()> onBeforeLoad) {
+  co_await engine::WaitForCompletion(FadeCanvas(1));
+  engine::SceneManager& scenes = engine::Engine::Current().Scenes();
+  auto unload = scenes.UnloadSceneAsync(_currentScene);
+  co_await engine::WaitUntil([unload] { return unload->isDone; });
+  co_await engine::NextFrame();
+  scenes.UnloadUnusedAssets();
+  co_await engine::NextFrame();
+  if (onBeforeLoad) onBeforeLoad();
+  co_await engine::NextFrame();
+  // Replaces every open scene, this loader's included; the new loader starts from the top.
+  scenes.LoadScene(kBootSceneIndex);
+}
+
+engine::Tween LevelLoader::FadeCanvas(float alpha) {
+  _fade.Kill();
+  if (!_canvas) return {};
+  _fade = engine::DoFade(*_canvas, alpha, _fadeTime).SetUpdate(true);
+  return _fade;
+}
+
+void LevelLoader::SetFill(float fill) {
+  if (_image) _image->SetFillAmount(fill);
+}
+
+float LevelLoader::Fill() const { return _image ? _image->FillAmount() : 0.0f; }
+
+}  // namespace game

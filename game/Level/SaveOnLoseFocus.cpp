@@ -1,0 +1,11 @@
+#include "game/Level/SaveOnLoseFocus.h"
+
+#include "game/Save/SaveFile.h"
+
+namespace game {
+
+void SaveOnLoseFocus::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) SaveFile::Instance().SaveToDefaultPath();
+}
+
+}  // namespace game
