@@ -1,5 +1,7 @@
 #include "game/Level/CheatsCanvas.h"
 
+#include "game/Utils/Extensions/TweenExtensions.h"
+
 #include "engine/Content/FieldReader.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Time.h"
@@ -37,11 +39,12 @@ void CheatsCanvas::Show() {
   }
 }
 
-// Peak factor 1.1 on unscaled time. Stands in for TweenExtensions::DoPopUp / DoPopDown until
-// the pop helpers are in the game: a plain scale tween to 1 or 0.
+// Peak factor 1.1, to scale 1 or 0, on unscaled time.
 void CheatsCanvas::PopButton(engine::Transform& button, bool show, float delay) {
-  const float target = show ? 1.0f : 0.0f;
-  engine::DoScale(button, glm::vec3(target), _showDuration).SetDelay(delay).SetUpdate(true);
+  if (show)
+    TweenExtensions::DoPopUp(button, _showDuration, 1.1f, {}, glm::vec3(1.0f)).SetDelay(delay).SetUpdate(true);
+  else
+    TweenExtensions::DoPopDown(button, _showDuration, 1.1f, {}, true, 0.0f).SetDelay(delay).SetUpdate(true);
 }
 
 void CheatsCanvas::AddMoney() {

@@ -11,6 +11,8 @@
 #include "game/Save/SaveFile.h"
 #include "game/Scriptables/PriceListSO.h"
 #include "game/Utils/Analytics.h"
+#include "game/Utils/Extensions/TweenExtensions.h"
+#include "game/Utils/Extensions/VectorExtensions.h"
 #include "game/Utils/Interfaces/ILoadable.h"
 
 namespace game {
@@ -58,10 +60,12 @@ void LevelManager::OnDestroy() {
   LoadLoadables();
 }
 
-// The pop helpers remember running pops and initial scales by transform; a new level starts
-// them empty. Calls TweenExtensions::Clear() and VectorExtensions::Clear() once those helpers
-// are in the game.
-void LevelManager::ClearPopAndScaleCaches() {}
+// The pop helpers remember running pops and initial scales by transform; a level starts and
+// ends with them empty.
+void LevelManager::ClearPopAndScaleCaches() {
+  TweenExtensions::Clear();
+  VectorExtensions::Clear();
+}
 
 void LevelManager::LoadLoadables() {
   for (ILoadable* loadable : _loadables) loadable->Load();
