@@ -27,6 +27,14 @@
 #include "game/UI/MoneyView.h"
 #include "game/UI/StudentTopDownPointer.h"
 #include "game/Utils/PopTransform.h"
+#include "game/Scriptables/References/StudentsManagerRefSO.h"
+#include "game/Scriptables/References/StudentsManagerRefSetter.h"
+#include "game/Units/Students/ActivitySettingsSO.h"
+#include "game/Units/Students/Student.h"
+#include "game/Units/Students/StudentAnimations.h"
+#include "game/Units/Students/StudentTakeController.h"
+#include "game/Units/Students/StudentsManager.h"
+#include "game/Units/Students/StudentsManagerSettingsSO.h"
 #include "game/Visuals/GroupRandomObjectsEnabler.h"
 #include "game/Visuals/LookAtCamera.h"
 #include "game/Visuals/LookAtCameraProjected.h"
@@ -88,6 +96,16 @@ void RegisterGameTypes(engine::ComponentRegistry& r) {
   r.RegisterComponent<RepeatedAnimation>("RepeatedAnimation");
   r.RegisterComponent<RandomObjectsEnabler>("RandomObjectsEnabler");
   r.RegisterComponent<GroupRandomObjectsEnabler>("GroupRandomObjectsEnabler");
+
+  // Students and the students manager
+  r.RegisterComponent<Student>("Student");
+  r.RegisterComponent<StudentTakeController>("StudentTakeController");
+  r.RegisterComponent<StudentAnimations>("StudentAnimations");
+  r.RegisterComponent<StudentsManager>("StudentsManager");
+  r.RegisterComponent<StudentsManagerRefSetter>("StudentsManagerRefSetter");
+  r.RegisterAsset<StudentsManagerRefSO>("StudentsManagerRefSO");
+  r.RegisterAsset<StudentsManagerSettingsSO>("StudentsManagerSettingsSO");
+  r.RegisterAsset<ActivitySettingsSO>("ActivitySettingsSO");
 }
 
 }  // namespace game

@@ -1,0 +1,20 @@
+#include "game/Units/Students/StudentsManagerSettingsSO.h"
+
+#include "engine/Content/FieldReader.h"
+
+namespace game {
+
+void VisitInfo::Load(engine::FieldReader& r) {
+  r.Field("MinimumToVisit", MinimumToVisit);
+  r.Field("MaximumToVisit", MaximumToVisit);
+  r.Field("RollRandomToExit", RollRandomToExit);
+  r.Field("ExitChance", ExitChance);
+}
+
+void StudentsManagerSettingsSO::Load(engine::FieldReader& r) {
+  r.Field("MinStudentsInQueueToSpawnNew", MinStudentsInQueueToSpawnNew);
+  r.Field("VisitInfo", VisitInfo);
+  if (r.Has("VisitInfo") && VisitInfo.empty()) r.Fail("VisitInfo needs at least one row");
+}
+
+}  // namespace game

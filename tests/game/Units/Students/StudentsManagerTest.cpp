@@ -1,0 +1,225 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Navigation/NavMeshAgent.h"
+#include "game/Units/Students/StudentsManager.h"
+#include "game/Units/Students/StudentsManagerSettingsSO.h"
+#include "tests/game/Units/Students/StudentFixture.h"
+
+using game::FacultyType;
+using game::StudentActivityType;
+using game::VisitInfo;
+using studenttest::FakeActivity;
+using studenttest::FakeEnterTable;
+using studenttest::FakeRoom;
+
+namespace {
+
+struct ActivityRoom {
+  StudentActivityType type;
+  bool active = true;
+};
+
+// A manager with the fake enter table, seven faculty rooms (seats given per room) and the
+// activity rooms asked for; the settings are a code-made asset.
+struct StudentsManagerTest : studenttest::StudentFixture {
+  game::StudentsManagerSettingsSO* settings = nullptr;
+  game::StudentsManager* manager = nullptr;
+  FakeEnterTable* table = nullptr;
+  std::vector<FakeRoom*> rooms;
+  std::vector<FakeActivity*> activities;
+
+  void Build(std::vector<VisitInfo> rules, const std::vector<ActivityRoom>& activityRooms = {},
+             std::vector<int> seats = {1, 1, 1, 1, 1, 1, 1}) {
+    auto asset = std::make_unique<game::StudentsManagerSettingsSO>();
+    settings = asset.get();
+    settings->VisitInfo = std::move(rules);
+    ASSERT_TRUE(engine::AssetDatabase::Of(engine).Add("TestStudentsSettings", std::move(asset)));
+
+    std::string objects = R"({"name": "Floor", "components": [{"type": "NavMeshSurface", "fields": {"_size": [60, 0.1, 60]}}]},
+      {"id": "table", "name": "Table", "components": [{"type": "FakeEnterTable"}]})";
+    std::string roomIds, activityIds;
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+      const std::string id = "room" + std::to_string(i);
+      objects += R"(, {"id": ")" + id + R"(", "name": ")" + id + R"(", "position": [)" + std::to_string(3 * i) +
+                 R"(, 0, 5], "rotation": [0, 90, 0], "components": [{"type": "FakeRoom", "fields": {"seats": )" +
+                 std::to_string(seats[i]) + "}}]}";
+      roomIds += (i ? ", \"" : "\"") + id + "\"";
+    }
+    for (std::size_t i = 0; i < activityRooms.size(); ++i) {
+      const std::string id = "activity" + std::to_string(i);
+      const auto type = activityRooms[i].type;
+      objects += R"(, {"id": ")" + id + R"(", "name": ")" + id + R"(", "active": )" +
+                 (activityRooms[i].active ? "true" : "false") +
+                 R"(, "components": [{"type": "FakeActivity", "fields": {"type": ")" +
+                 std::string(EnumNames(type)[static_cast<int>(type)]) + "\"}}]}";
+      activityIds += (i ? ", \"" : "\"") + id + "\"";
+    }
+    objects += R"(, {"id": "manager", "name": "Manager", "components": [{"type": "StudentsManager", "fields": {
+        "_settings": "TestStudentsSettings", "_prefab": "Student", "_enterTable": "table",
+        "_studentRooms": [)" + roomIds + R"(], "_activityRooms": [)" + activityIds + "]}}]}";
+    ASSERT_NE(testsupport::LoadSceneText(engine, R"({"objects": [)" + objects + "]}"), nullptr);
+
+    manager = testsupport::FindComponent<game::StudentsManager>(engine, "Manager");
+    table = testsupport::FindComponent<FakeEnterTable>(engine, "Table");
+    ASSERT_TRUE(manager && table);
+    rooms.clear();
+    for (std::size_t i = 0; i < seats.size(); ++i)
+      rooms.push_back(testsupport::FindComponent<FakeRoom>(engine, "room" + std::to_string(i)));
+    activities.clear();
+    for (std::size_t i = 0; i < activityRooms.size(); ++i) {
+      auto* go = testsupport::FindObject(engine, "activity" + std::to_string(i));
+      activities.push_back(go ? go->GetComponent<FakeActivity>() : nullptr);
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(StudentsManagerTest, SpawnsNamedStudentsAndTopsUpTheQueue) {
+  Build({VisitInfo{}});
+  game::Student* first = manager->SpawnStudent({1, 0, 2}, glm::quat(1, 0, 0, 0));
+  game::Student* second = manager->SpawnStudent({3, 0, 2}, glm::quat(1, 0, 0, 0));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->GetGameObject().GetName(), "Student0");
+  EXPECT_EQ(second->GetGameObject().GetName(), "Student1");
+  EXPECT_EQ(first->GetTransform().Parent(), &manager->GetTransform());
+  EXPECT_EQ(first->GetTransform().Position(), glm::vec3(1, 0, 2));
+  EXPECT_EQ(manager->GetStudents(), (std::vector<game::Student*>{first, second}));
+
+  settings->MinStudentsInQueueToSpawnNew = 4;
+  struct Case {
+    int queue, needed;
+  };
+  for (const Case& c : {Case{0, 4}, Case{3, 1}, Case{4, 0}, Case{6, -2}}) {
+    table->queue = c.queue;
+    EXPECT_EQ(manager->GetNeededSpawnAmount(), c.needed) << "queue " << c.queue;
+  }
+}
+
+// Saved students come back in a free seat of a room of their faculty, with their visited
+// activities; a record no open room can take is logged and dropped from the save.
+TEST_F(StudentsManagerTest, RestoresSavedStudentsIntoTheirFacultyRooms) {
+  Save().selectedFaculties() = {FacultyType::Blue, FacultyType::Green};
+  Save().students() = {{FacultyType::Blue, {}},
+                       {FacultyType::Green, {StudentActivityType::Cooking}},
+                       {FacultyType::Blue, {StudentActivityType::Eating}},
+                       {FacultyType::Red, {}}};
+  Build({VisitInfo{}}, {}, {1, 0, 0, 1, 1, 1, 1});  // Blue has one seat in all
+  Run(0.1f);
+
+  std::vector<game::Student*> students = manager->GetStudents();
+  ASSERT_EQ(students.size(), 2u);
+  game::Student& blue = *students[0];
+  game::Student& green = *students[1];
+  EXPECT_EQ(blue.GetGameObject().GetName(), "Student0");
+  EXPECT_EQ(blue.Faculty(), FacultyType::Blue);
+  EXPECT_EQ(blue.GetRoom(), rooms[0]);
+  EXPECT_EQ(rooms[0]->seated, (std::vector<game::IStudent*>{&blue}));
+  EXPECT_EQ(green.GetRoom(), rooms[3]);
+  EXPECT_EQ(green.PassedActivities(), (std::vector<StudentActivityType>{StudentActivityType::Cooking}));
+  EXPECT_EQ(green.ActivityType(), StudentActivityType::Room);
+  EXPECT_TRUE(green.Agent()->IsEnabled());
+  EXPECT_EQ(table->rents, (std::vector<FacultyType>{FacultyType::Blue, FacultyType::Green}));
+
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cant find a room for a saved student!"));
+  ASSERT_EQ(Save().students().size(), 2u);
+  EXPECT_EQ(Save().students()[0].Faculty, FacultyType::Blue);
+  EXPECT_TRUE(Save().students()[0].VisitedActivities.empty());
+  EXPECT_EQ(Save().students()[1].Faculty, FacultyType::Green);
+}
+
+// Faculties get rooms by their position in the selection (a fourth gets none); once a second the
+// first free room of each assigned faculty is marked free.
+TEST_F(StudentsManagerTest, AssignsRoomsBySelectionAndMarksFreeRooms) {
+  Save().selectedFaculties() = {FacultyType::Red, FacultyType::Blue, FacultyType::Orange, FacultyType::Green};
+  Build({VisitInfo{}}, {}, {0, 1, 1, 1, 1, 1, 1});
+  Run(0.1f);
+  const std::vector<FacultyType> expected{FacultyType::Red,  FacultyType::Red,    FacultyType::Red,   FacultyType::Blue,
+                                          FacultyType::Blue, FacultyType::Orange, FacultyType::Orange};
+  for (std::size_t i = 0; i < rooms.size(); ++i) {
+    EXPECT_TRUE(rooms[i]->HasInit()) << i;
+    EXPECT_EQ(rooms[i]->Faculty(), expected[i]) << i;
+  }
+  Run(1.0f);
+  const std::vector<int> freeCalls{0, 1, 0, 1, 0, 1, 0};  // room 0 has no seat
+  for (std::size_t i = 0; i < rooms.size(); ++i) EXPECT_EQ(rooms[i]->freeCalls, freeCalls[i]) << i;
+}
+
+// After an activity the student wishes for its room, waits as that activity's finisher until a
+// leader takes it, and a leaving student frees its seat at the enter table when taken.
+TEST_F(StudentsManagerTest, FinishedActivityAndTakenStudentsAreCounted) {
+  Save().students() = {{FacultyType::Green, {}}};
+  Build({VisitInfo{}});
+  game::Student* s = manager->SpawnStudent({0, 0, 0}, glm::quat(1, 0, 0, 0));
+  s->SetSaveInfo(Save().students()[0]);
+  s->SetNewActivity(StudentActivityType::Cooking, false, false);
+
+  EXPECT_TRUE(manager->SetNewActivity(*s));
+  EXPECT_EQ(s->ActivityType(), StudentActivityType::Room);
+  EXPECT_EQ(Save().students()[0].VisitedActivities, (std::vector<StudentActivityType>{StudentActivityType::Cooking}));
+  EXPECT_EQ(manager->GetStudentsWithPreviousActivity(StudentActivityType::Cooking), 1);
+  EXPECT_EQ(manager->GetStudentsWithActivity(StudentActivityType::Room), 1);
+  manager->OnTaken(*s);
+  EXPECT_EQ(manager->GetStudentsWithPreviousActivity(StudentActivityType::Cooking), 0);
+  EXPECT_TRUE(table->finished.empty());
+
+  manager->SetNewActivity(*s);  // one activity done, default rule: leave
+  EXPECT_EQ(s->ActivityType(), StudentActivityType::Exit);
+  manager->OnTaken(*s);
+  EXPECT_EQ(table->finished, (std::vector<game::IStudent*>{s}));
+
+  manager->OnExit(*s);
+  EXPECT_TRUE(manager->GetStudents().empty());
+  Run(0.5f);
+  EXPECT_EQ(testsupport::FindObject(engine, "Student0"), nullptr) << "destroyed once popped down";
+}
+
+// ---- the next wish after studying, by the visit rules ----
+
+struct NextWishCase {
+  const char* name;
+  std::vector<VisitInfo> rules;
+  std::vector<ActivityRoom> rooms;
+  std::vector<StudentActivityType> done;
+  StudentActivityType expected;
+};
+
+struct NextWish : StudentsManagerTest, ::testing::WithParamInterface<NextWishCase> {};
+
+TEST_P(NextWish, FollowsTheVisitRules) {
+  const NextWishCase& c = GetParam();
+  Build(c.rules, c.rooms);
+  Run(0.1f);
+  game::Student* s = manager->SpawnStudent({0, 0, 0}, glm::quat(1, 0, 0, 0));
+  s->Load(game::StudentSaveInfo{FacultyType::Blue, c.done});
+  s->SetNewActivity(StudentActivityType::Room, false, true);
+  manager->SetNewActivity(*s);
+  EXPECT_EQ(s->ActivityType(), c.expected);
+}
+
+namespace {
+using A = StudentActivityType;
+VisitInfo Rule(int min, int max, bool roll = false, float chance = 50) { return VisitInfo{min, max, roll, chance}; }
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    StudentsManager, NextWish,
+    ::testing::Values(
+        NextWishCase{"NoRoomOpenLeaves", {Rule(1, 1)}, {}, {}, A::Exit},
+        NextWishCase{"FirstActivity", {Rule(1, 1), Rule(1, 3)}, {{A::Cooking}}, {}, A::Cooking},
+        NextWishCase{"ClosedRoomIsSkipped", {Rule(1, 3)}, {{A::Cooking, false}, {A::Eating}}, {}, A::Eating},
+        NextWishCase{"EveryOpenTypeDoneLeaves", {Rule(1, 1), Rule(1, 3)}, {{A::Cooking}}, {A::Cooking}, A::Exit},
+        NextWishCase{"RowByOpenTypes", {Rule(1, 1), Rule(1, 1), Rule(1, 3)}, {{A::Cooking}, {A::Eating}, {A::Cooking}},
+                     {A::Cooking}, A::Eating},
+        NextWishCase{"RowIndexClamped", {Rule(1, 2)}, {{A::Cooking}, {A::Eating}, {A::Fight}}, {A::Cooking, A::Eating},
+                     A::Exit},
+        NextWishCase{"MaximumReachedLeaves", {Rule(1, 2), Rule(1, 2)}, {{A::Fight}}, {A::Cooking, A::Eating}, A::Exit},
+        NextWishCase{"RollAtMinimumLeaves", {Rule(1, 1), Rule(1, 3, true, 100)}, {{A::Cooking}}, {A::Eating}, A::Exit},
+        NextWishCase{"RollAtMinimumStays", {Rule(1, 1), Rule(1, 3, true, -1)}, {{A::Cooking}}, {A::Eating},
+                     A::Cooking},
+        NextWishCase{"NoRollAboveMinimum", {Rule(1, 1), Rule(1, 3, true, 100)}, {{A::Cooking}}, {A::Eating, A::Fight},
+                     A::Cooking}),
+    [](const ::testing::TestParamInfo<NextWishCase>& info) { return std::string(info.param.name); });
