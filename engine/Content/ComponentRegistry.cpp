@@ -3,6 +3,7 @@
 #include "engine/Content/DataAsset.h"
 #include "engine/Core/Component.h"
 #include "engine/Physics/Physics.h"
+#include "engine/Render/RenderTypes.h"
 #include "engine/Services/RegisterDataTypes.h"
 #include "engine/Services/ServiceTypes.h"
 #include "engine/Ui/UiTypes.h"
@@ -50,6 +51,7 @@ void RegisterEngineTypes(ComponentRegistry& registry) {
   RegisterServiceTypes(registry);
   RegisterDataTypes(registry);
   RegisterUiTypes(registry);
+  RegisterRenderTypes(registry);
 }
 
 }  // namespace engine
