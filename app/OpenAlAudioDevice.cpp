@@ -138,8 +138,9 @@ struct OpenAlAudioDevice::Impl {
   }
 };
 
-OpenAlAudioDevice::OpenAlAudioDevice(std::filesystem::path clipFolder) : _impl(std::make_unique<Impl>()) {
+OpenAlAudioDevice::OpenAlAudioDevice(std::filesystem::path clipFolder, bool openDevice) : _impl(std::make_unique<Impl>()) {
   _impl->folder = std::move(clipFolder);
+  if (!openDevice) return;
   _impl->device = alcOpenDevice(nullptr);
   if (_impl->device) {
     _impl->context = alcCreateContext(_impl->device, nullptr);

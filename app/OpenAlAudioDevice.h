@@ -14,8 +14,9 @@ namespace app {
 
 class OpenAlAudioDevice : public engine::IAudioDevice {
  public:
-  /// Opens the default sound device (logging when there is none, once).
-  explicit OpenAlAudioDevice(std::filesystem::path clipFolder);
+  /// Opens the default sound device (logging when there is none); with `openDevice` false it runs
+  /// silent from the start.
+  explicit OpenAlAudioDevice(std::filesystem::path clipFolder, bool openDevice = true);
   ~OpenAlAudioDevice() override;
   OpenAlAudioDevice(const OpenAlAudioDevice&) = delete;
   OpenAlAudioDevice& operator=(const OpenAlAudioDevice&) = delete;

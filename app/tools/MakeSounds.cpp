@@ -117,10 +117,10 @@ int main(int argc, char** argv) {
       const double shape = std::sin(kPi * t / 0.5);
       const float a = static_cast<float>(0.02 + 0.25 * shape * shape);
       low += a * (noise.Next() - low);
-      return static_cast<float>(1.6 * shape) * low;
+      return static_cast<float>(0.95 * shape) * low;
     });
   }
-  add("click", 0.03, [](double t) { return 0.5f * Tone(t, 0, 0.03, 2800, 160, 0.0); });
+  add("click", 0.03, [](double t) { return 0.9f * Tone(t, 0, 0.03, 2800, 160, 0.0); });
   add("fail", 0.45, [](double t) { return 0.35f * (Tone(t, 0, 0.2, 392, 6, 0.6) + Tone(t, 0.18, 0.27, 311, 6, 0.6)); });
   clips.push_back({"music", kMusicRate, Music()});
 
