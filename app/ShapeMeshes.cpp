@@ -8,7 +8,7 @@ namespace app {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 20;  // around cylinders, cones, discs and spheres
+constexpr int kSegments = 16;  // around cylinders, cones, discs and spheres: low-poly on purpose
 
 // Adds a triangle whose front faces outwards (along the vertices' normals). The winding is
 // checked on the shape as drawn: capsule vertices are moved by their cap first, since its
@@ -99,8 +99,8 @@ void SphereBand(std::vector<MeshVertex>& out, float from, float to, int stacks, 
 }
 
 void Capsule(std::vector<MeshVertex>& out) {
-  SphereBand(out, 0, kPi / 2, 5, 1);
-  SphereBand(out, kPi / 2, kPi, 5, -1);
+  SphereBand(out, 0, kPi / 2, 4, 1);
+  SphereBand(out, kPi / 2, kPi, 4, -1);
   // The straight middle: the equator twice, once on each cap.
   for (int i = 0; i < kSegments; ++i) {
     const glm::vec3 n0 = glm::normalize(Ring(i, 1, 0)), n1 = glm::normalize(Ring(i + 1, 1, 0));
@@ -120,7 +120,7 @@ std::vector<MeshVertex> BuildShapeMesh(engine::PrimitiveShape shape) {
   switch (shape) {
     case engine::PrimitiveShape::Box: Box(out); break;
     case engine::PrimitiveShape::Cylinder: Cylinder(out); break;
-    case engine::PrimitiveShape::Sphere: SphereBand(out, 0, kPi, 10, 0); break;
+    case engine::PrimitiveShape::Sphere: SphereBand(out, 0, kPi, 8, 0); break;
     case engine::PrimitiveShape::Capsule: Capsule(out); break;
     case engine::PrimitiveShape::Cone: Cone(out); break;
     case engine::PrimitiveShape::Plane: Plane(out); break;

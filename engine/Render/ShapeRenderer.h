@@ -51,7 +51,8 @@ class ShapeRenderer : public Component {
   /// shape's size is applied on top of it by the renderer.
   glm::mat4 ShapeToWorldMatrix() const;
 
-  /// Every shape of `engine` that is visible now, in creation order.
+  /// Every shape of `engine` that is visible now, in creation order. The view is valid until a
+  /// shape is next enabled or disabled (read it, then draw; do not keep it).
   static std::span<ShapeRenderer* const> Visible(Engine& engine);
 
  protected:
