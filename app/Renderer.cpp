@@ -16,6 +16,7 @@
 #include "engine/Render/DirectionalLight.h"
 #include "engine/Render/ShapeBatcher.h"
 #include "engine/Services/Camera.h"
+#include "engine/Services/ParticleSystem.h"
 
 namespace app {
 
@@ -200,6 +201,7 @@ struct Renderer::Impl {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     batcher.Build(engine::ShapeRenderer::Visible(world));
+    batcher.AddParticles(world.FindObjectsOfType<engine::ParticleSystem>());
     lastInstances = batcher.InstanceCount();
     lastDrawCalls = 0;
     if (lastInstances == 0) return;

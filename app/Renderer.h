@@ -1,7 +1,8 @@
 #pragma once
-// Draws the 3D world: every visible ShapeRenderer, batched per shape kind and drawn with one
-// instanced call per batch, lit by the scene's DirectionalLight, from the main Camera (a default
-// view over the origin when the scene has none). Needs the window's GL context to be current.
+// Draws the 3D world: every visible ShapeRenderer and every ParticleSystem's burst, batched per
+// shape kind and drawn with one instanced call per batch, lit by the scene's DirectionalLight,
+// from the main Camera (a default view over the origin when the scene has none). Needs the
+// window's GL context to be current.
 
 #include <cstddef>
 #include <memory>

@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class ParticleSystem;
+
 /// One drawn shape, laid out for an instance buffer (std140-friendly: four vec4 columns and
 /// three vec4s).
 struct ShapeInstance {
@@ -38,6 +40,10 @@ class ShapeBatcher {
 
   /// Rebuilds every batch from `shapes`, keeping their order inside each batch.
   void Build(std::span<ShapeRenderer* const> shapes);
+  /// Adds the bursts of the effects that have particles out (active ones only): a ring of small
+  /// see-through spheres flying up and out from the effect's object over one play, fading and
+  /// shrinking as they go; a looping effect keeps sending them.
+  void AddParticles(std::span<ParticleSystem* const> effects);
 
   /// All batches, opaque ones first, each in PrimitiveShape order; some may be empty.
   std::span<const ShapeBatch> Batches() const { return _batches; }

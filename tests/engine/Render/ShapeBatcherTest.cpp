@@ -6,6 +6,7 @@
 #include "engine/Render/Material.h"
 #include "engine/Render/ShapeBatcher.h"
 #include "engine/Render/ShapeRenderer.h"
+#include "engine/Services/ParticleSystem.h"
 
 using namespace engine;
 
@@ -160,4 +161,39 @@ TEST_F(RenderShapeBatcher, MaterialsTintAndLightTheShapesThatNameThem) {
   wall->SetMaterial(nullptr);
   Build();
   EXPECT_EQ(batcher.Batch(PrimitiveShape::Box, false).Instances[0].Color, glm::vec4(0.5f, 1.0f, 1.0f, 1.0f));
+}
+
+TEST_F(RenderShapeBatcher, ParticleBurstsShowWhilePlayingAndFadeOut) {
+  GameObject& fx = engine.CreateGameObject("Pop");
+  fx.GetTransform().SetPosition({2, 1, 3});
+  auto& burst = fx.AddComponent<ParticleSystem>();
+  burst.SetDuration(0.5f);
+  std::vector<ParticleSystem*> effects{&burst};
+  auto particles = [&] {
+    Build();
+    batcher.AddParticles(effects);
+    return batcher.Batch(PrimitiveShape::Sphere, true).Instances.size() - 1;  // less the ghost
+  };
+
+  EXPECT_EQ(particles(), 0u) << "nothing before a play";
+  burst.Play();
+  engine.Step(kFrame);
+  ASSERT_GT(particles(), 0u);
+  const auto& early = batcher.Batch(PrimitiveShape::Sphere, true).Instances.back();
+  EXPECT_LT(glm::distance(Origin(early), glm::vec3(2, 1, 3)), 0.2f) << "born at the effect";
+  const float earlyAlpha = early.Color.w;
+  for (int i = 0; i < 15; ++i) engine.Step(kFrame);  // a quarter second: half the play
+  particles();
+  const auto& later = batcher.Batch(PrimitiveShape::Sphere, true).Instances.back();
+  EXPECT_GT(glm::distance(Origin(later), glm::vec3(2, 1, 3)), 0.4f) << "flown out";
+  EXPECT_LT(later.Color.w, earlyAlpha) << "fading";
+
+  for (int i = 0; i < 20; ++i) engine.Step(kFrame);
+  EXPECT_EQ(particles(), 0u) << "gone once the play is over";
+  burst.SetLoop(true);
+  burst.Play();
+  for (int i = 0; i < 90; ++i) engine.Step(kFrame);
+  EXPECT_GT(particles(), 0u) << "a loop keeps sending particles";
+  fx.SetActive(false);
+  EXPECT_EQ(particles(), 0u) << "an inactive effect shows nothing";
 }
