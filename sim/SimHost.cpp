@@ -3,22 +3,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
-#include "engine/Content/ComponentRegistry.h"
-#include "engine/Content/ContentLoader.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
-#include "engine/Core/Random.h"
 #include "engine/Scenes/Scene.h"
 #include "engine/Scenes/SceneManager.h"
-#include "engine/Sdk/AnalyticsSdk.h"
-#include "engine/Sdk/EventSdk.h"
-#include "engine/Sdk/PublisherSdk.h"
 #include "engine/Sdk/SdkEventLog.h"
-#include "engine/Services/Files.h"
-#include "game/RegisterGameTypes.h"
+#include "game/GameHost.h"
 #include "game/Save/SaveFile.h"
 
 namespace sim {
@@ -27,6 +18,8 @@ namespace {
 constexpr float kFrameStep = 1.0f / 60.0f;
 // The longest boot: the SDK grace period (5 s) and the level load, with room to spare.
 constexpr long long kMaxBootFrames = 60 * 60;
+// A short settle after the last minute: the play timer sums float frame steps, so a minute
+// completes a frame or two after the clock's, and its queued analytics go out one per frame.
 constexpr long long kSettleFrames = 60;
 
 double WallSeconds(std::chrono::steady_clock::time_point since) {
@@ -36,55 +29,34 @@ double WallSeconds(std::chrono::steady_clock::time_point since) {
 
 int RunSimulation(const SimOptions& options) {
   engine::Log::SetConsoleLevel(options.quiet ? engine::LogLevel::Warning : engine::LogLevel::Info);
-  std::error_code ec;
-  std::filesystem::create_directories(options.dataDir, ec);
-  if (ec || !std::filesystem::is_directory(options.dataDir)) {
-    std::fprintf(stderr, "magicschool-sim: cannot use data folder '%s': %s\n", options.dataDir.c_str(),
-                 ec ? ec.message().c_str() : "not a folder");
-    return 1;
-  }
-
-  engine::Random::InitState(options.seed);
-  engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
-  engine::RegisterEngineTypes(registry);
-  game::RegisterGameTypes(registry);
-
   int exitCode = 0;
   {
     engine::Engine world;
-    engine::Files::Get().SetPersistentDataPath(options.dataDir);
-    engine::PublisherSdk::Get().SetInitDelay(options.sdkDelay);
-    engine::AnalyticsSdk::Get().SetInitDelay(options.sdkDelay);
-    engine::EventSdk::Get().SetInitDelay(options.sdkDelay);
-
-    std::filesystem::path root = options.contentDir.empty() ? engine::ContentLoader::DefaultRoot()
-                                                            : std::filesystem::path(options.contentDir);
-    engine::SceneManager& scenes = world.Scenes();
-    if (!engine::InstallContent(world, root) || scenes.BuildList().size() < 2) {
-      std::fprintf(stderr, "magicschool-sim: cannot start: the content in '%s' has no usable build list (see above)\n",
-                   root.string().c_str());
-      return 1;
+    game::GameHostOptions host;
+    host.dataDir = options.dataDir;
+    host.contentDir = options.contentDir;
+    host.seed = options.seed;
+    host.sdkDelay = options.sdkDelay;
+    const game::GameStart start = game::StartGame(world, host);
+    if (!start.ok) {
+      std::fprintf(stderr, "magicschool-sim: %s\n", start.error.c_str());
+      exitCode = 1;
     }
-    const std::string startupScene = scenes.BuildList()[0];
-    const std::string bootScene = scenes.BuildList()[1];
-    scenes.LoadSceneImmediate(startupScene);
-    scenes.LoadScene(1);
 
-    const auto start = std::chrono::steady_clock::now();
     // The boot (SDK waits, the level's load) is not counted: the minutes are minutes of play,
     // from the frame the level scene is active. A level that never comes up is reported and the
     // count starts anyway once the boot's longest possible wait is over.
-    long long bootFrames = 0;
-    for (;;) {
+    engine::SceneManager& scenes = world.Scenes();
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (long long bootFrames = 1; exitCode == 0; ++bootFrames) {
       world.Step(kFrameStep);
-      ++bootFrames;
-      if (bootFrames == 1 && !scenes.GetSceneByName(bootScene)) {
-        std::fprintf(stderr, "magicschool-sim: the boot scene '%s' did not load (see above)\n", bootScene.c_str());
+      if (bootFrames == 1 && !game::BootSceneLoaded(world, start)) {
+        std::fprintf(stderr, "magicschool-sim: the boot scene '%s' did not load (see above)\n", start.bootScene.c_str());
         exitCode = 1;
         break;
       }
       engine::Scene* active = scenes.GetActiveScene();
-      if (active && active->Name() != bootScene && active->Name() != startupScene) {
+      if (active && active->BuildIndex() > 1) {
         if (!options.quiet)
           std::printf("sim: level '%s' is up after %lld boot frames (%.2f s)\n", active->Name().c_str(), bootFrames,
                       bootFrames * kFrameStep);
@@ -102,14 +74,11 @@ int RunSimulation(const SimOptions& options) {
       world.Step(kFrameStep);
       if (f % framesPerMinute == 0 && !options.quiet)
         std::printf("sim: minute %lld of %.4g done (%.1f s of wall time)\n", f / framesPerMinute, options.minutes,
-                    WallSeconds(start));
+                    WallSeconds(wallStart));
     }
-    // A short settle: the play timer sums float frame steps, so a minute completes a frame or
-    // two after the clock's, and its queued analytics go out one per frame after that.
-    if (exitCode == 0)
-      for (long long f = 0; f < kSettleFrames; ++f) world.Step(kFrameStep);
     if (exitCode == 0) {
-      double wall = WallSeconds(start);
+      for (long long f = 0; f < kSettleFrames; ++f) world.Step(kFrameStep);
+      double wall = WallSeconds(wallStart);
       std::printf("sim: %.1f game minutes in %.2f s of wall time (%.0f frames per wall second)\n",
                   frames * kFrameStep / 60.0, wall, wall > 0 ? frames / wall : 0.0);
       if (!options.quiet && game::SaveFile::HasInstance()) {
@@ -119,8 +88,8 @@ int RunSimulation(const SimOptions& options) {
       }
     }
   }
-  // The save outlives the world: the level's components still read it while they are destroyed.
-  game::SaveFile::DestroyInstance();
+  // After the world: the level's components still read the save while they are destroyed.
+  game::StopGame();
   return exitCode;
 }
 

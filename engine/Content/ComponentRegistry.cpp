@@ -4,6 +4,7 @@
 #include "engine/Core/Component.h"
 #include "engine/Navigation/Navigation.h"
 #include "engine/Physics/Physics.h"
+#include "engine/Render/RenderTypes.h"
 #include "engine/Services/RegisterDataTypes.h"
 #include "engine/Services/ServiceTypes.h"
 #include "engine/Ui/UiTypes.h"
@@ -52,6 +53,7 @@ void RegisterEngineTypes(ComponentRegistry& registry) {
   RegisterServiceTypes(registry);
   RegisterDataTypes(registry);
   RegisterUiTypes(registry);
+  RegisterRenderTypes(registry);
 }
 
 }  // namespace engine

@@ -1,0 +1,75 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+namespace {
+bool ParseDouble(const std::string& s, double& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end && std::isfinite(out);
+}
+bool ParseU32(const std::string& s, std::uint32_t& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+}  // namespace
+
+std::string AppUsage() {
+  return "usage: magicschool [--data-dir DIR] [--content DIR] [--seed N] [--windowed | --fullscreen]\n"
+         "                   [--screenshot FILE.png [--seconds S]]\n"
+         "\n"
+         "Plays Magic School in a window. Keys: WASD or arrows move, F11 fullscreen, F3 frame time.\n"
+         "  --data-dir DIR     folder for the save file and analytics.jsonl (default: your preference folder)\n"
+         "  --content DIR      content folder (default: the one the build was made from)\n"
+         "  --seed N           seed of every random source (default 1)\n"
+         "  --windowed         start in a window (default)\n"
+         "  --fullscreen       start fullscreen\n"
+         "  --screenshot FILE  run S seconds of game time in fixed 1/60 s frames, write the last frame\n"
+         "                     as a PNG and exit (works headless with SDL_VIDEODRIVER=offscreen)\n"
+         "  --seconds S        game seconds before the screenshot (default 5)\n"
+         "  --help             this text\n";
+}
+
+AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
+  AppOptions o;
+  bool secondsGiven = false;
+  auto fail = [](std::string why) { return AppParseResult{std::nullopt, std::move(why)}; };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--windowed") {
+      o.fullscreen = false;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+    } else if (a == "--content") {
+      if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content needs a folder");
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name (FILE.png)");
+    } else if (a == "--seconds") {
+      if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0)
+        return fail("--seconds needs a number of seconds >= 0");
+      secondsGiven = true;
+    } else if (a == "--seed") {
+      if (!value(v) || !ParseU32(v, o.seed)) return fail("--seed needs a whole number from 0 to 4294967295");
+    } else {
+      return fail("unknown option '" + a + "'");
+    }
+  }
+  if (secondsGiven && o.screenshot.empty()) return fail("--seconds only goes with --screenshot");
+  return {o, {}};
+}
+
+}  // namespace app

@@ -1,0 +1,225 @@
+#include "app/GameApp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include <SDL.h>
+
+#include "app/GamepadHaptics.h"
+#include "app/OpenAlAudioDevice.h"
+#include "app/Renderer.h"
+#include "app/Screenshot.h"
+#include "app/SdlInput.h"
+#include "app/UiRenderer.h"
+#include "app/Window.h"
+#include "engine/Core/Engine.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
+#include "engine/Services/Audio.h"
+#include "engine/Services/Haptics.h"
+#include "engine/Services/Input.h"
+#include "engine/Services/Screen.h"
+#include "game/GameHost.h"
+
+namespace app {
+
+namespace {
+constexpr float kScreenshotStep = 1.0f / 60.0f;  // the fixed frame of a screenshot run
+constexpr float kMaxFrame = 0.1f;                // a stall counts as this much time, no more
+
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "magicschool: %s\n", why.c_str());
+  return 1;
+}
+
+// SDL is started once for the process and stopped after everything that uses it has gone.
+struct SdlSession {
+  SdlSession() { SDL_Init(SDL_INIT_EVENTS); }
+  ~SdlSession() { SDL_Quit(); }
+};
+
+std::string DefaultDataDir() {
+  char* pref = SDL_GetPrefPath("", "magicschool");
+  if (!pref) return {};
+  std::string dir(pref);
+  SDL_free(pref);
+  return dir;
+}
+
+class FrameLoop {
+ public:
+  FrameLoop(const AppOptions& options, Window& window, engine::Engine& world, SdlInput& input, Renderer& renderer,
+            UiRenderer& ui, const game::GameStart& start)
+      : _options(options), _window(window), _world(world), _input(input), _renderer(renderer), _ui(ui), _start(start) {}
+
+  int Run() {
+    const bool screenshot = !_options.screenshot.empty();
+    const long long lastFrame = screenshot ? std::max(1LL, std::llround(_options.seconds * 60.0)) : -1;
+    Uint64 before = SDL_GetPerformanceCounter();
+    for (long long frame = 1;; ++frame) {
+      if (!PollEvents(screenshot)) break;
+      ApplySize();
+      ApplyScreenAwake();
+
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const float real = static_cast<float>(static_cast<double>(now - before) / static_cast<double>(SDL_GetPerformanceFrequency()));
+      before = now;
+      _smoothedMs += (real * 1000.0f - _smoothedMs) * 0.1f;
+      _world.Step(screenshot ? kScreenshotStep : std::min(real, kMaxFrame));
+      if (frame == 1 && !game::BootSceneLoaded(_world, _start))
+        return Fail("the boot scene '" + _start.bootScene + "' did not load (see above)");
+
+      const glm::ivec2 px = _window.DrawableSize();
+      if (!_minimized || screenshot) Draw(px);
+      if (frame == lastFrame) {
+        std::string error;
+        if (!SaveScreenshot(_options.screenshot, px.x, px.y, error)) return Fail("screenshot: " + error);
+        std::printf("magicschool: wrote %s (%dx%d, %.4g s of game time)\n", _options.screenshot.c_str(), px.x, px.y,
+                    static_cast<double>(frame) * kScreenshotStep);
+        return 0;
+      }
+      _window.Swap();
+      if (!screenshot) Pace(now);
+    }
+    return 0;
+  }
+
+ private:
+  // False once the window is closed.
+  bool PollEvents(bool screenshot) {
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+      _ui.ProcessEvent(e);
+      if (e.type == SDL_QUIT) {
+        open = false;
+      } else if (e.type == SDL_WINDOWEVENT && !screenshot) {
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            _input.ReleaseAll();
+            _world.SetAppFocus(false);  // the game saves here
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: _world.SetAppFocus(true); break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            _minimized = true;
+            _world.SetAppPause(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            if (_minimized) _world.SetAppPause(false);
+            _minimized = false;
+            break;
+          default: break;
+        }
+      } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+        _window.ToggleFullscreen();
+      } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) {
+        _showStats = !_showStats;
+      } else if (!screenshot) {
+        _input.HandleEvent(e);  // a screenshot run takes no input: its picture repeats
+      }
+    }
+    return open;
+  }
+
+  void ApplySize() {
+    const glm::ivec2 px = _window.DrawableSize(), pt = _window.Size();
+    if (px == _pixels && pt == _points) return;
+    _pixels = px;
+    _points = pt;
+    if (px.x >= 1 && px.y >= 1) engine::Screen::SetSize(px.x, px.y);
+    _input.SetViewport(pt, px);
+  }
+
+  void ApplyScreenAwake() {
+    const bool awake = engine::Application::KeepScreenAwake();
+    if (awake == _screenAwake) return;
+    _screenAwake = awake;
+    awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+  }
+
+  void Draw(glm::ivec2 px) {
+    _renderer.Draw(_world, px.x, px.y);
+    _ui.BeginFrame();
+    _ui.DrawCanvases(_world);
+    _ui.DrawStick(_input);
+    if (_showStats) _ui.DrawFrameStats({_smoothedMs, _renderer.LastInstanceCount(), _renderer.LastDrawCalls(), _window.HasVsync()});
+    _ui.EndFrame();
+  }
+
+  // Without vsync, sleeps off the rest of the frame (60 fps, or the game's target frame rate).
+  void Pace(Uint64 frameStart) {
+    if (_window.HasVsync()) return;
+    const int fps = engine::Application::TargetFrameRate() > 0 ? engine::Application::TargetFrameRate() : 60;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+    const double rest = 1.0 / fps - spent;
+    if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+  }
+
+  const AppOptions& _options;
+  Window& _window;
+  engine::Engine& _world;
+  SdlInput& _input;
+  Renderer& _renderer;
+  UiRenderer& _ui;
+  const game::GameStart& _start;
+  glm::ivec2 _pixels{0}, _points{0};
+  float _smoothedMs = 1000.0f / 60.0f;
+  bool _showStats = false;
+  bool _minimized = false;
+  bool _screenAwake = false;
+};
+}  // namespace
+
+int RunGameApp(const AppOptions& options) {
+  SdlSession sdl;
+  const bool screenshot = !options.screenshot.empty();
+
+  WindowSettings ws;
+  ws.fullscreen = options.fullscreen && !screenshot;
+  ws.vsync = !screenshot;
+  ws.needsDisplay = !screenshot;
+  Window window;
+  std::string error;
+  if (!window.Open(ws, error)) return Fail(error);
+  engine::Log::Info("magicschool: " + window.Description());
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no gamepads is fine: keyboard and pointer remain
+
+  Renderer renderer;
+  if (!renderer.Init(error)) return Fail(error);
+  UiRenderer ui;
+  if (!ui.Init(window, error)) return Fail(error);
+
+  game::GameHostOptions host;
+  host.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+  host.contentDir = options.contentDir;
+  host.seed = options.seed;
+  if (host.dataDir.empty()) return Fail("no folder to keep the save in; pass --data-dir DIR");
+
+  auto input = std::make_shared<SdlInput>();
+  int exitCode = 0;
+  {
+    engine::Engine world;
+    const glm::ivec2 px = window.DrawableSize();
+    engine::Screen::SetSize(std::max(px.x, 1), std::max(px.y, 1));
+    input->SetViewport(window.Size(), px);
+    engine::Input::Set(input);
+    engine::AudioDevice::Set(std::make_shared<OpenAlAudioDevice>(game::ContentRoot(host) / "audio"));
+    engine::Haptics::Set(std::make_shared<GamepadHaptics>(*input));
+
+    const game::GameStart start = game::StartGame(world, host);
+    if (!start.ok) {
+      exitCode = Fail(start.error);
+    } else {
+      exitCode = FrameLoop(options, window, world, *input, renderer, ui, start).Run();
+      world.SetAppFocus(false);  // closing is leaving: the game writes its save now
+    }
+  }
+  // After the world: the level's components still read the save while they are destroyed.
+  game::StopGame();
+  return exitCode;
+}
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+// Low-poly unit meshes of the primitive shapes, as triangle lists centred on the origin (see
+// PrimitiveShape for their extents). Triangles are wound so that, in the engine's left-handed
+// world, their front faces show clockwise on screen (the renderer culls with GL_CW as front).
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/Render/ShapeRenderer.h"
+
+namespace app {
+
+struct MeshVertex {
+  glm::vec3 Position;
+  glm::vec3 Normal;
+  /// Capsules only: +1 on the upper cap, -1 on the lower one; the vertex shader moves each cap
+  /// away from the middle so the ends stay round at any height. 0 elsewhere.
+  float CapSign = 0.0f;
+};
+
+std::vector<MeshVertex> BuildShapeMesh(engine::PrimitiveShape shape);
+
+}  // namespace app

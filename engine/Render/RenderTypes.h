@@ -1,0 +1,11 @@
+#pragma once
+// Registration of the drawing components and assets content may name: ShapeRenderer,
+// DirectionalLight and Material.
+
+namespace engine {
+
+class ComponentRegistry;
+
+void RegisterRenderTypes(ComponentRegistry& registry);
+
+}  // namespace engine

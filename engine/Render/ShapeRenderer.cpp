@@ -1,0 +1,82 @@
+#include "engine/Render/ShapeRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/Content/FieldReader.h"
+#include "engine/Core/Engine.h"
+#include "engine/Core/Transform.h"
+#include "engine/Render/Material.h"
+
+namespace engine {
+
+namespace {
+// The visible shapes of one engine, kept sorted by instance id (creation order) so the draw
+// lists come out the same on every run. Enabling and disabling cost a binary search and a move.
+class VisibleShapes final : public EngineSystem {
+ public:
+  explicit VisibleShapes(Engine&) {}
+  void Add(ShapeRenderer* r) {
+    auto it = Position(r);
+    if (it == _list.end() || *it != r) _list.insert(it, r);
+  }
+  void Remove(ShapeRenderer* r) {
+    auto it = Position(r);
+    if (it != _list.end() && *it == r) _list.erase(it);
+  }
+  std::span<ShapeRenderer* const> List() const { return _list; }
+
+ private:
+  std::vector<ShapeRenderer*>::iterator Position(ShapeRenderer* r) {
+    return std::lower_bound(_list.begin(), _list.end(), r, [](const ShapeRenderer* a, const ShapeRenderer* b) {
+      return a->GetInstanceID() < b->GetInstanceID();
+    });
+  }
+  std::vector<ShapeRenderer*> _list;
+};
+}  // namespace
+
+std::span<const std::string_view> EnumNames(PrimitiveShape) {
+  static constexpr std::array<std::string_view, kPrimitiveShapeCount> kNames = {
+      "Box", "Cylinder", "Sphere", "Capsule", "Cone", "Plane", "Disc"};
+  return kNames;
+}
+
+void ShapeRenderer::Load(FieldReader& r) {
+  r.Field("_shape", _shape);
+  r.Field("_color", _color);
+  r.Field("_material", _material);
+  r.Field("_size", _size);
+  r.Field("_offset", _offset);
+  if (_size.x < 0 || _size.y < 0 || _size.z < 0) r.Fail("ShapeRenderer _size needs every extent >= 0");
+}
+
+Color ShapeRenderer::EffectiveColor() const {
+  if (!_material) return _color;
+  const Color& m = _material->GetColor();
+  return {m.r * _color.r, m.g * _color.g, m.b * _color.b, m.a * _color.a};
+}
+
+Color ShapeRenderer::EffectiveEmissive() const { return _material ? _material->Emissive() : Color::Black(); }
+
+glm::mat4 ShapeRenderer::ShapeToWorldMatrix() const {
+  const glm::mat4& world = GetTransform().LocalToWorldMatrix();
+  if (_offset == glm::vec3(0.0f)) return world;
+  return glm::translate(world, _offset);
+}
+
+std::span<ShapeRenderer* const> ShapeRenderer::Visible(Engine& engine) {
+  if (auto* set = engine.FindSystem<VisibleShapes>()) return set->List();
+  return {};
+}
+
+void ShapeRenderer::OnEnable() { Engine::Current().System<VisibleShapes>().Add(this); }
+
+void ShapeRenderer::OnDisable() {
+  if (auto* set = Engine::Current().FindSystem<VisibleShapes>()) set->Remove(this);
+}
+
+}  // namespace engine

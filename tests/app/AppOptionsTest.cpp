@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "app/AppOptions.h"
+
+using app::ParseAppOptions;
+
+TEST(AppOptions, ReadsEveryFlagAndKeepsDefaultsForTheRest) {
+  auto none = ParseAppOptions({});
+  ASSERT_TRUE(none.options);
+  EXPECT_TRUE(none.options->dataDir.empty()) << "no folder: the app picks the preference folder";
+  EXPECT_TRUE(none.options->screenshot.empty());
+  EXPECT_DOUBLE_EQ(none.options->seconds, 5.0);
+  EXPECT_EQ(none.options->seed, 1u);
+  EXPECT_FALSE(none.options->fullscreen);
+
+  auto all = ParseAppOptions({"--data-dir", "/tmp/d", "--content", "c", "--screenshot", "shot.png", "--seconds", "0.5",
+                              "--seed", "4294967295", "--fullscreen"});
+  ASSERT_TRUE(all.options) << all.error;
+  EXPECT_EQ(all.options->dataDir, "/tmp/d");
+  EXPECT_EQ(all.options->contentDir, "c");
+  EXPECT_EQ(all.options->screenshot, "shot.png");
+  EXPECT_DOUBLE_EQ(all.options->seconds, 0.5);
+  EXPECT_EQ(all.options->seed, 4294967295u);
+  EXPECT_TRUE(all.options->fullscreen);
+
+  auto last = ParseAppOptions({"--fullscreen", "--windowed"});
+  ASSERT_TRUE(last.options);
+  EXPECT_FALSE(last.options->fullscreen) << "the later of --windowed/--fullscreen wins";
+  EXPECT_TRUE(ParseAppOptions({"--help"}).options->help);
+}
+
+TEST(AppOptions, RefusesBadCommandLinesWithTheReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--data-dir"}, "--data-dir needs a folder"},
+      {{"--screenshot"}, "--screenshot needs a file"},
+      {{"--screenshot", "a.png", "--seconds", "-1"}, "--seconds needs"},
+      {{"--screenshot", "a.png", "--seconds", "soon"}, "--seconds needs"},
+      {{"--screenshot", "a.png", "--seconds", "inf"}, "--seconds needs"},
+      {{"--seconds", "2"}, "--seconds only goes with --screenshot"},
+      {{"--seed", "-3"}, "--seed needs"},
+      {{"--seed", "4294967296"}, "--seed needs"},
+  };
+  for (const Case& c : cases) {
+    auto r = ParseAppOptions(c.args);
+    EXPECT_FALSE(r.options) << c.args[0];
+    EXPECT_NE(r.error.find(c.says), std::string::npos) << "got: " << r.error;
+  }
+}

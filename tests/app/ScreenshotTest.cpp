@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <stb_image.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kApp = MAGICSCHOOL_APP_BINARY;
+const std::string kContent = MAGICSCHOOL_SOURCE_DIR "/tests/app/content";
+
+struct AppRun {
+  int exitCode = -1;
+  std::string errors;  // what the app wrote to stderr
+};
+
+// Runs the app through the shell with `prefix` (launcher and environment) in front of it. In a
+// sanitizer build the leak check is off for the app: Mesa's drivers leave a few bytes behind in
+// libraries they unload, which the checker cannot even name.
+AppRun RunApp(const std::string& prefix, const std::string& args, const fs::path& dir) {
+  const fs::path err = dir / "stderr.txt";
+  const std::string command = prefix + " env LSAN_OPTIONS=detect_leaks=0 '" + kApp + "' " + args + " > '" + (dir / "stdout.txt").string() + "' 2> '" + err.string() + "'";
+  const int status = std::system(command.c_str());
+  AppRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(err);
+  std::stringstream text;
+  text << in.rdbuf();
+  run.errors = text.str();
+  return run;
+}
+
+fs::path FreshDir(const std::string& name) {
+  const fs::path dir = fs::path(testing::TempDir()) / ("magicschool-app-" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+Picture Load(const fs::path& png) {
+  Picture p;
+  int channels = 0;
+  unsigned char* data = stbi_load(png.string().c_str(), &p.width, &p.height, &channels, 3);
+  if (data) {
+    p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
+    stbi_image_free(data);
+  }
+  return p;
+}
+
+// What the yard of tests/app/content must show after a second: a lit campus under a loading bar
+// that is half full (its fill is pure green, the empty part near black).
+void ExpectYardPicture(const fs::path& png) {
+  const Picture p = Load(png);
+  ASSERT_EQ(p.width, 1280);
+  ASSERT_EQ(p.height, 720);
+
+  std::set<unsigned> colours;
+  std::size_t grass = 0, sky = 0;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const unsigned char* c = p.At(x, y);
+      colours.insert(c[0] << 16 | c[1] << 8 | c[2]);
+      if (c[1] > c[0] + 40 && c[1] > c[2] + 40) ++grass;
+      if (c[0] == 140 && c[1] == 194 && c[2] == 237) ++sky;  // the clear colour: nothing drawn there
+    }
+  }
+  const std::size_t pixels = static_cast<std::size_t>(p.width) * p.height;
+  EXPECT_GT(colours.size(), 200u) << "a lit 3D picture has many shades";
+  EXPECT_GT(grass, pixels / 4) << "the lit ground plane covers much of the view";
+  EXPECT_LT(sky, pixels / 10) << "the camera looks down on the campus, not into the sky";
+
+  // The bar: 600×28 canvas units centred 60 up from the bottom edge on a 1280×720 canvas.
+  const unsigned char* filled = p.At(490, 720 - 60);
+  const unsigned char* empty = p.At(790, 720 - 60);
+  EXPECT_EQ(filled[0], 0);
+  EXPECT_EQ(filled[1], 255);
+  EXPECT_EQ(filled[2], 0);
+  EXPECT_LT(empty[0] + empty[1] + empty[2], 100) << "the bar's right half is unfilled";
+}
+
+}  // namespace
+
+TEST(AppScreenshot, WritesTheCampusHeadlessUnderEitherDisplay) {
+  struct Launch {
+    const char* name;
+    std::string prefix;
+  } launches[] = {
+      {"offscreen", "env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null"},
+      {"xvfb", "xvfb-run -a -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER ALSOFT_DRIVERS=null"},
+  };
+  for (const Launch& l : launches) {
+    SCOPED_TRACE(l.name);
+    if (std::string(l.name) == "xvfb" && std::system("command -v xvfb-run > /dev/null") != 0) {
+      std::printf("xvfb-run is not installed: the Xvfb launch is not tried\n");
+      continue;
+    }
+    const fs::path dir = FreshDir(l.name);
+    const fs::path png = dir / "shot.png";
+    const AppRun run = RunApp(l.prefix, "--data-dir '" + (dir / "data").string() + "' --content '" + kContent +
+                                         "' --screenshot '" + png.string() + "' --seconds 1", dir);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ExpectYardPicture(png);
+  }
+}
+
+TEST(AppScreenshot, ExitsWithTheReasonWhenItCannotRun) {
+  struct Case {
+    const char* name;
+    std::string prefix, args;
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {"no display", "env SDL_VIDEODRIVER=nosuchdriver", "--screenshot x.png", 1, "no display"},
+      {"no OpenGL 3.3", "env SDL_VIDEODRIVER=offscreen MESA_GL_VERSION_OVERRIDE=3.1", "--screenshot x.png", 1,
+       "OpenGL 3.3 core is not available"},
+      {"no content", "env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null", "--content /nonexistent --screenshot x.png", 1,
+       "cannot start"},
+      {"bad flag", "env", "--sconds 3", 2, "unknown option '--sconds'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = FreshDir("fail");
+    const AppRun run = RunApp(c.prefix, "--data-dir '" + (dir / "data").string() + "' " + c.args, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+    EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+  }
+}
