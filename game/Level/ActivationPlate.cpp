@@ -112,10 +112,13 @@ void ActivationPlate::OnTriggerStay(engine::Collider& other) {
 
 void ActivationPlate::OnTriggerExit(engine::Collider& other) {
   ILeader* leader = other.GetGameObject().GetComponent<ILeader>();
-  if (!leader || !_isIn) return;
-  // A leader that was never accepted still reports leaving; removing it changes nothing.
+  if (!leader) return;
   const engine::Ref<ILeader> ref = RefTo(leader);
   std::erase_if(_leaders, [&ref](const engine::Ref<ILeader>& l) { return l == ref; });
+  // After a touch exit the plate is not occupied but still holds the player: stepping off
+  // forgets it quietly, so stepping on again is a new entry.
+  if (!_isIn) return;
+  // A leader that was never accepted still reports leaving; removing it changed nothing.
   OnLeaderLeaved.Invoke(*leader);
   DropDestroyedLeaders();
   if (_leaders.empty() && _isIn) Exit();
