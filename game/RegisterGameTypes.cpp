@@ -43,6 +43,13 @@
 #include "game/Visuals/VFX/BootMarks/BootMarkDecalController.h"
 #include "game/Visuals/VFX/BootMarks/BootMarksController.h"
 #include "game/Visuals/VFX/BootMarks/StepsAnimationsListener.h"
+#include "game/Level/ActivationPlate.h"
+#include "game/Scriptables/References/PlayerRefSO.h"
+#include "game/Scriptables/References/PlayerRefSetter.h"
+#include "game/UI/FollowersView.h"
+#include "game/Units/Leader.h"
+#include "game/Units/Player.h"
+#include "game/Units/RigidMovements.h"
 
 namespace game {
 
@@ -106,6 +113,15 @@ void RegisterGameTypes(engine::ComponentRegistry& r) {
   r.RegisterAsset<StudentsManagerRefSO>("StudentsManagerRefSO");
   r.RegisterAsset<StudentsManagerSettingsSO>("StudentsManagerSettingsSO");
   r.RegisterAsset<ActivitySettingsSO>("ActivitySettingsSO");
+
+  // Leaders, the player and the activation plate
+  r.RegisterComponent<Leader>("Leader");
+  r.RegisterComponent<Player>("Player");
+  r.RegisterComponent<RigidMovements>("RigidMovements");
+  r.RegisterAsset<PlayerRefSO>("PlayerRefSO");
+  r.RegisterComponent<PlayerRefSetter>("PlayerRefSetter");
+  r.RegisterComponent<FollowersView>("FollowersView");
+  r.RegisterComponent<ActivationPlate>("ActivationPlate");
 }
 
 }  // namespace game

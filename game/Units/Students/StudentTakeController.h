@@ -17,8 +17,16 @@ namespace game {
 class FillBar;
 class Student;
 
-class StudentTakeController : public engine::Component {
+class StudentTakeController : public engine::Component, public ITakeController {
  public:
+  // ITakeController: what a leader reads and sets on contact.
+  bool IsTakeEnabled() const override { return CanActivate; }
+  ILeader* TakingLeader() const override { return Leader(); }
+  void SetTakingLeader(ILeader* leader) override { SetLeader(leader); }
+  StudentActivityType TakeActivity() const override { return Activity(); }
+  FacultyType TakeFaculty() const override { return Faculty(); }
+  engine::Object& AsObject() override { return *this; }
+
   void Load(engine::FieldReader& r) override;
 
   /// Assigns (or clears, with null) the pre-taking leader and restarts the timer at 0.

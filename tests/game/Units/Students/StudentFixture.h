@@ -43,7 +43,7 @@ class TestLeader : public engine::Component, public game::ILeader {
   int Capacity = 2;
   float FollowSpeed = 2.0f;
   std::vector<game::IStudent*> Followers;
-  std::vector<game::StudentTakeController*> PreTaking;
+  std::vector<game::ITakeController*> PreTaking;
 
   void Take(game::IStudent& s) override {
     Followers.push_back(&s);
@@ -54,8 +54,8 @@ class TestLeader : public engine::Component, public game::ILeader {
     s.UnFollow(*this);
   }
   bool IsPlayer() const override { return true; }
-  void AddPreTake(game::StudentTakeController& c) override { PreTaking.push_back(&c); }
-  void RemovePreTake(game::StudentTakeController& c) override { std::erase(PreTaking, &c); }
+  void AddPreTake(game::ITakeController& c) override { PreTaking.push_back(&c); }
+  void RemovePreTake(game::ITakeController& c) override { std::erase(PreTaking, &c); }
   bool CanPreTake(game::StudentActivityType t) const override {
     return PreTaking.size() + Followers.size() < static_cast<std::size_t>(Capacity) && CanInteractWith(t);
   }

@@ -1,0 +1,54 @@
+#pragma once
+// The player: sizes its Leader (capacity, follow speed) and its RigidMovements (speed) from two
+// progress counters, one frame after the scene starts and whenever either counter rises on
+// `_progressEvent`; plays `_levelUpEffect` on `_playerLevelUp`. Long-lived: other components
+// run routines on it.
+
+#include <string>
+#include <vector>
+
+#include "engine/Core/Component.h"
+#include "engine/Core/Object.h"
+
+namespace engine {
+class ParticleSystem;
+}
+
+namespace game {
+
+class Leader;
+class RigidMovements;
+class PlayerLevelUpEvent;
+class ProgressEvent;
+
+class Player : public engine::Component {
+ public:
+  void Load(engine::FieldReader& r) override;
+
+  Leader* GetLeader() const { return _leader.Get(); }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  bool WantsFrameCallbacks() const override { return false; }
+
+ private:
+  engine::Routine ApplyAfterFirstFrameRoutine();
+  void OnLevelUp();
+  void OnProgress(const std::string& name);
+  void OnUpgraded();
+
+  PlayerLevelUpEvent* _playerLevelUp = nullptr;          ///< Raised when the player level rises.
+  engine::Ref<engine::ParticleSystem> _levelUpEffect;    ///< Played on every level up.
+  engine::Ref<Leader> _leader;                           ///< The player's leader.
+  engine::Ref<RigidMovements> _rigidMovements;           ///< The player's movement.
+  ProgressEvent* _progressEvent = nullptr;               ///< Carries the name of every progress that rose.
+  float _speedMod = 0.02f;                               ///< Movement speed to follow speed factor. Default 0.02.
+  std::string _capacityProgress;                         ///< Progress whose level picks the capacity.
+  std::string _speedProgress;                            ///< Progress whose level picks the speed.
+  std::vector<int> _capacities;                          ///< Capacity by progress level (clamped into the list).
+  std::vector<float> _speeds;                            ///< Movement speed by progress level (clamped into the list).
+};
+
+}  // namespace game

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Core/Engine.h"
+#include "engine/Core/Transform.h"
+#include "engine/Scenes/SceneManager.h"
+#include "engine/Services/ScriptedInput.h"
+#include "engine/Ui/Image.h"
+#include "game/Level/ActivationPlate.h"
+#include "game/Units/Leader.h"
+#include "game/Utils/Extensions/TweenExtensions.h"
+#include "tests/game/Support/SceneText.h"
+
+using game::ActivationPlate;
+using game::ILeader;
+
+namespace {
+
+constexpr float kFrame = 1 / 60.0f;
+
+std::string NameOf(ILeader& l) { return dynamic_cast<engine::Component&>(l.AsObject()).GetGameObject().GetName(); }
+
+// A 2 × 2 plate at the origin with its bar, and two leaders (the player and a worker allowed to
+// lead "Cooking") waiting 10 units away. Every event of the plate is written to `events`.
+struct ActivationPlateTest : ::testing::Test {
+  engine::Engine engine;
+  engine::ScriptedInput& input = engine::ScriptedInput::Install();
+  ActivationPlate* plate = nullptr;
+  engine::Image* bar = nullptr;
+  std::vector<std::string> events;
+  engine::Scene* scene = nullptr;
+  int scenes = 0;
+
+  void TearDown() override { game::TweenExtensions::Clear(); }
+
+  void Build(std::string plateFields = "{}") {
+    plateFields.insert(1, std::string(R"("_bar": "bar", "_barParent": "holder")") + (plateFields.size() > 2 ? ", " : ""));
+    const std::string leader = R"({"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}},)";
+    if (scene) {  // one scene at a time: the last one goes first
+      engine.Scenes().UnloadSceneAsync(scene->Name());
+      Run(0.1f);
+    }
+    scene = testsupport::LoadSceneText(engine, R"({"objects": [
+      {"name": "Plate", "components": [{"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [2, 1, 2]}},
+                                       {"type": "ActivationPlate", "fields": )" + plateFields + R"(}],
+       "children": [{"id": "holder", "name": "Holder", "components": [{"type": "PopTransform"}],
+                     "children": [{"id": "bar", "name": "Bar", "components": [{"type": "Image", "fields": {"_type": "Filled"}}]}]}]},
+      {"name": "Player", "position": [10, 0, 0], "components": [)" + leader + R"( {"type": "Leader", "fields": {"_isPlayer": true}}]},
+      {"name": "Worker", "position": [-10, 0, 0], "components": [)" + leader + R"( {"type": "Leader", "fields": {"_allowedActivitiesToTake": ["Cooking"]}}]}]})", "Plate" + std::to_string(++scenes));
+    plate = testsupport::FindComponent<ActivationPlate>(engine, "Plate");
+    bar = testsupport::FindComponent<engine::Image>(engine, "Bar");
+    ASSERT_TRUE(plate && bar);
+    plate->OnActivated.Subscribe(this, [this](ILeader& l) { events.push_back("activated:" + NameOf(l)); });
+    plate->OnEntered.Subscribe(this, [this](ILeader& l) { events.push_back("entered:" + NameOf(l)); });
+    plate->OnLeaderLeaved.Subscribe(this, [this](ILeader& l) { events.push_back("left:" + NameOf(l)); });
+    plate->OnLeaved.Subscribe(this, [this] { events.push_back("leaved"); });
+    plate->OnActivationStarted.Subscribe(this, [this] { events.push_back("started"); });
+  }
+  void Move(const std::string& name, float x) { testsupport::FindObject(engine, name)->GetTransform().SetPosition({x, 0, 0}); }
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) engine.Step(kFrame);
+  }
+  std::vector<std::string> Take() { return std::exchange(events, {}); }
+  using Events = std::vector<std::string>;
+};
+
+}  // namespace
+
+TEST_F(ActivationPlateTest, OneLeaderFillsTheBarThenActivatesOnceAndLeavingResetsIt) {
+  Build();
+  Move("Player", 0);
+  Run(0.5f);
+  EXPECT_EQ(Take(), (Events{"entered:Player", "started"}));
+  EXPECT_GT(bar->FillAmount(), 0.5f);
+  EXPECT_LT(bar->FillAmount(), 0.8f);
+
+  Run(1.0f);  // full at 0.75 s, and only once while standing
+  EXPECT_EQ(Take(), (Events{"activated:Player"}));
+  EXPECT_FLOAT_EQ(bar->FillAmount(), 1.0f);
+
+  Move("Player", 10);
+  Run(0.1f);
+  EXPECT_EQ(Take(), (Events{"left:Player", "leaved"}));
+  EXPECT_FLOAT_EQ(bar->FillAmount(), 0.0f);  // an activated plate resets at once
+
+  // Left before activation, the fill is kept and drains (up to three frame times per frame).
+  Move("Player", 0);
+  Run(0.5f);
+  Move("Player", 10);
+  Run(0.05f);
+  const float kept = plate->Progress();
+  EXPECT_GT(kept, 0.3f);
+  Run(0.1f);
+  EXPECT_NEAR(plate->Progress(), std::max(0.0f, kept - 0.3f), 0.02f);
+  Run(0.5f);
+  EXPECT_EQ(plate->Progress(), 0.0f);
+  Take();
+
+  Move("Player", 0);  // a new entry activates again
+  Run(1.0f);
+  EXPECT_EQ(Take(), (Events{"entered:Player", "started", "activated:Player"}));
+}
+
+TEST_F(ActivationPlateTest, TwoLeadersAreBothActivatedAndTheHeldScreenDoesNotStopThem) {
+  Build(R"({"_checkForActivity": true, "_activityType": "Cooking"})");
+  input.SetPointerHeld(true);
+  Move("Player", 0.4f);
+  Move("Worker", -0.4f);
+  Run(1.0f);
+  Events e = Take();
+  ASSERT_EQ(e.size(), 5u);
+  EXPECT_EQ(e[3], "activated:" + std::string(e[0] == "entered:Player" ? "Player" : "Worker"));
+  EXPECT_EQ(std::count(e.begin(), e.end(), "activated:Player"), 1);
+  EXPECT_EQ(std::count(e.begin(), e.end(), "activated:Worker"), 1);
+
+  Move("Worker", -10);  // one of two leaves: the plate stays occupied
+  Run(0.1f);
+  EXPECT_EQ(Take(), (Events{"left:Worker"}));
+  EXPECT_TRUE(plate->IsOccupied());
+}
+
+TEST_F(ActivationPlateTest, ThePlayerAloneHoldingTheScreenFreezesTheBar) {
+  Build();
+  input.SetPointerHeld(true);
+  Move("Player", 0);
+  Run(0.5f);
+  EXPECT_EQ(Take(), (Events{"entered:Player"}));  // not started while held
+  EXPECT_EQ(bar->FillAmount(), 0.0f);
+
+  input.SetPointerHeld(false);
+  Run(0.3f);
+  const float fill = bar->FillAmount();
+  EXPECT_GT(fill, 0.3f);
+  input.SetPointerHeld(true);
+  Run(0.5f);
+  EXPECT_FLOAT_EQ(bar->FillAmount(), fill);
+  input.SetPointerHeld(false);
+  Run(0.6f);
+  EXPECT_EQ(Take(), (Events{"started", "activated:Player"}));
+}
+
+TEST_F(ActivationPlateTest, ATouchExitsAnActivatedPlateUntilThePlayerStepsOffAndOn) {
+  Build(R"({"_exitOnTouch": true, "_activationTime": 0})");
+  Move("Player", 0);
+  Run(0.05f);
+  EXPECT_EQ(Take(), (Events{"entered:Player", "started", "activated:Player"}));  // no fill time: the first occupied frame
+  EXPECT_FLOAT_EQ(bar->FillAmount(), 1.0f);
+
+  input.SetPointerHeld(true);
+  engine.Step(kFrame);
+  EXPECT_EQ(Take(), (Events{"leaved"}));
+  EXPECT_EQ(bar->FillAmount(), 0.0f);
+  input.SetPointerHeld(false);
+  Run(0.5f);  // still standing on it, but not taken again
+  EXPECT_TRUE(Take().empty());
+
+  Move("Player", 10);
+  Run(0.1f);
+  EXPECT_TRUE(Take().empty());  // the leaving contact of an exited plate is ignored
+  Move("Player", 0);
+  Run(0.05f);
+  EXPECT_EQ(Take(), (Events{"entered:Player", "started", "activated:Player"}));
+}
+
+TEST_F(ActivationPlateTest, WhoIsAcceptedFollowsTheSwitches) {
+  struct Case {
+    const char* fields;
+    bool player, worker;
+  };
+  for (const Case c : {Case{"{}", true, true}, Case{R"({"_onlyForPlayer": true})", true, false},
+                       Case{R"({"_onlyForWorkers": true})", false, true},
+                       Case{R"({"_checkForActivity": true, "_activityType": "Eating"})", true, false},
+                       Case{R"({"_checkForActivity": true, "_activityType": "Cooking"})", true, true},
+                       Case{R"({"_checkForAllowedGms": true})", true, false}}) {
+    SCOPED_TRACE(c.fields);
+    events.clear();
+    Build(c.fields);
+    Move("Player", 0.4f);
+    Move("Worker", -0.4f);
+    Run(0.1f);
+    const Events e = Take();
+    EXPECT_EQ(std::count(e.begin(), e.end(), "entered:Player"), c.player ? 1 : 0);
+    EXPECT_EQ(std::count(e.begin(), e.end(), "entered:Worker"), c.worker ? 1 : 0);
+  }
+}
+
+TEST_F(ActivationPlateTest, ACustomFillShowsWhileThePlateCannotActivate) {
+  Build(R"({"_defaultFill": "ring", "_redFill": "ring_red"})");
+  plate->CanActivate = false;
+  plate->SetCustomFill(0.4f);
+  EXPECT_EQ(bar->Sprite(), "ring_red");
+  Move("Player", 0);
+  Run(0.1f);
+  EXPECT_NEAR(bar->FillAmount(), 0.2f, 0.04f);  // rises at 2 per second
+  Run(1.0f);
+  EXPECT_FLOAT_EQ(bar->FillAmount(), 0.4f);
+  EXPECT_EQ(Take(), (Events{"entered:Player", "started"}));
+
+  // Enough money again: the fraction counts on as seconds toward the fill time.
+  plate->SetCustomFill(0);
+  EXPECT_EQ(bar->Sprite(), "ring");
+  plate->CanActivate = true;
+  Run(0.3f);
+  EXPECT_TRUE(Take().empty());
+  Run(0.1f);
+  EXPECT_EQ(Take(), (Events{"activated:Player"}));
+}
+
+TEST_F(ActivationPlateTest, AHiddenPlateForgetsItsLeadersAndTakesThemAgainWhenShown) {
+  Build();
+  Move("Player", 0);
+  Run(0.2f);
+  Take();
+  plate->GetGameObject().SetActive(false);  // its collider leaves without a leaving contact
+  EXPECT_EQ(bar->FillAmount(), 0.0f);
+  Run(0.1f);
+  plate->GetGameObject().SetActive(true);
+  Run(1.0f);
+  EXPECT_EQ(Take(), (Events{"entered:Player", "started", "activated:Player"}));
+}
+
+TEST_F(ActivationPlateTest, ContinuousActivationFiresEveryFrameAlsoWhileHeld) {
+  Build(R"({"_allowContinuesActivation": true, "_activationTime": 0})");
+  Move("Player", 0);
+  Run(0.05f);
+  Take();
+  input.SetPointerHeld(true);
+  for (int i = 0; i < 5; ++i) engine.Step(kFrame);
+  EXPECT_EQ(Take(), Events(5, "activated:Player"));
+}
+
+TEST_F(ActivationPlateTest, ALeaderDestroyedOnThePlateLeavesIt) {
+  Build();
+  Move("Player", 0);
+  Run(0.2f);
+  Take();
+  engine.Destroy(testsupport::FindObject(engine, "Player"));
+  Run(0.1f);
+  EXPECT_EQ(Take(), (Events{"leaved"}));
+  EXPECT_FALSE(plate->IsOccupied());
+}
