@@ -39,7 +39,7 @@ void PlaceholderEnterTable::OnFinishedStudy(IStudent&) {}
 engine::Routine PlaceholderEnterTable::Interact(IStudent& student) {
   if (!_queuePoints) co_return;
   const engine::Ref<IStudent> self = RefTo(&student);
-  const std::string& name = student.transform().GetGameObject().GetName();
+  const std::string name = student.transform().GetGameObject().GetName();
   bool waiting = false;
   while (!_queuePoints->Enqueue(student)) {
     // A full line: wait by its tail and join when a spot frees.
@@ -49,12 +49,12 @@ engine::Routine PlaceholderEnterTable::Interact(IStudent& student) {
       if (const engine::Transform* tail = _queuePoints->GetLastPoint())
         student.MoveTo(tail->Position(), {}, false, glm::quat(1, 0, 0, 0), 0.0f);
     }
-    co_await engine::WaitUntil([this, self] { return !self || !_queuePoints || _queuePoints->HasFreePoints(); });
+    co_await engine::WaitUntil([this, &self] { return !self || !_queuePoints || _queuePoints->HasFreePoints(); });
     if (!self || !_queuePoints) co_return;
   }
   engine::Log::Info(name + " queued at the enter table (" + std::to_string(_queuePoints->GetQueueAmount()) +
                     " in line)");
-  co_await engine::WaitUntil([this, self] {
+  co_await engine::WaitUntil([this, &self] {
     return !self || std::find(_passed.begin(), _passed.end(), self) != _passed.end();
   });
   std::erase(_passed, self);
