@@ -52,7 +52,7 @@ void Train::Start() {
   if (!_studentsManager) missing += " _studentsManager";
   if (!_progressToWork) missing += " _progressToWork";
   if (!missing.empty()) {
-    engine::Log::Error(GetGameObject().GetName() + ": Train is missing" + missing + "; it will not run");
+    engine::Log::Warning(GetGameObject().GetName() + ": Train is missing" + missing + "; it will not run");
     return;
   }
   StartCoroutine(TrainCycle());

@@ -198,7 +198,7 @@ TEST_F(TrainTest, WithoutItsStudentsManagerItSaysSoAndNeverRuns) {
   Build({.manager = false});
   RaiseWork();
   Run(5.0f);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Train: Train is missing _studentsManager; it will not run"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Train: Train is missing _studentsManager; it will not run"));
   EXPECT_EQ(TrainAt(), kStart);
   EXPECT_EQ(train->GetStopsCount(), 0);
 }
