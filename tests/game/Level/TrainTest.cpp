@@ -202,3 +202,16 @@ TEST_F(TrainTest, WithoutItsStudentsManagerItSaysSoAndNeverRuns) {
   EXPECT_EQ(TrainAt(), kStart);
   EXPECT_EQ(train->GetStopsCount(), 0);
 }
+
+TEST_F(TrainTest, LevelStartRaisesTheTrainProgressOnlyInAGameThatHasNotGotIt) {
+  const std::string scene = R"({"objects": [{"id": "w", "name": "Work", "components": [
+      {"type": "ProgressCaller", "fields": {"_progress": "Train", "_onProgressUpdated": "Progress"}},
+      {"type": "ProgressCallerOnStart", "fields": {"_callers": ["w"]}}]}]})";
+  for (const int saved : {0, 1, 3}) {
+    Save().progress().Remove("Train");
+    for (int i = 0; i < saved; ++i) Save().AddProgress("Train");
+    ASSERT_NE(LoadScene(scene), nullptr);
+    Run(0.1f);
+    EXPECT_EQ(Save().GetProgress("Train"), saved == 0 ? 1 : saved) << "saved " << saved;
+  }
+}
