@@ -7,6 +7,11 @@
 #include "game/Level/LevelListSO.h"
 #include "game/Level/LevelLoader.h"
 #include "game/Level/LevelManager.h"
+#include "game/Level/PathPoints.h"
+#include "game/Level/PlaceholderEnterTable.h"
+#include "game/Level/ProgressCallerOnStart.h"
+#include "game/Level/QueuePoints.h"
+#include "game/Level/Train.h"
 #include "game/Level/SaveOnLoseFocus.h"
 #include "game/Scriptables/References/LevelLoaderRefSO.h"
 #include "game/Scriptables/References/LevelLoaderRefSetter.h"
@@ -83,6 +88,13 @@ void RegisterGameTypes(engine::ComponentRegistry& r) {
   r.RegisterComponent<SaveOnLoseFocus>("SaveOnLoseFocus");
   r.RegisterComponent<CheatsCanvas>("CheatsCanvas");
   r.RegisterComponent<UpgradeWatcher>("UpgradeWatcher");
+
+  // Train and queues (the placeholder enter table lets the line move until admissions exist)
+  r.RegisterComponent<PathPoints>("PathPoints");
+  r.RegisterComponent<QueuePoints>("QueuePoints");
+  r.RegisterComponent<Train>("Train");
+  r.RegisterComponent<PlaceholderEnterTable>("PlaceholderEnterTable");
+  r.RegisterComponent<ProgressCallerOnStart>("ProgressCallerOnStart");
 
   // Presentation and feedback: pops, HUD widgets, sound, haptics, ambient effects
   r.RegisterComponent<PopTransform>("PopTransform");
