@@ -1,5 +1,7 @@
 #include "game/Level/PlaceholderEnterTable.h"
 
+#include "game/Units/Students/Student.h"
+
 #include <algorithm>
 #include <string>
 
@@ -35,6 +37,8 @@ int PlaceholderEnterTable::GetQueueAmount() const { return _queuePoints ? _queue
 
 void PlaceholderEnterTable::AddRent(FacultyType) {}
 void PlaceholderEnterTable::OnFinishedStudy(IStudent&) {}
+
+engine::Routine PlaceholderEnterTable::Interact(Student& student) { return Interact(static_cast<IStudent&>(student)); }
 
 engine::Routine PlaceholderEnterTable::Interact(IStudent& student) {
   if (!_queuePoints) co_return;

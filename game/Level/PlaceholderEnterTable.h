@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Core/Component.h"
+#include "game/Level/EnterTable.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Routine.h"
 #include "game/Utils/GameTypes.h"
@@ -20,18 +21,22 @@ namespace game {
 class IStudent;
 class QueuePoints;
 
-class PlaceholderEnterTable : public engine::Component {
+class PlaceholderEnterTable : public EnterTable {
  public:
   void Load(engine::FieldReader& r) override;
 
+  // EnterTable, as far as the placeholder goes: no faculties, no seats.
+  void Init(StudentsManager&) override {}
+  engine::Routine Interact(Student& student) override;
+
   /// The entry queue's GetQueueAmount (0 without a queue).
-  int GetQueueAmount() const;
+  int GetQueueAmount() const override;
   /// The whole visit of one student: queue (waiting by the last spot while the line is full),
   /// reach the head, be let through. Ends when the student has left the queue.
   engine::Routine Interact(IStudent& student);
   /// Seats are not counted here; kept so callers of the real table's seat count can call it.
-  void AddRent(FacultyType faculty);
-  void OnFinishedStudy(IStudent& student);
+  void AddRent(FacultyType faculty) override;
+  void OnFinishedStudy(IStudent& student) override;
 
   int GetPassedCount() const { return _passedCount; }
 

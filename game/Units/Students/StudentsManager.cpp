@@ -263,4 +263,8 @@ void StudentsManager::Recount() {
   for (Student* s : GetStudents()) ++_cachedStudentsActivities[s->ActivityType()];
 }
 
+engine::Routine StudentsManager::WayRoutine(IStudent& student) {
+  if (auto* s = dynamic_cast<Student*>(&student)) co_await WayRoutine(*s);
+}
+
 }  // namespace game

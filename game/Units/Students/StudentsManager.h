@@ -12,6 +12,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/Core/Component.h"
+#include "game/Level/ITrainStudentsManager.h"
+#include "game/Units/Students/Student.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Routine.h"
 #include "game/Utils/GameTypes.h"
@@ -28,17 +30,19 @@ class Student;
 class StudentRoom;
 class StudentsManagerSettingsSO;
 
-class StudentsManager : public engine::Component {
+class StudentsManager : public engine::Component, public ITrainStudentsManager {
  public:
   void Load(engine::FieldReader& r) override;
 
   // ---- commands ----
   /// A copy of the template under this object at a world pose, named "Student" + index; null
   /// (logged) without a template.
-  Student* SpawnStudent(const glm::vec3& position, const glm::quat& rotation);
+  Student* SpawnStudent(const glm::vec3& position, const glm::quat& rotation) override;
   /// The admission of a new student (started by the train): the enter table's routine, then the
   /// student is released to the entry waiting area.
   engine::Routine WayRoutine(Student& student);
+  /// The train's call: the walk of a student it dropped (a Student; anything else is ignored).
+  engine::Routine WayRoutine(IStudent& student) override;
   /// The next wish after a study period (an activity or Exit) or after an activity (Room).
   bool SetNewActivity(Student& student);
   /// A leader took the student: it no longer waits after its activity; a leaving student frees
@@ -53,7 +57,7 @@ class StudentsManager : public engine::Component {
 
   // ---- queries ----
   /// The queue top-up the train should bring; zero or negative when the queue is long enough.
-  int GetNeededSpawnAmount() const;
+  int GetNeededSpawnAmount() const override;
   int GetStudentsWithActivity(StudentActivityType type);
   int GetStudentsWithPreviousActivity(StudentActivityType type) const;
   /// Live students in creation order.

@@ -10,7 +10,7 @@
 #include "tests/game/Level/TrainTestDoubles.h"
 #include "tests/game/Scriptables/StateFixture.h"
 
-using testsupport::FakeStudent;
+using traintest::FakeStudent;
 
 namespace {
 

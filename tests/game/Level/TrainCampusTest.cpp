@@ -52,7 +52,7 @@ TEST(TrainCampus, NewGameTrainArrivesAndStudentsQueueAtTheEnterTable) {
   auto& registry = engine::ComponentRegistry::Instance();
   engine::RegisterEngineTypes(registry);
   game::RegisterGameTypes(registry);
-  registry.RegisterComponent<testsupport::FakeStudentsManager>("FakeStudentsManager");
+  registry.RegisterComponent<traintest::FakeStudentsManager>("FakeStudentsManager");
   engine::LogCapture log;
   {
     engine::Random::InitState(1);

@@ -17,8 +17,8 @@
 #include "tests/game/Level/TrainTestDoubles.h"
 #include "tests/game/Scriptables/StateFixture.h"
 
-using testsupport::FakeStudent;
-using testsupport::FakeStudentsManager;
+using traintest::FakeStudent;
+using traintest::FakeStudentsManager;
 
 namespace {
 

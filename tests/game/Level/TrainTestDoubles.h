@@ -23,7 +23,7 @@
 #include "game/Level/QueuePoints.h"
 #include "game/Units/Students/IStudent.h"
 
-namespace testsupport {
+namespace traintest {
 
 class FakeStudent : public engine::Component, public game::IStudent {
  public:
@@ -129,4 +129,4 @@ class FakeStudentsManager : public engine::Component, public game::ITrainStudent
   engine::Ref<game::PlaceholderEnterTable> _table;
 };
 
-}  // namespace testsupport
+}  // namespace traintest

@@ -17,7 +17,7 @@ TEST(FollowersView, ShowsFollowersOverCapacityOnEveryUpdate) {
   ASSERT_TRUE(leader && text);
   EXPECT_EQ(text->GetText(), "0/2");  // shown once on creation
 
-  auto& student = engine.CreateGameObject("Student").AddComponent<testsupport::FakeStudent>();
+  auto& student = engine.CreateGameObject("Student").AddComponent<leadertest::FakeStudent>();
   leader->Take(student);
   EXPECT_EQ(text->GetText(), "1/2");
   leader->SetCapacity(4);

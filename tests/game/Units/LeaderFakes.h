@@ -10,7 +10,7 @@
 #include "game/Units/ILeader.h"
 #include "game/Units/Students/IStudent.h"
 
-namespace testsupport {
+namespace leadertest {
 
 class FakeTakeController : public engine::Component, public game::ITakeController {
  public:
@@ -65,4 +65,4 @@ class FakeStudent : public engine::Component, public game::IStudent {
   }
 };
 
-}  // namespace testsupport
+}  // namespace leadertest

@@ -14,8 +14,8 @@
 
 using game::Leader;
 using game::StudentActivityType;
-using testsupport::FakeStudent;
-using testsupport::FakeTakeController;
+using leadertest::FakeStudent;
+using leadertest::FakeTakeController;
 
 namespace {
 
