@@ -1,5 +1,8 @@
 #include "game/Units/Students/Student.h"
 
+#include "engine/Render/Material.h"
+#include "engine/Render/ShapeRenderer.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -126,11 +129,14 @@ void Student::SetFaculty(FacultyType faculty) {
   auto item = std::find_if(_facultyItems.begin(), _facultyItems.end(),
                            [&](const FacultyItems& i) { return i.Type == faculty && i.Prefix == prefix; });
   if (item == _facultyItems.end()) return;
-  // The engine has no mesh renderer yet: the active body parts (those of the chosen variant) and
-  // the coat draw with the material names kept here.
-  _bodyMaterial = item->Material;
-  if (auto* coat = _coatRenderer.Get()) coat->SetActive(true);
-  _coatMaterial = item->CoatMat;
+  // The body parts (those of the chosen variant) wear the faculty material; the coat shows.
+  for (auto& part : _renderers)
+    if (engine::GameObject* go = part.Get())
+      for (auto* shape : go->GetComponents<engine::ShapeRenderer>()) shape->SetMaterial(item->Material);
+  if (auto* coat = _coatRenderer.Get()) {
+    coat->SetActive(true);
+    for (auto* shape : coat->GetComponentsInChildren<engine::ShapeRenderer>(true)) shape->SetMaterial(item->CoatMat);
+  }
 }
 
 void Student::OnAfterEnterTable() {

@@ -89,9 +89,6 @@ class Student : public engine::Component, public IStudent {
   engine::NavMeshAgent* Agent() const { return _agent.Get(); }
   engine::Transform* GetStickTr() const { return _stickTr.Get(); }
   engine::Transform* GetHatPos() const { return _hatPos.Get(); }
-  /// Material names last given by SetFaculty (empty: the template's look).
-  const std::string& BodyMaterial() const { return _bodyMaterial; }
-  const std::string& CoatMaterial() const { return _coatMaterial; }
 
   /// Animator float parameter "Speed": 0 standing, 0.5 walking, 1 running.
   static const int Speed;
@@ -147,8 +144,6 @@ class Student : public engine::Component, public IStudent {
   StudentActivityType _currentActivityType = StudentActivityType::Fight;
   engine::Ref<BaseStudentActivity> _currentActivity;
   engine::Ref<StudentRoom> _lastRoom;
-  std::string _bodyMaterial;
-  std::string _coatMaterial;
 };
 
 }  // namespace game

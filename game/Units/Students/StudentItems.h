@@ -12,6 +12,10 @@ namespace engine {
 class FieldReader;
 }
 
+namespace engine {
+class Material;
+}
+
 namespace game {
 
 class ProgressCaller;
@@ -38,8 +42,8 @@ struct ActivityIcon {
 struct FacultyItems {
   FacultyType Type = FacultyType::Blue;  ///< The faculty.
   std::string Prefix;                    ///< The body variant it fits (GroupRandomObjectsEnabler prefix).
-  std::string Material;                  ///< Body material name.
-  std::string CoatMat;                   ///< Coat material name.
+  engine::Material* Material = nullptr;  ///< The faculty look of the body parts (an asset by name).
+  engine::Material* CoatMat = nullptr;   ///< The coat's material (an asset by name).
   void Load(engine::FieldReader& r);
 };
 
