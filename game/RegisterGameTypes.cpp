@@ -4,6 +4,7 @@
 #include "game/Level/ProgressCaller.h"
 #include "game/Quests/QuestListSO.h"
 #include "game/Level/CheatsCanvas.h"
+#include "game/Level/CreativeButtonsListener.h"
 #include "game/Level/LevelListSO.h"
 #include "game/Level/LevelLoader.h"
 #include "game/Level/LevelManager.h"
@@ -87,6 +88,7 @@ void RegisterGameTypes(engine::ComponentRegistry& r) {
   r.RegisterComponent<LevelManager>("LevelManager");
   r.RegisterComponent<SaveOnLoseFocus>("SaveOnLoseFocus");
   r.RegisterComponent<CheatsCanvas>("CheatsCanvas");
+  r.RegisterComponent<CreativeButtonsListener>("CreativeButtonsListener");
   r.RegisterComponent<UpgradeWatcher>("UpgradeWatcher");
 
   // Train and queues (the placeholder enter table lets the line move until admissions exist)
