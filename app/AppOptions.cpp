@@ -20,7 +20,7 @@ bool ParseU32(const std::string& s, std::uint32_t& out) {
 
 std::string AppUsage() {
   return "usage: magicschool [--data-dir DIR] [--content DIR] [--seed N] [--windowed | --fullscreen]\n"
-         "                   [--screenshot FILE.png [--seconds S]]\n"
+         "                   [--screenshot FILE.png [--seconds S] [--joystick X,Y [--joystick-seconds T]]]\n"
          "\n"
          "Plays Magic School in a window. Keys: WASD or arrows move, F11 fullscreen, F3 frame time.\n"
          "  --data-dir DIR     folder for the save file and analytics.jsonl (default: your preference folder)\n"
@@ -31,6 +31,8 @@ std::string AppUsage() {
          "  --screenshot FILE  run S seconds of game time in fixed 1/60 s frames, write the last frame\n"
          "                     as a PNG and exit (works headless with SDL_VIDEODRIVER=offscreen)\n"
          "  --seconds S        game seconds before the screenshot (default 5)\n"
+         "  --joystick X,Y     screenshot runs: hold the stick at this push (-1..1 each, y forward)\n"
+         "  --joystick-seconds T  for the first T game seconds of the run (default 3)\n"
          "  --help             this text\n";
 }
 
@@ -62,6 +64,16 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
       if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0)
         return fail("--seconds needs a number of seconds >= 0");
       secondsGiven = true;
+    } else if (a == "--joystick") {
+      double x = 0, y = 0;
+      auto comma = std::string::npos;
+      if (!value(v) || (comma = v.find(',')) == std::string::npos || !ParseDouble(v.substr(0, comma), x) ||
+          !ParseDouble(v.substr(comma + 1), y) || std::abs(x) > 1 || std::abs(y) > 1)
+        return fail("--joystick needs X,Y with each between -1 and 1");
+      o.joystick = glm::vec2(static_cast<float>(x), static_cast<float>(y));
+    } else if (a == "--joystick-seconds") {
+      if (!value(v) || !ParseDouble(v, o.joystickSeconds) || o.joystickSeconds < 0)
+        return fail("--joystick-seconds needs a number of seconds >= 0");
     } else if (a == "--seed") {
       if (!value(v) || !ParseU32(v, o.seed)) return fail("--seed needs a whole number from 0 to 4294967295");
     } else {
@@ -69,6 +81,7 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
     }
   }
   if (secondsGiven && o.screenshot.empty()) return fail("--seconds only goes with --screenshot");
+  if (o.joystick && o.screenshot.empty()) return fail("--joystick only goes with --screenshot");
   return {o, {}};
 }
 

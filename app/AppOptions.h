@@ -1,12 +1,14 @@
 #pragma once
 // Command line of the desktop game:
 //   magicschool [--data-dir DIR] [--content DIR] [--seed N] [--windowed | --fullscreen]
-//               [--screenshot FILE.png [--seconds S]] [--help]
+//               [--screenshot FILE.png [--seconds S] [--joystick X,Y [--joystick-seconds T]]] [--help]
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 namespace app {
 
@@ -16,6 +18,10 @@ struct AppOptions {
   std::string screenshot;   ///< When set: run `seconds` of game time, write the last frame here, exit.
   double seconds = 5.0;     ///< Game seconds a screenshot run lasts (fixed 1/60 s frames), default 5.
   std::uint32_t seed = 1;   ///< Seed of every random source.
+  /// Screenshot runs: the stick held at this push (x sideways, y forward) for the first
+  /// `joystickSeconds` of the run, as a player would; none: the stick rests.
+  std::optional<glm::vec2> joystick;
+  double joystickSeconds = 3.0;  ///< Default 3.
   bool fullscreen = false;  ///< Start fullscreen (F11 toggles either way).
   bool help = false;
 };

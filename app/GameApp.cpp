@@ -67,6 +67,10 @@ class FrameLoop {
       const float real = static_cast<float>(static_cast<double>(now - before) / static_cast<double>(SDL_GetPerformanceFrequency()));
       before = now;
       _smoothedMs += (real * 1000.0f - _smoothedMs) * 0.1f;
+      if (screenshot && _options.joystick)
+        _input.SetScriptedStick(static_cast<double>(frame - 1) * kScreenshotStep < _options.joystickSeconds
+                                    ? _options.joystick
+                                    : std::nullopt);
       _world.Step(screenshot ? kScreenshotStep : std::min(real, kMaxFrame));
       if (frame == 1 && !game::BootSceneLoaded(_world, _start))
         return Fail("the boot scene '" + _start.bootScene + "' did not load (see above)");

@@ -195,6 +195,7 @@ glm::vec2 SdlInput::PadValue() const {
 glm::vec2 SdlInput::KeyValue() const { return Digital(_keys[Up], _keys[Down], _keys[Left], _keys[Right]); }
 
 glm::vec2 SdlInput::Joystick() const {
+  if (_scriptedStick) return *_scriptedStick;
   if (_pointerHeld) return StickValue();
   const glm::vec2 pad = PadValue(), keys = KeyValue();
   return glm::length(pad) >= glm::length(keys) ? pad : keys;

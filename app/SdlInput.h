@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include <SDL.h>
 #include <glm/vec2.hpp>
@@ -28,6 +29,8 @@ class SdlInput : public engine::IInput {
   void SetViewport(glm::ivec2 windowPoints, glm::ivec2 drawablePixels);
   /// Lets go of every key, button and pointer (the window lost focus).
   void ReleaseAll();
+  /// Holds the stick at `push` until cleared (screenshot runs play without a person).
+  void SetScriptedStick(std::optional<glm::vec2> push) { _scriptedStick = push; }
 
   glm::vec2 Joystick() const override;
   bool IsPointerHeld() const override { return _pointerHeld; }
@@ -66,6 +69,7 @@ class SdlInput : public engine::IInput {
   SDL_FingerID _finger = 0;        // the finger that holds it
   glm::vec2 _pointer{0.0f};
   glm::vec2 _stickOrigin{0.0f};
+  std::optional<glm::vec2> _scriptedStick;
   std::map<SDL_JoystickID, Pad> _pads;  // by joystick instance id (stable, in connection order)
   SDL_JoystickID _activePad = -1;
 };

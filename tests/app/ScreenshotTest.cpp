@@ -140,3 +140,41 @@ TEST(AppScreenshot, ExitsWithTheReasonWhenItCannotRun) {
     EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
   }
 }
+
+// The shipped campus on a new game: after 20 s the loading screen is gone and the lit campus is
+// there; holding the stick for 3 s walks the player away, so the followed view changes.
+TEST(AppScreenshot, TheShippedCampusAndThePlayerWalkingWithTheStick) {
+  const std::string prefix = "env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null";
+  auto shoot = [&](const std::string& name, const std::string& extra) {
+    const fs::path dir = FreshDir(name);
+    const fs::path png = dir / "shot.png";
+    const AppRun run =
+        RunApp(prefix, "--data-dir '" + (dir / "data").string() + "' --screenshot '" + png.string() + "' " + extra, dir);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return Load(png);
+  };
+
+  const Picture campus = shoot("campus", "--seconds 20");
+  ASSERT_EQ(campus.width, 1280);
+  std::set<unsigned> colours;
+  std::size_t grass = 0, loading = 0;
+  for (int y = 0; y < campus.height; ++y)
+    for (int x = 0; x < campus.width; ++x) {
+      const unsigned char* c = campus.At(x, y);
+      colours.insert(c[0] << 16 | c[1] << 8 | c[2]);
+      if (c[1] > c[0] + 40 && c[1] > c[2] + 40) ++grass;
+      if (c[0] == 0x2B && c[1] == 0x1E && c[2] == 0x4A) ++loading;  // the loading screen's colour
+    }
+  const std::size_t pixels = static_cast<std::size_t>(campus.width) * campus.height;
+  EXPECT_GT(colours.size(), 100u) << "characters and buildings in many shades";
+  EXPECT_GT(grass, pixels / 4);
+  EXPECT_EQ(loading, 0u) << "the loading screen has faded out";
+
+  const Picture still = shoot("still", "--seconds 3");
+  const Picture walked = shoot("walked", "--seconds 3 --joystick 1,0");
+  ASSERT_EQ(still.rgb.size(), walked.rgb.size());
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i + 2 < still.rgb.size(); i += 3)
+    changed += still.rgb[i] != walked.rgb[i] || still.rgb[i + 1] != walked.rgb[i + 1] || still.rgb[i + 2] != walked.rgb[i + 2];
+  EXPECT_GT(changed, pixels / 20) << "the follow camera moved with the player";
+}

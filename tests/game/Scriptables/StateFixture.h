@@ -34,6 +34,7 @@ struct StateFixture : ::testing::Test {
     disk->CreateDirectories(folder, error);
     engine::Files::Get().SetFileSystem(disk);
     engine::Files::Get().SetPersistentDataPath(folder);
+    engine::RegisterEngineTypes(engine::ComponentRegistry::Instance());
     game::RegisterGameTypes(engine::ComponentRegistry::Instance());
     Save().CreateCachedLevelData();
   }
