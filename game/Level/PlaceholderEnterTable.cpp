@@ -1,6 +1,7 @@
 #include "game/Level/PlaceholderEnterTable.h"
 
 #include "game/Units/Students/Student.h"
+#include "game/Units/Students/StudentsManager.h"
 
 #include <algorithm>
 #include <string>
@@ -34,6 +35,8 @@ void PlaceholderEnterTable::OnDestroy() {
 }
 
 int PlaceholderEnterTable::GetQueueAmount() const { return _queuePoints ? _queuePoints->GetQueueAmount() : 0; }
+
+void PlaceholderEnterTable::Init(StudentsManager& manager) { _manager = engine::Ref<StudentsManager>(&manager); }
 
 void PlaceholderEnterTable::AddRent(FacultyType) {}
 void PlaceholderEnterTable::OnFinishedStudy(IStudent&) {}
@@ -74,7 +77,13 @@ engine::Routine PlaceholderEnterTable::LetThroughRoutine(engine::Ref<IStudent> s
   if (_queuePoints) _queuePoints->Dequeue(*student);
   ++_passedCount;
   _passed.push_back(student);
-  if (_leavePoint) student->MoveTo(_leavePoint->Position(), {}, false, glm::quat(1, 0, 0, 0), 0.0f);
+  // With no rooms to go to yet, a student let through walks off and leaves the school (unless a
+  // leader takes it on the way), so the campus does not fill up with them.
+  if (_leavePoint)
+    student->MoveTo(_leavePoint->Position(), [manager = _manager](IStudent& s) {
+      if (auto* m = manager.Get())
+        if (auto* real = dynamic_cast<Student*>(&s)) m->OnExit(*real);
+    }, false, glm::quat(1, 0, 0, 0), 0.0f);
 }
 
 }  // namespace game

@@ -26,7 +26,7 @@ class PlaceholderEnterTable : public EnterTable {
   void Load(engine::FieldReader& r) override;
 
   // EnterTable, as far as the placeholder goes: no faculties, no seats.
-  void Init(StudentsManager&) override {}
+  void Init(StudentsManager& manager) override;
   engine::Routine Interact(Student& student) override;
 
   /// The entry queue's GetQueueAmount (0 without a queue).
@@ -51,7 +51,8 @@ class PlaceholderEnterTable : public EnterTable {
 
   engine::Ref<QueuePoints> _queuePoints;      ///< The entry queue.
   float _dequeueDelay = 0.35f;                ///< Seconds at the head before the student is let through.
-  engine::Ref<engine::Transform> _leavePoint;  ///< Where let-through students walk to; none: they stay.
+  engine::Ref<engine::Transform> _leavePoint;  ///< Where let-through students walk to and leave the school; none: they stay.
+  engine::Ref<StudentsManager> _manager;      // from Init: sends let-through students home
 
   std::vector<engine::Ref<IStudent>> _passed;  // let through, their Interact not yet ended
   int _passedCount = 0;
