@@ -140,7 +140,7 @@ engine::Routine LevelLoader::LoadNextSceneRoutine(std::function<void()> onBefore
   co_await engine::WaitForCompletion(FadeCanvas(1));
   engine::SceneManager& scenes = engine::Engine::Current().Scenes();
   auto unload = scenes.UnloadSceneAsync(_currentScene);
-  co_await engine::WaitUntil([unload] { return unload->isDone; });
+  co_await engine::WaitUntil([&unload] { return unload->isDone; });  // by reference: see docs/engine.md
   co_await engine::NextFrame();
   scenes.UnloadUnusedAssets();
   co_await engine::NextFrame();

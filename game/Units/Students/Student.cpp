@@ -310,7 +310,7 @@ engine::Routine Student::MoveRoutine(glm::vec3 position, std::function<void(IStu
                                      glm::quat rot, float delay) {
   if (delay > 0.0f) co_await engine::WaitSeconds(delay);
   if (auto* agent = _agent.Get()) agent->SetDestination(position);
-  co_await engine::WaitUntil([this, position] {
+  co_await engine::WaitUntil([this, &position] {
     if (auto* agent = _agent.Get()) agent->SetDestination(position);
     const glm::vec3 p = GetTransform().Position();
     const float dx = p.x - position.x;
