@@ -4,8 +4,8 @@
 #include "engine/Core/Component.h"
 #include "engine/Navigation/Navigation.h"
 #include "engine/Physics/Physics.h"
+#include "engine/Sdk/SdkTypes.h"
 #include "engine/Render/RenderTypes.h"
-#include "engine/Services/RegisterDataTypes.h"
 #include "engine/Services/ServiceTypes.h"
 #include "engine/Ui/UiTypes.h"
 
@@ -51,7 +51,7 @@ void RegisterEngineTypes(ComponentRegistry& registry) {
   RegisterPhysicsTypes(registry);
   RegisterNavigationTypes(registry);
   RegisterServiceTypes(registry);
-  RegisterDataTypes(registry);
+  RegisterSdkTypes(registry);
   RegisterUiTypes(registry);
   RegisterRenderTypes(registry);
 }

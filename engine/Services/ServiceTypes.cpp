@@ -8,6 +8,7 @@
 #include "engine/Services/ClipPlayer.h"
 #include "engine/Services/DecalProjector.h"
 #include "engine/Services/ParticleSystem.h"
+#include "engine/Services/Spline.h"
 #include "engine/Services/VirtualCamera.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ void RegisterServiceTypes(ComponentRegistry& registry) {
   registry.RegisterComponent<VirtualCamera>("VirtualCamera");
   registry.RegisterComponent<CameraBrain>("CameraBrain");
   registry.RegisterComponent<DecalProjector>("DecalProjector");
+  registry.RegisterComponent<Spline>("Spline");
 }
 
 }  // namespace engine

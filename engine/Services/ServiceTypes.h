@@ -1,6 +1,6 @@
 #pragma once
-// Registration of the presentation components content may name: audio sources, particle
-// systems, animators, clip players, cameras, the camera rig and decal projectors.
+// Registration of the service components content may name: audio sources, particle systems,
+// animators, clip players, cameras, the camera rig, decal projectors and splines.
 
 namespace engine {
 
