@@ -1,22 +1,10 @@
 #include "app/AppOptions.h"
 
-#include <charconv>
 #include <cmath>
 
-namespace app {
+#include "game/GameHost.h"
 
-namespace {
-bool ParseDouble(const std::string& s, double& out) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && p == end && std::isfinite(out);
-}
-bool ParseU32(const std::string& s, std::uint32_t& out) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && p == end;
-}
-}  // namespace
+namespace app {
 
 std::string AppUsage() {
   return "usage: magicschool [--data-dir DIR] [--content DIR] [--seed N] [--windowed | --fullscreen]\n"
@@ -61,21 +49,21 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
     } else if (a == "--screenshot") {
       if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name (FILE.png)");
     } else if (a == "--seconds") {
-      if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0)
+      if (!value(v) || !game::ParseFlagNumber(v, o.seconds) || o.seconds < 0)
         return fail("--seconds needs a number of seconds >= 0");
       secondsGiven = true;
     } else if (a == "--joystick") {
       double x = 0, y = 0;
       auto comma = std::string::npos;
-      if (!value(v) || (comma = v.find(',')) == std::string::npos || !ParseDouble(v.substr(0, comma), x) ||
-          !ParseDouble(v.substr(comma + 1), y) || std::abs(x) > 1 || std::abs(y) > 1)
+      if (!value(v) || (comma = v.find(',')) == std::string::npos || !game::ParseFlagNumber(v.substr(0, comma), x) ||
+          !game::ParseFlagNumber(v.substr(comma + 1), y) || std::abs(x) > 1 || std::abs(y) > 1)
         return fail("--joystick needs X,Y with each between -1 and 1");
       o.joystick = glm::vec2(static_cast<float>(x), static_cast<float>(y));
     } else if (a == "--joystick-seconds") {
-      if (!value(v) || !ParseDouble(v, o.joystickSeconds) || o.joystickSeconds < 0)
+      if (!value(v) || !game::ParseFlagNumber(v, o.joystickSeconds) || o.joystickSeconds < 0)
         return fail("--joystick-seconds needs a number of seconds >= 0");
     } else if (a == "--seed") {
-      if (!value(v) || !ParseU32(v, o.seed)) return fail("--seed needs a whole number from 0 to 4294967295");
+      if (!value(v) || !game::ParseFlagSeed(v, o.seed)) return fail("--seed needs a whole number from 0 to 4294967295");
     } else {
       return fail("unknown option '" + a + "'");
     }

@@ -1,5 +1,8 @@
 #include "game/GameHost.h"
 
+#include <charconv>
+#include <cmath>
+
 #include <system_error>
 
 #include "engine/Content/ComponentRegistry.h"
@@ -55,6 +58,18 @@ GameStart StartGame(engine::Engine& world, const GameHostOptions& options) {
 
 bool BootSceneLoaded(engine::Engine& world, const GameStart& start) {
   return start.ok && world.Scenes().GetSceneByName(start.bootScene) != nullptr;
+}
+
+bool ParseFlagNumber(const std::string& text, double& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+bool ParseFlagSeed(const std::string& text, std::uint32_t& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end;
 }
 
 void StopGame() { SaveFile::DestroyInstance(); }

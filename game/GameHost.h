@@ -34,6 +34,11 @@ std::filesystem::path ContentRoot(const GameHostOptions& options);
 GameStart StartGame(engine::Engine& engine, const GameHostOptions& options);
 /// Whether the boot scene of `start` is open.
 bool BootSceneLoaded(engine::Engine& engine, const GameStart& start);
+/// Command-line numbers of both hosts: the whole text must be a finite number (or a 32-bit
+/// unsigned whole number for seeds).
+bool ParseFlagNumber(const std::string& text, double& out);
+bool ParseFlagSeed(const std::string& text, std::uint32_t& out);
+
 /// Lets go of the game's process-wide state (the save), once the host's engine is gone.
 void StopGame();
 

@@ -1,22 +1,8 @@
 #include "sim/SimOptions.h"
 
-#include <charconv>
-#include <cmath>
+#include "game/GameHost.h"
 
 namespace sim {
-
-namespace {
-bool ParseDouble(const std::string& s, double& out) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && p == end && std::isfinite(out);
-}
-bool ParseU32(const std::string& s, std::uint32_t& out) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && p == end;
-}
-}  // namespace
 
 std::string SimUsage() {
   return "usage: magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--content DIR] [--sdk-delay S] [--quiet]\n"
@@ -51,12 +37,12 @@ ParseResult ParseSimOptions(const std::vector<std::string>& args) {
     } else if (a == "--content") {
       if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content needs a folder");
     } else if (a == "--minutes") {
-      if (!value(v) || !ParseDouble(v, o.minutes) || o.minutes < 0) return fail("--minutes needs a number of minutes >= 0");
+      if (!value(v) || !game::ParseFlagNumber(v, o.minutes) || o.minutes < 0) return fail("--minutes needs a number of minutes >= 0");
     } else if (a == "--seed") {
-      if (!value(v) || !ParseU32(v, o.seed)) return fail("--seed needs a whole number from 0 to 4294967295");
+      if (!value(v) || !game::ParseFlagSeed(v, o.seed)) return fail("--seed needs a whole number from 0 to 4294967295");
     } else if (a == "--sdk-delay") {
       double d;
-      if (!value(v) || !ParseDouble(v, d) || d < 0) return fail("--sdk-delay needs a number of seconds >= 0");
+      if (!value(v) || !game::ParseFlagNumber(v, d) || d < 0) return fail("--sdk-delay needs a number of seconds >= 0");
       o.sdkDelay = static_cast<float>(d);
     } else {
       return fail("unknown option '" + a + "'");
