@@ -7,6 +7,8 @@
 
 #include "engine/Core/Time.h"
 #include "engine/Navigation/NavMeshAgent.h"
+#include "engine/Render/Material.h"
+#include "engine/Render/ShapeRenderer.h"
 #include "engine/Services/Animator.h"
 #include "game/Units/Students/StudentAnimations.h"
 #include "game/Utils/PopTransform.h"
@@ -205,4 +207,22 @@ TEST_F(StudentTest, AnimationLayersEaseAndCallBack) {
   bool missing = false;
   a.SwitchLayer(true, 42, [&] { missing = true; });
   EXPECT_TRUE(missing);
+}
+
+// A faculty dresses the student: the body takes the faculty's material and the coat shows in its
+// own (the shipped template and materials).
+TEST_F(StudentTest, AFacultyDressesTheBodyAndTheCoat) {
+  game::Student& s = SpawnStudent({0, 0, 0});
+  engine::Transform& root = s.GetTransform();
+  auto* body = root.Find("Body")->GetGameObject().GetComponent<engine::ShapeRenderer>();
+  engine::GameObject& coat = root.Find("Coat")->GetGameObject();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->GetMaterial(), nullptr);
+  EXPECT_FALSE(coat.ActiveSelf());
+
+  s.SetFaculty(FacultyType::Red);
+  ASSERT_NE(body->GetMaterial(), nullptr);
+  EXPECT_EQ(body->GetMaterial()->GetName(), "StudentRed");
+  EXPECT_TRUE(coat.ActiveSelf());
+  EXPECT_EQ(coat.GetComponent<engine::ShapeRenderer>()->GetMaterial()->GetName(), "CoatRed");
 }
