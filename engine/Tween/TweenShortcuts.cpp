@@ -30,7 +30,7 @@ Color operator*(const Color& a, float k) { return {a.r * k, a.g * k, a.b * k, a.
 
 // A value read through a getter and written through a setter.
 template <class T>
-class ValueCore final : public TweenCore {
+class ValueCore : public TweenCore {
  public:
   std::function<T()> getter;
   std::function<void(T)> setter;
@@ -53,17 +53,21 @@ class ValueCore final : public TweenCore {
   GotoResult Render(int loop, double, double to, bool, unsigned) override {
     if (IsTargetGone()) return GotoResult::TargetGone;
     const float e = EasedProgress(to);
-    T v;
+    setter(ValueAt(loop, e));
+    return GotoResult::Ok;
+  }
+
+  // The value at eased progress `e` of loop `loop` (incremental loops carry on from the last end).
+  T ValueAt(int loop, float e) const {
     if constexpr (std::is_same_v<T, int>) {
       double x = _start + static_cast<double>(_end - _start) * e;
       if (loopType == LoopType::Incremental) x += static_cast<double>(_end - _start) * loop;
-      v = static_cast<int>(std::lround(x));
+      return static_cast<int>(std::lround(x));
     } else {
-      v = Mix(_start, _end, e);
+      T v = Mix(_start, _end, e);
       if (loopType == LoopType::Incremental && loop > 0) v = v + (_end - _start) * static_cast<float>(loop);
+      return v;
     }
-    setter(v);
-    return GotoResult::Ok;
   }
 
  private:
@@ -87,32 +91,16 @@ Tween LaunchValue(std::function<T()> get, std::function<void(T)> set, T end, flo
 }
 
 // Position along a line with `jumps` parabolic arcs of `power` height on top of it.
-class JumpCore final : public TweenCore {
+class JumpCore final : public ValueCore<glm::vec3> {
  public:
-  std::function<glm::vec3()> getter;
-  std::function<void(glm::vec3)> setter;
-  glm::vec3 endValue{0};
   float power = 0;
   int jumps = 1;
 
-  void Release() override {
-    TweenCore::Release();
-    getter = nullptr;
-    setter = nullptr;
-  }
-
  protected:
-  bool Startup() override {
-    if (IsTargetGone()) return false;
-    _start = getter();
-    _end = relative ? _start + endValue : endValue;
-    return true;
-  }
   GotoResult Render(int loop, double, double to, bool, unsigned) override {
     if (IsTargetGone()) return GotoResult::TargetGone;
     const float e = EasedProgress(to);
-    glm::vec3 p = Mix(_start, _end, e);
-    if (loopType == LoopType::Incremental && loop > 0) p += (_end - _start) * static_cast<float>(loop);
+    glm::vec3 p = ValueAt(loop, e);
     if (e > 0 && e < 1) {
       const float x = e * static_cast<float>(jumps);
       const float f = x - std::floor(x);
@@ -121,9 +109,6 @@ class JumpCore final : public TweenCore {
     setter(p);
     return GotoResult::Ok;
   }
-
- private:
-  glm::vec3 _start{0}, _end{0};
 };
 
 class RotateCore final : public TweenCore {
