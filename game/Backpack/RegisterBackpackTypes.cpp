@@ -1,0 +1,9 @@
+#include "game/RegisterGameTypes.h"
+
+#include "engine/Content/ComponentRegistry.h"
+
+namespace game {
+
+void RegisterBackpackTypes(engine::ComponentRegistry& /*registry*/) {}
+
+}  // namespace game

@@ -1,0 +1,36 @@
+#include "game/RegisterGameTypes.h"
+
+#include "engine/Content/ComponentRegistry.h"
+#include "game/Level/ActivationPlate.h"
+#include "game/Level/CheatsCanvas.h"
+#include "game/Level/CreativeButtonsListener.h"
+#include "game/Level/LevelListSO.h"
+#include "game/Level/LevelLoader.h"
+#include "game/Level/LevelManager.h"
+#include "game/Level/PathPoints.h"
+#include "game/Level/PlaceholderEnterTable.h"
+#include "game/Level/ProgressCaller.h"
+#include "game/Level/ProgressCallerOnStart.h"
+#include "game/Level/QueuePoints.h"
+#include "game/Level/SaveOnLoseFocus.h"
+#include "game/Level/Train.h"
+
+namespace game {
+
+void RegisterLevelTypes(engine::ComponentRegistry& registry) {
+  registry.RegisterComponent<ProgressCaller>("ProgressCaller");
+  registry.RegisterAsset<LevelListSO>("LevelListSO");
+  registry.RegisterComponent<LevelLoader>("LevelLoader");
+  registry.RegisterComponent<LevelManager>("LevelManager");
+  registry.RegisterComponent<SaveOnLoseFocus>("SaveOnLoseFocus");
+  registry.RegisterComponent<CheatsCanvas>("CheatsCanvas");
+  registry.RegisterComponent<CreativeButtonsListener>("CreativeButtonsListener");
+  registry.RegisterComponent<PathPoints>("PathPoints");
+  registry.RegisterComponent<QueuePoints>("QueuePoints");
+  registry.RegisterComponent<Train>("Train");
+  registry.RegisterComponent<PlaceholderEnterTable>("PlaceholderEnterTable");
+  registry.RegisterComponent<ProgressCallerOnStart>("ProgressCallerOnStart");
+  registry.RegisterComponent<ActivationPlate>("ActivationPlate");
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "game/RegisterGameTypes.h"
+
+#include "engine/Content/ComponentRegistry.h"
+#include "game/Sound/HapticController.h"
+#include "game/Sound/Music.h"
+#include "game/Sound/Sounds.h"
+
+namespace game {
+
+void RegisterSoundTypes(engine::ComponentRegistry& registry) {
+  registry.RegisterComponent<Sounds>("Sounds");
+  registry.RegisterComponent<Music>("Music");
+  registry.RegisterComponent<HapticController>("HapticController");
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "game/RegisterGameTypes.h"
+
+#include "engine/Content/ComponentRegistry.h"
+#include "game/Units/Leader.h"
+#include "game/Units/Player.h"
+#include "game/Units/RigidMovements.h"
+
+namespace game {
+
+void RegisterUnitsTypes(engine::ComponentRegistry& registry) {
+  registry.RegisterComponent<Leader>("Leader");
+  registry.RegisterComponent<Player>("Player");
+  registry.RegisterComponent<RigidMovements>("RigidMovements");
+}
+
+}  // namespace game
