@@ -1,16 +1,23 @@
 #pragma once
 // Multicast callback list. A subscription's identity is its owner plus its function (a member
 // function, or the type of a lambda), the way delegates compare: subscribing the same pair twice
-// calls it twice; unsubscribing removes the last equal subscription. Invoke calls a snapshot of
-// the list taken at the start, so handlers may subscribe or unsubscribe freely.
+// calls it twice; unsubscribing removes the last equal subscription. Subscribing returns a
+// `Connection` (hold it in a `ScopedConnection` to release on destruction). Invoke calls a
+// snapshot of the list taken at the start, so handlers may subscribe or unsubscribe freely: one
+// subscribed during a dispatch is first called by the next one, one unsubscribed or released
+// during a dispatch is still called by it, unless its `ScopedConnection` was destroyed.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <typeindex>
 #include <utility>
 #include <vector>
+
+#include "engine/Core/Connection.h"
 
 namespace engine {
 
@@ -37,8 +44,8 @@ class Event {
   using Handler = std::function<void(Args...)>;
 
   template <class T>
-  void Subscribe(T* owner, void (T::*method)(Args...)) {
-    _entries.push_back({detail::MemberKey(owner, method), [owner, method](Args... a) { (owner->*method)(a...); }});
+  Connection Subscribe(T* owner, void (T::*method)(Args...)) {
+    return Add(detail::MemberKey(owner, method), [owner, method](Args... a) { (owner->*method)(a...); });
   }
   template <class T>
   void Unsubscribe(T* owner, void (T::*method)(Args...)) {
@@ -47,8 +54,8 @@ class Event {
   /// A callable keyed by its owner and its type (each lambda expression is a type of its own).
   template <class F>
     requires std::is_invocable_v<F&, Args...>
-  void Subscribe(const void* owner, F fn) {
-    _entries.push_back({detail::CallbackKey{owner, typeid(F), {}}, Handler(std::move(fn))});
+  Connection Subscribe(const void* owner, F fn) {
+    return Add(detail::CallbackKey{owner, typeid(F), {}}, Handler(std::move(fn)));
   }
   template <class F>
     requires std::is_invocable_v<F&, Args...>
@@ -57,13 +64,18 @@ class Event {
   }
   /// Removes every subscription of one owner.
   void UnsubscribeAll(const void* owner) {
-    std::erase_if(_entries, [owner](const Entry& e) { return e.key.owner == owner; });
+    std::erase_if(_entries, [owner](const Entry& e) {
+      if (e.key.owner != owner) return false;
+      e.state->connected = false;
+      return true;
+    });
   }
 
   void Invoke(Args... args) const {
     if (_entries.empty()) return;
     auto snapshot = _entries;
-    for (auto& e : snapshot) e.fn(args...);
+    for (auto& e : snapshot)
+      if (e.state->callable) e.fn(args...);
   }
   /// Like Invoke, but hands each handler's exception to onError and goes on with the next one.
   template <class OnError>
@@ -71,6 +83,7 @@ class Event {
     if (_entries.empty()) return;
     auto snapshot = _entries;
     for (auto& e : snapshot) {
+      if (!e.state->callable) continue;
       try {
         e.fn(args...);
       } catch (...) {
@@ -79,22 +92,41 @@ class Event {
     }
   }
 
-  std::size_t Count() const { return _entries.size(); }
-  bool Empty() const { return _entries.empty(); }
-  void Clear() { _entries.clear(); }
+  /// Live subscriptions.
+  std::size_t Count() const {
+    return static_cast<std::size_t>(std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.state->connected; }));
+  }
+  bool Empty() const { return Count() == 0; }
+  void Clear() {
+    for (auto& e : _entries) e.state->connected = false;
+    _entries.clear();
+  }
 
  private:
   struct Entry {
     detail::CallbackKey key;
     Handler fn;
+    std::shared_ptr<detail::SubscriptionState> state;
   };
+  Connection Add(detail::CallbackKey key, Handler fn) {
+    DropReleased();
+    auto state = std::make_shared<detail::SubscriptionState>();
+    Connection connection{state};
+    _entries.push_back({key, std::move(fn), std::move(state)});
+    return connection;
+  }
   void Remove(const detail::CallbackKey& key) {
+    DropReleased();
     for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {
       if (it->key == key) {
+        it->state->connected = false;
         _entries.erase(std::next(it).base());
         return;
       }
     }
+  }
+  void DropReleased() {
+    std::erase_if(_entries, [](const Entry& e) { return !e.state->connected; });
   }
   std::vector<Entry> _entries;
 };

@@ -3,12 +3,14 @@
 // with zero to three payload values. A subscription is its owner plus its function (subscribing
 // twice calls twice; unsubscribing removes the last equal one). A raise calls a snapshot of the
 // list in subscription order and contains each subscriber's error: it is logged and the next
-// subscriber runs. Channels outlive scene loads; components unsubscribe when they go, and a
-// subscriber whose owner was destroyed without unsubscribing is dropped, never called.
+// subscriber runs. Channels outlive scene loads. Subscribing returns a connection: a component
+// holds it in an `engine::ScopedConnection` member, which releases when the component goes; a
+// subscriber whose owner was destroyed without releasing is dropped, never called.
 
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "engine/Content/DataAsset.h"
+#include "engine/Core/Connection.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Log.h"
 
@@ -67,10 +70,9 @@ class BaseEventSO : public engine::DataAsset, public IEvent {
  public:
   template <class T>
     requires std::is_base_of_v<engine::Object, T>
-  void Subscribe(T* owner, void (T::*method)(Args...)) {
-    DropDead();
-    _entries.push_back({engine::detail::MemberKey(owner, method), engine::Ref<engine::Object>(owner),
-                        [owner, method](Args... a) { (owner->*method)(a...); }});
+  engine::Connection Subscribe(T* owner, void (T::*method)(Args...)) {
+    return Add(engine::detail::MemberKey(owner, method), engine::Ref<engine::Object>(owner),
+               [owner, method](Args... a) { (owner->*method)(a...); });
   }
   template <class T>
     requires std::is_base_of_v<engine::Object, T>
@@ -80,10 +82,9 @@ class BaseEventSO : public engine::DataAsset, public IEvent {
   /// A lambda keyed by its owner and its own type.
   template <class F>
     requires std::is_invocable_v<F&, Args...>
-  void Subscribe(const engine::Object* owner, F fn) {
-    DropDead();
-    _entries.push_back({engine::detail::CallbackKey{owner, typeid(F), {}}, engine::Ref<engine::Object>(const_cast<engine::Object*>(owner)),
-                        std::function<void(Args...)>(std::move(fn))});
+  engine::Connection Subscribe(const engine::Object* owner, F fn) {
+    return Add(engine::detail::CallbackKey{owner, typeid(F), {}}, engine::Ref<engine::Object>(const_cast<engine::Object*>(owner)),
+               std::function<void(Args...)>(std::move(fn)));
   }
   template <class F>
     requires std::is_invocable_v<F&, Args...>
@@ -107,7 +108,7 @@ class BaseEventSO : public engine::DataAsset, public IEvent {
 
   /// Live subscriptions (one of a destroyed owner is dropped at the next call on the channel).
   std::size_t SubscriberCount() const {
-    return static_cast<std::size_t>(std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return !IsDead(e); }));
+    return static_cast<std::size_t>(std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.state->connected && !IsDead(e); }));
   }
 
  private:
@@ -115,7 +116,16 @@ class BaseEventSO : public engine::DataAsset, public IEvent {
     engine::detail::CallbackKey key;
     engine::Ref<engine::Object> owner;
     std::function<void(Args...)> fn;
+    std::shared_ptr<engine::detail::SubscriptionState> state;
   };
+
+  engine::Connection Add(engine::detail::CallbackKey key, engine::Ref<engine::Object> owner, std::function<void(Args...)> fn) {
+    DropDead();
+    auto state = std::make_shared<engine::detail::SubscriptionState>();
+    engine::Connection connection{state};
+    _entries.push_back({key, std::move(owner), std::move(fn), std::move(state)});
+    return connection;
+  }
 
   static std::string ErrorLine(std::exception_ptr e, const engine::Object* owner, const Args&... args) {
     const std::string message = detail::ErrorText(e);
@@ -132,13 +142,14 @@ class BaseEventSO : public engine::DataAsset, public IEvent {
 
   // An owner that was set and is gone: calling it would run a destroyed object's code. Dropped
   // before any key comparison, too, since a new object may reuse a dead owner's address.
-  static bool IsDead(const Entry& e) { return e.owner.Id() != 0 && !e.owner.IsAlive(); }
-  void DropDead() { std::erase_if(_entries, [](const Entry& e) { return IsDead(e); }); }
+  static bool IsDead(const Entry& e) { return !e.state->callable || (e.owner.Id() != 0 && !e.owner.IsAlive()); }
+  void DropDead() { std::erase_if(_entries, [](const Entry& e) { return !e.state->connected || IsDead(e); }); }
 
   void Remove(const engine::detail::CallbackKey& key) {
     DropDead();
     for (auto it = _entries.rbegin(); it != _entries.rend(); ++it)
       if (it->key == key) {
+        it->state->connected = false;
         _entries.erase(std::next(it).base());
         return;
       }
