@@ -4,7 +4,12 @@
 // each component's Load in creation order, so a reference may point forward in the file. The
 // caller wraps both passes in an Engine::WakeBatch: nothing wakes until every field is set, and
 // after an error DestroyCreated removes the half-built objects before any of them woke.
+//
+// An object with a "template" member is a copy of that template placed in the file (see
+// docs/content-format.md): its ids live in a scope of their own ("room0/plate" from outside),
+// and a reference read inside it looks in its own scope first, then outwards.
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,7 +54,13 @@ class ObjectTreeBuilder {
     Component* component;
     const Json* fields;  // null: no "fields" member (every field keeps its default)
     std::string pointer;
+    std::string scope;   // the id scope its references are looked up from
   };
+  /// The definition of a template copy: the template's root with the copy's pose, name, extra
+  /// components and children and its overrides applied; null after an error.
+  const Json* ExpandCopy(const Json& object, const std::string& pointer, std::string& scopeName);
+  bool ApplyOverrides(Json& root, const Json& overrides, const std::string& pointer, const std::string& templateName);
+  const IdTarget* Lookup(std::string_view id) const;
   GameObject* CreateObject(const Json& object, const std::string& pointer, Transform* parent, Scene* scene,
                            const std::string& defaultName, int depth);
   bool CreateComponent(GameObject& go, const Json& component, const std::string& pointer);
@@ -62,6 +73,12 @@ class ObjectTreeBuilder {
   std::map<std::string, std::string, std::less<>> _idPointers;  // where each id was declared
   std::vector<PendingLoad> _loads;
   std::vector<Ref<Object>> _roots;
+  AssetDatabase* _assets;
+  std::deque<Json> _copies;       // expanded template copies; PendingLoad points into them
+  std::string _scope;             // id scope of what is being created ("" for the file itself)
+  std::string _loadScope;         // id scope of the Load being run
+  std::vector<std::string> _copying;  // templates being expanded, outermost first
+  int _unnamedCopies = 0;
 };
 
 }  // namespace engine::detail
