@@ -186,3 +186,148 @@ TEST_F(SaveFileTest, LevelRecordResolution) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cached level data is null for some reason"));
   EXPECT_EQ(save.levelData.size(), 1u);
 }
+
+constexpr std::string_view kGolden = R"json({
+  "level": 1,
+  "adsData": {
+    "RvIndex": 4,
+    "InterIndex": -5,
+    "InterStartDelay": 0.25,
+    "BannerStartDelay": 1e-07,
+    "ShownPlacements": [
+      "banner",
+      "",
+      "réward \"x\"\n"
+    ]
+  },
+  "playMinutes": 2147483647,
+  "playTimer": 59.99,
+  "checkPoint": -3,
+  "levelData": [
+    {
+      "Money": 0,
+      "Quest": "Completed",
+      "QuestIndex": 0,
+      "QuestPendingRewards": [],
+      "CompletedQuests": [],
+      "FailedQuests": [],
+      "Warehouses": {},
+      "Progress": {},
+      "SentQuestsEvents": [
+        {
+          "MainName": null,
+          "SubName": "Sub",
+          "IsCompleteSent": false
+        }
+      ],
+      "PlayerLevelItems": [],
+      "Stars": 0,
+      "Students": [],
+      "SelectedFaculties": []
+    },
+    {
+      "Money": -2147483648,
+      "Quest": null,
+      "QuestIndex": 12,
+      "QuestPendingRewards": [
+        7,
+        0,
+        -1
+      ],
+      "CompletedQuests": [
+        "A",
+        "B\\C"
+      ],
+      "FailedQuests": [
+        "F"
+      ],
+      "Warehouses": {
+        "pile0": 30,
+        "grid/1": 0
+      },
+      "Progress": {
+        "Zeta": 2,
+        "Alpha": 1
+      },
+      "SentQuestsEvents": [
+        {
+          "MainName": "Main",
+          "SubName": null,
+          "IsCompleteSent": true
+        },
+        {
+          "MainName": "M2",
+          "SubName": "S2",
+          "IsCompleteSent": false
+        }
+      ],
+      "PlayerLevelItems": [
+        {
+          "Progress": "ClassRoom0",
+          "Level": 1
+        },
+        {
+          "Progress": null,
+          "Level": 3
+        }
+      ],
+      "Stars": 9,
+      "Students": [
+        {
+          "Faculty": 3,
+          "VisitedActivities": [
+            1,
+            5
+          ]
+        },
+        {
+          "Faculty": 0,
+          "VisitedActivities": []
+        }
+      ],
+      "SelectedFaculties": [
+        2,
+        1
+      ]
+    }
+  ]
+})json";
+
+// The member tables drive reading and writing; the file they write must stay the file the game
+// always wrote. The golden text below was produced by the hand-written writer before the tables.
+TEST_F(SaveFileTest, WriterMatchesTheGoldenFile) {
+  SaveFile& save = SaveFile::Instance();
+  save.level = 1;
+  save.playMinutes = 2147483647;
+  save.playTimer = 59.99f;
+  save.checkPoint = -3;
+  save.adsData = AdsData{4, -5, 0.25f, 1e-7f, {"banner", "", "r\xC3\xA9ward \"x\"\n"}};
+  save.CreateCachedLevelData();
+  save.levelData[0].Quest = "Completed";
+  save.levelData[0].SentQuestsEvents.push_back({std::nullopt, "Sub", false});
+  LevelData& d = save.levelData[1];
+  d.Money = -2147483647 - 1;
+  d.Quest = std::nullopt;
+  d.QuestIndex = 12;
+  d.QuestPendingRewards = {7, 0, -1};
+  d.CompletedQuests = {"A", "B\\C"};
+  d.FailedQuests = {"F"};
+  d.Warehouses["pile0"] = 30;
+  d.Warehouses["grid/1"] = 0;
+  d.Progress["Zeta"] = 2;
+  d.Progress["Alpha"] = 1;
+  d.SentQuestsEvents = {{"Main", std::nullopt, true}, {"M2", "S2", false}};
+  d.PlayerLevelItems = {{"ClassRoom0", 1}, {std::nullopt, 3}};
+  d.Stars = 9;
+  d.Students = {{FacultyType::Red, {StudentActivityType::Cooking, StudentActivityType::Exit}}, {FacultyType::Blue, {}}};
+  d.SelectedFaculties = {FacultyType::Orange, FacultyType::Green};
+  ASSERT_TRUE(save.SaveToDefaultPath());
+  std::string error;
+  auto raw = disk->Read(folder + "/settings.data", error);
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(*raw, engine::Base64::Encode(kGolden));
+  EXPECT_EQ(engine::Base64::Decode(*raw), kGolden);  // the readable difference, when there is one
+
+  SaveFile& again = Reload();  // and reading it back gives the same state
+  EXPECT_EQ(again.ToJsonText(), kGolden);
+}
