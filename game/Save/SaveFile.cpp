@@ -170,7 +170,11 @@ struct Codec<std::vector<T>> {
     out.clear();
     if (j.is_null()) return;
     if (!j.is_array()) Bad(where, "expected an array");
-    for (std::size_t i = 0; i < j.size(); ++i) Codec<T>::Read(j[i], where + "[" + std::to_string(i) + "]", out.emplace_back());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      T item{};  // an element that fails to read is not added
+      Codec<T>::Read(j[i], where + "[" + std::to_string(i) + "]", item);
+      out.push_back(std::move(item));
+    }
   }
   static OutJson Write(const std::vector<T>& list) {
     OutJson j = OutJson::array();
@@ -188,7 +192,11 @@ struct Codec<OrderedIntMap> {
       return;
     }
     if (!j.is_object()) Bad(where, "expected an object of integers");
-    for (auto it = j.begin(); it != j.end(); ++it) Codec<std::int32_t>::Read(it.value(), where + "." + it.key(), out[it.key()]);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      std::int32_t v = 0;  // a pair that fails to read is not added
+      Codec<std::int32_t>::Read(it.value(), where + "." + it.key(), v);
+      out[it.key()] = v;
+    }
   }
   static OutJson Write(const OrderedIntMap& m) {
     OutJson j = OutJson::object();
@@ -337,45 +345,84 @@ void SaveFile::LoadFromDisk() {
   if (_jsonPath.empty()) _jsonPath = folder + "/settings.json";
   if (_base64Path.empty()) _base64Path = folder + "/settings.data";
 
-  if (files.Exists(_jsonPath)) {
-    bool written = false;
-    try {
-      std::string error;
-      auto text = files.ReadAllText(_jsonPath, &error);
-      if (!text) throw std::runtime_error(error);
-      ApplyJsonText(*text);
-      written = SaveToDefaultPath(false);
-      if (!written) throw std::runtime_error("cannot write " + _base64Path);
-    } catch (const std::exception& e) {
-      engine::Log::Error(std::string(kLoadFailed) + e.what());
-      if (!written) written = SaveToDefaultPath(false);
-    }
-    // The old file goes only once its content is safe in the new one.
-    if (written)
-      files.Delete(_jsonPath);
-    else
-      engine::Log::Warning("Keeping " + _jsonPath + ": the save could not be written to " + _base64Path);
-  } else {
-    bool loaded = false;
-    if (files.Exists(_base64Path)) {
-      try {
-        std::string error;
-        auto text = files.ReadAllText(_base64Path, &error);
-        if (!text) throw std::runtime_error(error);
-        auto json = engine::Base64::Decode(*text, &error);
-        if (!json) throw std::runtime_error(error);
-        ApplyJsonText(*json);
-        loaded = true;
-      } catch (const std::exception& e) {
-        engine::Log::Error(std::string(kLoadFailed) + e.what());
-      }
-    }
-    if (!loaded) SaveToDefaultPath(false);
-  }
+  if (!(files.Exists(_jsonPath) && MigrateJsonFile())) LoadBase64File();
   if (!adsData) adsData = AdsData{};
 }
 
+// The older file wins over the Base64 one and is read only once: once its content is safe in the
+// Base64 file it is deleted. Returns false when it did not load, so the Base64 file is read then.
+bool SaveFile::MigrateJsonFile() {
+  engine::Files& files = engine::Files::Get();
+  try {
+    std::string error;
+    auto text = files.ReadAllText(_jsonPath, &error);
+    if (!text) throw std::runtime_error(error);
+    ApplyJsonText(*text);
+  } catch (const std::exception& e) {
+    // Set aside, it no longer hides the Base64 file, which loads as usual (or a new save is made).
+    // The game never writes settings.json, so it needs no holding back when it cannot be moved.
+    FailedToLoad(_jsonPath, e.what());
+    Clear();  // drop what the broken file applied before its error
+    return false;
+  }
+  if (SaveToDefaultPath(false))
+    files.Delete(_jsonPath);
+  else
+    engine::Log::Error("The save was read from " + _jsonPath + " but could not be written to " + _base64Path +
+                       "; " + _jsonPath + " is kept and read again next time");
+  return true;
+}
+
+void SaveFile::LoadBase64File() {
+  engine::Files& files = engine::Files::Get();
+  if (files.HasEntry(_base64Path)) {
+    try {
+      if (!files.Exists(_base64Path)) throw std::runtime_error(_base64Path + " is not a file (a folder?)");
+      std::string error;
+      auto text = files.ReadAllText(_base64Path, &error);
+      if (!text) throw std::runtime_error(error);
+      auto json = engine::Base64::Decode(*text, &error);
+      if (!json) throw std::runtime_error(_base64Path + ": " + error);
+      try {
+        ApplyJsonText(*json);
+      } catch (const std::exception& e) {
+        throw std::runtime_error(_base64Path + ": " + e.what());
+      }
+      return;  // loaded; nothing to write
+    } catch (const std::exception& e) {
+      // Whatever the file applied before its error stays, and goes into the new save.
+      if (!FailedToLoad(_base64Path, e.what())) return;
+    }
+  }
+  SaveToDefaultPath(false);
+}
+
+// A save that failed to load is never written over: it is moved aside as `<file>.broken` (the
+// newest one kept) so a player or support can recover it. When even that fails, this run's
+// writes are held back, as they would destroy it.
+bool SaveFile::FailedToLoad(const std::string& path, const std::string& error) {
+  engine::Log::Error(std::string(kLoadFailed) + error);
+  engine::Files& files = engine::Files::Get();
+  std::string reason;
+  // A folder cannot replace a file (nor a file a folder): then the next spare name is used.
+  for (int spare = 0; spare < 10; ++spare) {
+    const std::string aside = path + std::string(kBrokenSuffix) + (spare ? std::to_string(spare) : std::string());
+    if (files.Move(path, aside, &reason)) {
+      engine::Log::Warning("The save that failed to load is kept as " + aside);
+      return true;
+    }
+  }
+  _heldBack = path;
+  engine::Log::Error("The save that failed to load cannot be set aside (" + reason + "); " + path +
+                     " stays as it is and this run's progress is not saved");
+  return false;
+}
+
 bool SaveFile::SaveToDefaultPath(bool) {
+  if (!_heldBack.empty()) {
+    engine::Log::Warning("Save writing skipped: " + _heldBack + " failed to load and could not be set aside");
+    return false;
+  }
   std::string error;
   if (engine::Files::Get().WriteAllText(_base64Path, engine::Base64::Encode(ToJsonText()), &error)) return true;
   engine::Log::Error("Save writing failed: " + error);

@@ -80,6 +80,8 @@ class SaveFile {
  public:
   static constexpr std::string_view kLoadFailed = "Save loading failed, creating new save. Error: ";
   static constexpr std::string_view kCachedNull = "Cached level data is null for some reason";
+  /// Appended to a save file's name when it failed to load and was set aside.
+  static constexpr std::string_view kBrokenSuffix = ".broken";
 
   /// The single instance; created (and loaded from the persistent folder) on first use.
   static SaveFile& Instance();
@@ -120,7 +122,8 @@ class SaveFile {
   /// Resets the in-memory state to a new game; the disk follows at the next write.
   void Clear();
   /// Writes settings.data (always; `forceSave` is kept for callers and has no effect).
-  /// Returns false when the file could not be written (the reason is logged).
+  /// Returns false when the file could not be written (the reason is logged), or when a save
+  /// that failed to load could not be set aside and must not be written over.
   bool SaveToDefaultPath(bool forceSave = false);
 
   const std::string& JsonPath() const { return _jsonPath; }
@@ -136,10 +139,14 @@ class SaveFile {
   SaveFile() = default;
   LevelData& GetLevelData();
   void LoadFromDisk();
+  bool MigrateJsonFile();
+  void LoadBase64File();
+  bool FailedToLoad(const std::string& path, const std::string& error);
 
   int _cachedLevelData = -1;  // index into levelData; -1 = not resolved
   std::string _jsonPath;
   std::string _base64Path;
+  std::string _heldBack;  // a save that failed to load and could not be set aside: not written over
 
   static std::unique_ptr<SaveFile> _instance;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/Core/Engine.h"
@@ -34,6 +35,10 @@ struct SaveFileTest : ::testing::Test {
     auto raw = disk->Read(folder + "/settings.data", error);
     if (!raw) return std::nullopt;
     return engine::Base64::Decode(*raw);
+  }
+  std::optional<std::string> FileText(const std::string& name) {
+    std::string error;
+    return disk->Read(folder + "/" + name, error);
   }
   void WriteFile(const std::string& name, const std::string& text) {
     std::string error;
@@ -102,6 +107,7 @@ TEST_F(SaveFileTest, JsonFileIsMigratedAndWinsOverBase64) {
   EXPECT_EQ(DataText()->find("future"), std::string::npos);  // unknown members are not written back
 }
 
+// The JSON did load: it is kept for the next run, and the log says the write failed, not the load.
 TEST_F(SaveFileTest, MigrationKeepsJsonWhenTheBase64CopyCannotBeWritten) {
   WriteFile("settings.json", "{\"playMinutes\": 7}");
   disk->SetFailure(engine::FileOp::Write, true);
@@ -109,30 +115,140 @@ TEST_F(SaveFileTest, MigrationKeepsJsonWhenTheBase64CopyCannotBeWritten) {
   EXPECT_EQ(save.playMinutes, 7);  // the game goes on with what it read
   EXPECT_TRUE(disk->Exists(folder + "/settings.json"));
   EXPECT_FALSE(disk->Exists(folder + "/settings.data"));
+  EXPECT_FALSE(log.Contains(SaveFile::kLoadFailed));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "could not be written to /save/settings.data"));
 }
 
-TEST_F(SaveFileTest, CorruptFilesAreLoggedAndReplaced) {
+// Whatever makes settings.data fail to load, the message names the fault, the file is set aside
+// as it was (the newest failure kept) and a readable save takes its place.
+TEST_F(SaveFileTest, BrokenSavesAreSetAsideAndReplaced) {
   struct Case {
     const char* name;
     std::string data;
+    const char* says;
   };
   const Case cases[] = {
-      {"not base64", "%%%not base64%%%"},
-      {"not json", engine::Base64::Encode("{\"level\": ")},
-      {"not an object", engine::Base64::Encode("[1, 2]")},
-      {"wrong member type", engine::Base64::Encode("{\"playMinutes\": \"ten\"}")},
-      {"invalid utf-8", engine::Base64::Encode("{\"levelData\": [{\"Quest\": \"\xff\xfe\"}]}")},
+      {"not base64", "%%%not-base64%%%", "Invalid Base64 character at offset 0"},
+      {"not json", engine::Base64::Encode("{\"level\": "), "parse error"},
+      {"not an object", engine::Base64::Encode("[1, 2]"), "not a JSON object"},
+      {"wrong member type", engine::Base64::Encode("{\"playMinutes\": \"ten\"}"), "'playMinutes': expected an integer"},
+      {"invalid utf-8", engine::Base64::Encode("{\"levelData\": [{\"Quest\": \"\xff\xfe\"}]}"), "invalid string"},
+      // Numbers that do not fit are refused rather than wrapped or truncated.
+      {"balance above 32 bits", engine::Base64::Encode("{\"levelData\": [{\"Money\": 3000000000}]}"),
+       "'levelData[0].Money': 3000000000 is out of the 32-bit integer range"},
+      {"balance below 32 bits", engine::Base64::Encode("{\"levelData\": [{\"Money\": -2147483649}]}"), "out of the 32-bit"},
+      {"integer past 64 bits", engine::Base64::Encode("{\"levelData\": [{\"Stars\": 1e22}]}"), "out of the 32-bit"},
+      {"beyond every integer", engine::Base64::Encode("{\"level\": 18446744073709551616}"), "'level': 1.8"},
+      {"fraction for an integer", engine::Base64::Encode("{\"checkPoint\": 1.5}"), "'checkPoint': expected an integer, got 1.5"},
+      {"float beyond 32 bits", engine::Base64::Encode("{\"playTimer\": 1e39}"), "'playTimer': 1e+39 does not fit a 32-bit float"},
+      {"nested float", engine::Base64::Encode("{\"adsData\": {\"BannerStartDelay\": -4e38}}"), "'adsData.BannerStartDelay'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log.Clear();
     WriteFile("settings.data", c.data);
     SaveFile& save = Reload();
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Save loading failed, creating new save. Error: "));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(SaveFile::kLoadFailed) + "/save/settings.data"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.says));
     EXPECT_EQ(save.playMinutes, 0);
+    EXPECT_EQ(FileText("settings.data.broken"), c.data);
     auto text = DataText();
     ASSERT_TRUE(text);  // replaced by a readable save
     EXPECT_NE(text->find("\"levelData\": []"), std::string::npos);
+  }
+}
+
+// A save the game cannot even read (permissions, a folder in its place) is set aside just the
+// same. The folder case runs on the real disk.
+TEST_F(SaveFileTest, SavesThatCannotBeReadAreSetAside) {
+  WriteFile("settings.data", engine::Base64::Encode("{\"playMinutes\": 40}"));
+  disk->SetFailure(engine::FileOp::Read, true);
+  SaveFile::Instance();
+  disk->SetFailure(engine::FileOp::Read, false);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(SaveFile::kLoadFailed) + "injected failure"));
+  EXPECT_EQ(FileText("settings.data.broken"), engine::Base64::Encode("{\"playMinutes\": 40}"));
+  EXPECT_TRUE(DataText());
+
+  SaveFile::DestroyInstance();
+  engine::Files& files = engine::Files::Get();
+  files.SetFileSystem(nullptr);  // the real disk
+  files.SetPersistentDataPath(std::filesystem::path());
+  const std::filesystem::path data = files.PersistentDataPath() / "settings.data";
+  std::filesystem::create_directories(data / "photos");
+  log.Clear();
+  SaveFile::Instance();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(SaveFile::kLoadFailed) + data.string() + " is not a file"));
+  EXPECT_TRUE(std::filesystem::is_directory(data.string() + ".broken/photos"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(data));
+  EXPECT_TRUE(engine::Base64::Decode(*files.ReadAllText(data)));
+}
+
+// A broken settings.json no longer costs the Base64 save beside it: it is set aside and the
+// Base64 file loads as usual, without anything the broken file applied before its error.
+TEST_F(SaveFileTest, BrokenJsonBesideAValidBase64FileIsSetAsideAndTheBase64Loads) {
+  const std::string data = engine::Base64::Encode("{\"playMinutes\": 99, \"levelData\": [{\"Money\": 500}]}");
+  WriteFile("settings.data", data);
+  WriteFile("settings.json", "{\"checkPoint\": 4, \"playMinutes\": \"oops\"}");
+  SaveFile& save = SaveFile::Instance();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(SaveFile::kLoadFailed) + "'playMinutes'"));
+  EXPECT_EQ(save.playMinutes, 99);
+  EXPECT_EQ(save.checkPoint, 0);
+  save.CreateCachedLevelData();
+  EXPECT_EQ(save.money(), 500);
+  EXPECT_FALSE(disk->Exists(folder + "/settings.json"));
+  EXPECT_EQ(FileText("settings.json.broken"), "{\"checkPoint\": 4, \"playMinutes\": \"oops\"}");
+  EXPECT_EQ(FileText("settings.data"), data);  // read, not rewritten
+}
+
+// When the broken file cannot even be moved aside, nothing in this run writes over it.
+TEST_F(SaveFileTest, ABrokenSaveThatCannotBeSetAsideIsNotWrittenOver) {
+  WriteFile("settings.data", "%%%");
+  disk->SetFailure(engine::FileOp::Rename, true);
+  SaveFile& save = SaveFile::Instance();
+  disk->SetFailure(engine::FileOp::Rename, false);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot be set aside"));
+  EXPECT_FALSE(save.SaveToDefaultPath());
+  EXPECT_EQ(FileText("settings.data"), "%%%");
+  EXPECT_FALSE(disk->Exists(folder + "/settings.data.broken"));
+}
+
+// What the platform's reader accepts loads as the same save: whitespace in the Base64 text
+// (a final newline, CRLF endings, lines wrapped at 76 columns), whole numbers written as floats,
+// and any number at all in a member the format does not know.
+TEST_F(SaveFileTest, SavesThePlatformReadsLoadAsTheSameSave) {
+  const std::string json = "{\"level\": 0, \"playMinutes\": 12, \"levelData\": [{\"Money\": 2147483647, \"Stars\": -2147483648}]}";
+  const std::string base64 = engine::Base64::Encode(json);
+  auto wrapped = [&](const std::string& eol) {
+    std::string out;
+    for (std::size_t i = 0; i < base64.size(); i += 76) out += base64.substr(i, 76) + eol;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"final newline", base64 + "\n"},
+      {"wrapped at 76, CRLF", wrapped("\r\n")},
+      {"wrapped at 76, LF", wrapped("\n")},
+      {"whole floats and exponents",
+       engine::Base64::Encode("{\"playMinutes\": 1.2e1, \"levelData\": [{\"Money\": 2147483647.0, \"Stars\": -2147483648}]}")},
+      {"huge numbers in unknown members",
+       engine::Base64::Encode("{\"level\": 0, \"future\": 1e300, \"playMinutes\": 12, \"levelData\": [{\"Money\": 2147483647, "
+                              "\"Extra\": [123456789012345678901234567890, -1e39], \"Stars\": -2147483648}]}")},
+  };
+  ASSERT_GT(base64.size(), 76u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    WriteFile("settings.data", c.data);
+    SaveFile& save = Reload();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(save.playMinutes, 12);
+    save.CreateCachedLevelData();
+    EXPECT_EQ(save.money(), 2147483647);
+    EXPECT_EQ(save.stars(), -2147483648);
+    EXPECT_EQ(FileText("settings.data"), c.data);  // loaded, so left alone
   }
 }
 
