@@ -13,6 +13,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Services/Base64.h"
 #include "engine/Services/Files.h"
+#include "game/Utils/Extensions/IntExtensions.h"
 
 namespace game {
 
@@ -440,7 +441,7 @@ LevelData& SaveFile::GetLevelData() {
 void SaveFile::CreateCachedLevelData() {
   // A negative level (a hand-edited file) would index nothing; treat it as the first level.
   if (level < 0) level = 0;
-  while (static_cast<int>(levelData.size()) < level + 1) levelData.emplace_back();
+  while (levelData.size() <= static_cast<std::size_t>(level)) levelData.emplace_back();
   _cachedLevelData = level;
 }
 
@@ -451,9 +452,15 @@ bool SaveFile::IsNewSave() {
 
 std::int32_t SaveFile::GetProgress(std::string_view p) { return GetLevelData().Progress.Get(p, 0); }
 
-void SaveFile::AddProgress(std::string_view p) { GetLevelData().Progress[p] += 1; }
+void SaveFile::AddProgress(std::string_view p) {
+  std::int32_t& count = GetLevelData().Progress[p];
+  count = IntExtensions::SaturatingAdd(count, 1);
+}
 
-void SaveFile::AddToWarehouse(std::string_view index) { GetLevelData().Warehouses[index] += 1; }
+void SaveFile::AddToWarehouse(std::string_view index) {
+  std::int32_t& amount = GetLevelData().Warehouses[index];
+  amount = IntExtensions::SaturatingAdd(amount, 1);
+}
 
 void SaveFile::RemoveFromWarehouse(std::string_view index) {
   OrderedIntMap& w = GetLevelData().Warehouses;

@@ -280,6 +280,13 @@ TEST_F(SaveFileTest, CountersWarehousesAndNewSaveRules) {
   save.RemoveFromWarehouse("absent");
   EXPECT_TRUE(save.warehouses().Empty());
 
+  save.progress()["Long"] = 2147483647;  // counters stop at their limit rather than wrap
+  save.AddProgress("Long");
+  EXPECT_EQ(save.GetProgress("Long"), 2147483647);
+  save.warehouses()["full"] = 2147483647;
+  save.AddToWarehouse("full");
+  EXPECT_EQ(save.warehouses().Get("full"), 2147483647);
+
   save.Clear();
   save.checkPoint = 1;
   EXPECT_FALSE(save.IsNewSave());  // a checkpoint alone makes it an old save
