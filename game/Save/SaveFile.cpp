@@ -391,31 +391,34 @@ void SaveFile::LoadBase64File() {
       }
       return;  // loaded; nothing to write
     } catch (const std::exception& e) {
-      // Whatever the file applied before its error stays, and goes into the new save.
-      if (!FailedToLoad(_base64Path, e.what())) return;
+      // Whatever the file applied before its error stays, and goes into the new save. A file that
+      // could not be moved aside is not written over in this run: the new game's progress is
+      // worth less than the old save.
+      if (!FailedToLoad(_base64Path, e.what())) {
+        _heldBack = _base64Path;
+        engine::Log::Error("This run's progress is not saved, so as not to write over " + _base64Path);
+        return;
+      }
     }
   }
   SaveToDefaultPath(false);
 }
 
 // A save that failed to load is never written over: it is moved aside as `<file>.broken` (the
-// newest one kept) so a player or support can recover it. When even that fails, this run's
-// writes are held back, as they would destroy it.
+// newest one kept) so a player or support can recover it. False when it could not be moved.
 bool SaveFile::FailedToLoad(const std::string& path, const std::string& error) {
   engine::Log::Error(std::string(kLoadFailed) + error);
   engine::Files& files = engine::Files::Get();
   std::string reason;
   // A folder cannot replace a file (nor a file a folder): then the next spare name is used.
   for (int spare = 0; spare < 10; ++spare) {
-    const std::string aside = path + std::string(kBrokenSuffix) + (spare ? std::to_string(spare) : std::string());
+    const std::string aside = path + ".broken" + (spare ? std::to_string(spare) : std::string());
     if (files.Move(path, aside, &reason)) {
       engine::Log::Warning("The save that failed to load is kept as " + aside);
       return true;
     }
   }
-  _heldBack = path;
-  engine::Log::Error("The save that failed to load cannot be set aside (" + reason + "); " + path +
-                     " stays as it is and this run's progress is not saved");
+  engine::Log::Error("The save that failed to load cannot be set aside (" + reason + "); " + path + " stays as it is");
   return false;
 }
 

@@ -80,8 +80,6 @@ class SaveFile {
  public:
   static constexpr std::string_view kLoadFailed = "Save loading failed, creating new save. Error: ";
   static constexpr std::string_view kCachedNull = "Cached level data is null for some reason";
-  /// Appended to a save file's name when it failed to load and was set aside.
-  static constexpr std::string_view kBrokenSuffix = ".broken";
 
   /// The single instance; created (and loaded from the persistent folder) on first use.
   static SaveFile& Instance();
@@ -144,9 +142,9 @@ class SaveFile {
   bool FailedToLoad(const std::string& path, const std::string& error);
 
   int _cachedLevelData = -1;  // index into levelData; -1 = not resolved
+  std::string _heldBack;      // a save that failed to load and could not be set aside: not written over
   std::string _jsonPath;
   std::string _base64Path;
-  std::string _heldBack;  // a save that failed to load and could not be set aside: not written over
 
   static std::unique_ptr<SaveFile> _instance;
 };
