@@ -51,6 +51,8 @@ template <class R, class T>
 struct Member {
   const char* name;
   T R::*field;
+  void Read(const InJson& j, const std::string& where, R& r) const { Codec<T>::Read(j, where, r.*field); }
+  OutJson Write(const R& r) const { return Codec<T>::Write(r.*field); }
 };
 template <class R>
 struct Table;
@@ -65,19 +67,14 @@ void ApplyMembers(const InJson& j, const std::string& where, R& r) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     const std::string at = where.empty() ? key : where + "." + key;
-    std::apply(
-        [&](const auto&... m) {
-          ((key == m.name && (Codec<std::remove_cvref_t<decltype(r.*m.field)>>::Read(it.value(), at, r.*m.field), true)) ||
-           ...);
-        },
-        Table<R>::members);
+    std::apply([&](const auto&... m) { ((key == m.name && (m.Read(it.value(), at, r), true)) || ...); },
+               Table<R>::members);
   }
 }
 template <class R>
 OutJson WriteMembers(const R& r) {
   OutJson j = OutJson::object();
-  std::apply([&](const auto&... m) { ((j[m.name] = Codec<std::remove_cvref_t<decltype(r.*m.field)>>::Write(r.*m.field)), ...); },
-             Table<R>::members);
+  std::apply([&](const auto&... m) { ((j[m.name] = m.Write(r)), ...); }, Table<R>::members);
   return j;
 }
 
@@ -87,17 +84,18 @@ struct Codec<std::int32_t> {
   // 1e3); a fraction or a value out of range fails the load instead of wrapping or truncating.
   static void Read(const InJson& j, const std::string& where, std::int32_t& out) {
     constexpr auto kMin = std::numeric_limits<std::int32_t>::min(), kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr const char* kOutOfRange = " is out of the 32-bit integer range";
     if (j.is_number_unsigned()) {
-      if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(kMax)) Bad(where, NumberText(j) + " is out of the 32-bit integer range");
+      if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(kMax)) Bad(where, NumberText(j) + kOutOfRange);
       out = static_cast<std::int32_t>(j.get<std::uint64_t>());
     } else if (j.is_number_integer()) {
       const std::int64_t v = j.get<std::int64_t>();
-      if (v < kMin || v > kMax) Bad(where, NumberText(j) + " is out of the 32-bit integer range");
+      if (v < kMin || v > kMax) Bad(where, NumberText(j) + kOutOfRange);
       out = static_cast<std::int32_t>(v);
     } else if (j.is_number_float()) {
       const long double v = j.get<long double>();
       if (v != std::trunc(v)) Bad(where, "expected an integer, got " + NumberText(j));
-      if (v < kMin || v > kMax) Bad(where, NumberText(j) + " is out of the 32-bit integer range");
+      if (v < kMin || v > kMax) Bad(where, NumberText(j) + kOutOfRange);
       out = static_cast<std::int32_t>(v);
     } else {
       Bad(where, "expected an integer");
@@ -111,7 +109,8 @@ struct Codec<float> {
   static void Read(const InJson& j, const std::string& where, float& out) {
     if (!j.is_number()) Bad(where, "expected a number");
     const long double v = j.get<long double>();
-    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) Bad(where, NumberText(j) + " does not fit a 32-bit float");
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+      Bad(where, NumberText(j) + " does not fit a 32-bit float");
     out = static_cast<float>(v);
   }
   static OutJson Write(float v) { return v; }
@@ -238,52 +237,70 @@ struct Codec<std::optional<R>> {
 
 template <>
 struct Table<AdsData> {
-  static constexpr std::tuple members{Member{"RvIndex", &AdsData::RvIndex}, Member{"InterIndex", &AdsData::InterIndex},
-                    Member{"InterStartDelay", &AdsData::InterStartDelay},
-                    Member{"BannerStartDelay", &AdsData::BannerStartDelay},
-                    Member{"ShownPlacements", &AdsData::ShownPlacements}};
+  static constexpr std::tuple members{
+      Member{"RvIndex", &AdsData::RvIndex},
+      Member{"InterIndex", &AdsData::InterIndex},
+      Member{"InterStartDelay", &AdsData::InterStartDelay},
+      Member{"BannerStartDelay", &AdsData::BannerStartDelay},
+      Member{"ShownPlacements", &AdsData::ShownPlacements},
+  };
 };
 
 template <>
 struct Table<SentQuests> {
-  static constexpr std::tuple members{Member{"MainName", &SentQuests::MainName}, Member{"SubName", &SentQuests::SubName},
-                    Member{"IsCompleteSent", &SentQuests::IsCompleteSent}};
+  static constexpr std::tuple members{
+      Member{"MainName", &SentQuests::MainName},
+      Member{"SubName", &SentQuests::SubName},
+      Member{"IsCompleteSent", &SentQuests::IsCompleteSent},
+  };
 };
 
 template <>
 struct Table<StudentSaveInfo> {
-  static constexpr std::tuple members{Member{"Faculty", &StudentSaveInfo::Faculty},
-                    Member{"VisitedActivities", &StudentSaveInfo::VisitedActivities}};
+  static constexpr std::tuple members{
+      Member{"Faculty", &StudentSaveInfo::Faculty},
+      Member{"VisitedActivities", &StudentSaveInfo::VisitedActivities},
+  };
 };
 
 template <>
 struct Table<PlayerLevelItem> {
-  static constexpr std::tuple members{Member{"Progress", &PlayerLevelItem::Progress}, Member{"Level", &PlayerLevelItem::Level}};
+  static constexpr std::tuple members{
+      Member{"Progress", &PlayerLevelItem::Progress},
+      Member{"Level", &PlayerLevelItem::Level},
+  };
 };
 
 template <>
 struct Table<LevelData> {
-  static constexpr std::tuple members{Member{"Money", &LevelData::Money},
-                    Member{"Quest", &LevelData::Quest},
-                    Member{"QuestIndex", &LevelData::QuestIndex},
-                    Member{"QuestPendingRewards", &LevelData::QuestPendingRewards},
-                    Member{"CompletedQuests", &LevelData::CompletedQuests},
-                    Member{"FailedQuests", &LevelData::FailedQuests},
-                    Member{"Warehouses", &LevelData::Warehouses},
-                    Member{"Progress", &LevelData::Progress},
-                    Member{"SentQuestsEvents", &LevelData::SentQuestsEvents},
-                    Member{"PlayerLevelItems", &LevelData::PlayerLevelItems},
-                    Member{"Stars", &LevelData::Stars},
-                    Member{"Students", &LevelData::Students},
-                    Member{"SelectedFaculties", &LevelData::SelectedFaculties}};
+  static constexpr std::tuple members{
+      Member{"Money", &LevelData::Money},
+      Member{"Quest", &LevelData::Quest},
+      Member{"QuestIndex", &LevelData::QuestIndex},
+      Member{"QuestPendingRewards", &LevelData::QuestPendingRewards},
+      Member{"CompletedQuests", &LevelData::CompletedQuests},
+      Member{"FailedQuests", &LevelData::FailedQuests},
+      Member{"Warehouses", &LevelData::Warehouses},
+      Member{"Progress", &LevelData::Progress},
+      Member{"SentQuestsEvents", &LevelData::SentQuestsEvents},
+      Member{"PlayerLevelItems", &LevelData::PlayerLevelItems},
+      Member{"Stars", &LevelData::Stars},
+      Member{"Students", &LevelData::Students},
+      Member{"SelectedFaculties", &LevelData::SelectedFaculties},
+  };
 };
 
 // The document itself: the six saved members of the save.
 template <>
 struct Table<SaveFile> {
-  static constexpr std::tuple members{Member{"level", &SaveFile::level},           Member{"adsData", &SaveFile::adsData},
-                    Member{"playMinutes", &SaveFile::playMinutes}, Member{"playTimer", &SaveFile::playTimer},
-                    Member{"checkPoint", &SaveFile::checkPoint},   Member{"levelData", &SaveFile::levelData}};
+  static constexpr std::tuple members{
+      Member{"level", &SaveFile::level},
+      Member{"adsData", &SaveFile::adsData},
+      Member{"playMinutes", &SaveFile::playMinutes},
+      Member{"playTimer", &SaveFile::playTimer},
+      Member{"checkPoint", &SaveFile::checkPoint},
+      Member{"levelData", &SaveFile::levelData},
+  };
 };
 
 }  // namespace

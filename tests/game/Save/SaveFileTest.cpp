@@ -129,19 +129,19 @@ TEST_F(SaveFileTest, BrokenSavesAreSetAsideAndReplaced) {
   };
   const Case cases[] = {
       {"not base64", "%%%not-base64%%%", "Invalid Base64 character at offset 0"},
-      {"not json", engine::Base64::Encode("{\"level\": "), "parse error"},
+      {"not json", engine::Base64::Encode(R"({"level": )"), "parse error"},
       {"not an object", engine::Base64::Encode("[1, 2]"), "not a JSON object"},
-      {"wrong member type", engine::Base64::Encode("{\"playMinutes\": \"ten\"}"), "'playMinutes': expected an integer"},
+      {"wrong member type", engine::Base64::Encode(R"({"playMinutes": "ten"})"), "'playMinutes': expected an integer"},
       {"invalid utf-8", engine::Base64::Encode("{\"levelData\": [{\"Quest\": \"\xff\xfe\"}]}"), "invalid string"},
       // Numbers that do not fit are refused rather than wrapped or truncated.
-      {"balance above 32 bits", engine::Base64::Encode("{\"levelData\": [{\"Money\": 3000000000}]}"),
+      {"balance above 32 bits", engine::Base64::Encode(R"({"levelData": [{"Money": 3000000000}]})"),
        "'levelData[0].Money': 3000000000 is out of the 32-bit integer range"},
-      {"balance below 32 bits", engine::Base64::Encode("{\"levelData\": [{\"Money\": -2147483649}]}"), "out of the 32-bit"},
-      {"integer past 64 bits", engine::Base64::Encode("{\"levelData\": [{\"Stars\": 1e22}]}"), "out of the 32-bit"},
-      {"beyond every integer", engine::Base64::Encode("{\"level\": 18446744073709551616}"), "'level': 1.8"},
-      {"fraction for an integer", engine::Base64::Encode("{\"checkPoint\": 1.5}"), "'checkPoint': expected an integer, got 1.5"},
-      {"float beyond 32 bits", engine::Base64::Encode("{\"playTimer\": 1e39}"), "'playTimer': 1e+39 does not fit a 32-bit float"},
-      {"nested float", engine::Base64::Encode("{\"adsData\": {\"BannerStartDelay\": -4e38}}"), "'adsData.BannerStartDelay'"},
+      {"balance below 32 bits", engine::Base64::Encode(R"({"levelData": [{"Money": -2147483649}]})"), "out of the 32-bit"},
+      {"integer past 64 bits", engine::Base64::Encode(R"({"levelData": [{"Stars": 1e22}]})"), "out of the 32-bit"},
+      {"beyond every integer", engine::Base64::Encode(R"({"level": 18446744073709551616})"), "'level': 1.8"},
+      {"fraction for an integer", engine::Base64::Encode(R"({"checkPoint": 1.5})"), "'checkPoint': expected an integer, got 1.5"},
+      {"float beyond 32 bits", engine::Base64::Encode(R"({"playTimer": 1e39})"), "'playTimer': 1e+39 does not fit a 32-bit float"},
+      {"nested float", engine::Base64::Encode(R"({"adsData": {"BannerStartDelay": -4e38}})"), "'adsData.BannerStartDelay'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,19 +154,19 @@ TEST_F(SaveFileTest, BrokenSavesAreSetAsideAndReplaced) {
     EXPECT_EQ(FileText("settings.data.broken"), c.data);
     auto text = DataText();
     ASSERT_TRUE(text);  // replaced by a readable save
-    EXPECT_NE(text->find("\"levelData\": []"), std::string::npos);
+    EXPECT_NE(text->find(R"("levelData": [])"), std::string::npos);
   }
 }
 
 // A save the game cannot even read (permissions, a folder in its place) is set aside just the
 // same. The folder case runs on the real disk.
 TEST_F(SaveFileTest, SavesThatCannotBeReadAreSetAside) {
-  WriteFile("settings.data", engine::Base64::Encode("{\"playMinutes\": 40}"));
+  WriteFile("settings.data", engine::Base64::Encode(R"({"playMinutes": 40})"));
   disk->SetFailure(engine::FileOp::Read, true);
   SaveFile::Instance();
   disk->SetFailure(engine::FileOp::Read, false);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(SaveFile::kLoadFailed) + "injected failure"));
-  EXPECT_EQ(FileText("settings.data.broken"), engine::Base64::Encode("{\"playMinutes\": 40}"));
+  EXPECT_EQ(FileText("settings.data.broken"), engine::Base64::Encode(R"({"playMinutes": 40})"));
   EXPECT_TRUE(DataText());
 
   SaveFile::DestroyInstance();
@@ -186,9 +186,9 @@ TEST_F(SaveFileTest, SavesThatCannotBeReadAreSetAside) {
 // A broken settings.json no longer costs the Base64 save beside it: it is set aside and the
 // Base64 file loads as usual, without anything the broken file applied before its error.
 TEST_F(SaveFileTest, BrokenJsonBesideAValidBase64FileIsSetAsideAndTheBase64Loads) {
-  const std::string data = engine::Base64::Encode("{\"playMinutes\": 99, \"levelData\": [{\"Money\": 500}]}");
+  const std::string data = engine::Base64::Encode(R"({"playMinutes": 99, "levelData": [{"Money": 500}]})");
   WriteFile("settings.data", data);
-  WriteFile("settings.json", "{\"checkPoint\": 4, \"playMinutes\": \"oops\"}");
+  WriteFile("settings.json", R"({"checkPoint": 4, "playMinutes": "oops"})");
   SaveFile& save = SaveFile::Instance();
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(SaveFile::kLoadFailed) + "'playMinutes'"));
   EXPECT_EQ(save.playMinutes, 99);
@@ -196,7 +196,7 @@ TEST_F(SaveFileTest, BrokenJsonBesideAValidBase64FileIsSetAsideAndTheBase64Loads
   save.CreateCachedLevelData();
   EXPECT_EQ(save.money(), 500);
   EXPECT_FALSE(disk->Exists(folder + "/settings.json"));
-  EXPECT_EQ(FileText("settings.json.broken"), "{\"checkPoint\": 4, \"playMinutes\": \"oops\"}");
+  EXPECT_EQ(FileText("settings.json.broken"), R"({"checkPoint": 4, "playMinutes": "oops"})");
   EXPECT_EQ(FileText("settings.data"), data);  // read, not rewritten
 }
 
@@ -216,7 +216,7 @@ TEST_F(SaveFileTest, ABrokenSaveThatCannotBeSetAsideIsNotWrittenOver) {
 // (a final newline, CRLF endings, lines wrapped at 76 columns), whole numbers written as floats,
 // and any number at all in a member the format does not know.
 TEST_F(SaveFileTest, SavesThePlatformReadsLoadAsTheSameSave) {
-  const std::string json = "{\"level\": 0, \"playMinutes\": 12, \"levelData\": [{\"Money\": 2147483647, \"Stars\": -2147483648}]}";
+  const std::string json = R"({"level": 0, "playMinutes": 12, "levelData": [{"Money": 2147483647, "Stars": -2147483648}]})";
   const std::string base64 = engine::Base64::Encode(json);
   auto wrapped = [&](const std::string& eol) {
     std::string out;
@@ -232,10 +232,10 @@ TEST_F(SaveFileTest, SavesThePlatformReadsLoadAsTheSameSave) {
       {"wrapped at 76, CRLF", wrapped("\r\n")},
       {"wrapped at 76, LF", wrapped("\n")},
       {"whole floats and exponents",
-       engine::Base64::Encode("{\"playMinutes\": 1.2e1, \"levelData\": [{\"Money\": 2147483647.0, \"Stars\": -2147483648}]}")},
+       engine::Base64::Encode(R"({"playMinutes": 1.2e1, "levelData": [{"Money": 2147483647.0, "Stars": -2147483648}]})")},
       {"huge numbers in unknown members",
-       engine::Base64::Encode("{\"level\": 0, \"future\": 1e300, \"playMinutes\": 12, \"levelData\": [{\"Money\": 2147483647, "
-                              "\"Extra\": [123456789012345678901234567890, -1e39], \"Stars\": -2147483648}]}")},
+       engine::Base64::Encode(R"({"level": 0, "future": 1e300, "playMinutes": 12, "levelData": [{"Money": 2147483647, )"
+                              R"("Extra": [123456789012345678901234567890, -1e39], "Stars": -2147483648}]})")},
   };
   ASSERT_GT(base64.size(), 76u);
   for (const Case& c : cases) {
