@@ -1,5 +1,7 @@
 #include "engine/Sdk/SdkEventLog.h"
 
+#include <optional>
+
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Services/Files.h"
@@ -18,8 +20,22 @@ std::filesystem::path SdkEventLog::FilePath() const {
 }
 
 void SdkEventLog::Write(std::string line) {
+  Files& files = Files::Get(_engine);
+  const std::filesystem::path path = FilePath();
   std::string error;
-  if (!Files::Get(_engine).AppendAllText(FilePath(), line + '\n', &error) && !_warned) {
+  bool written = false;
+  // Appends are whole, but a crash in an earlier run (or a failed append whose cut-back failed
+  // too) can leave a piece of a line at the end; the next line must not be glued to it. The file
+  // is read only when that can be: at the first line of the run and after a failure.
+  std::optional<std::string> old = _checkEnd ? files.ReadAllText(path) : std::nullopt;
+  if (old && !old->empty() && old->back() != '\n') {
+    old->erase(old->find_last_of('\n') + 1);  // npos + 1 == 0: the whole file is one piece
+    written = files.WriteAllText(path, *old + line + '\n', &error);
+  } else {
+    written = files.AppendAllText(path, line + '\n', &error);
+  }
+  _checkEnd = !written;
+  if (!written && !_warned) {
     _warned = true;
     Log::Warning("SDK events cannot be written to " + std::string(kFileName) + " (" + error +
                  "); going on without the file");

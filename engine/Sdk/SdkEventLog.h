@@ -3,6 +3,8 @@
 // the persistent folder, appended as each call is made, and the same lines kept in memory for
 // tests. A service (`SdkEventLog::Get()`). When the file cannot be written it logs one warning
 // for the run and goes on; the line is still kept in Lines() and later calls try the file again.
+// The file holds whole lines only: a line goes in whole or not at all, and a piece of a line left
+// by an earlier crash is cut off before the next line goes in.
 
 #include <filesystem>
 #include <string>
@@ -33,6 +35,7 @@ class SdkEventLog {
   Engine& _engine;
   std::vector<std::string> _lines;
   bool _warned = false;
+  bool _checkEnd = true;  // look at the file's end before the next line: first write, after a failure
 };
 
 }  // namespace engine

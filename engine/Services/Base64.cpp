@@ -16,6 +16,10 @@ constexpr std::array<signed char, 256> MakeDecodeTable() {
 }
 constexpr auto kDecode = MakeDecodeTable();
 
+// Skipped anywhere in the text, as the platform's decoder does: editors and sync tools add a
+// final newline or CRLF endings, mail-style tools wrap at 76 columns.
+constexpr bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 std::optional<std::string> Fail(std::string* error, std::string message) {
   if (error) *error = std::move(message);
   return std::nullopt;
@@ -52,33 +56,48 @@ std::string Base64::Encode(std::string_view bytes) {
 }
 
 std::optional<std::string> Base64::Decode(std::string_view text, std::string* error) {
-  if (text.size() % 4 != 0)
-    return Fail(error, "Base64 text length " + std::to_string(text.size()) + " is not a multiple of 4");
-  std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+  // First pass: how many digits (and padding characters) there are once whitespace is skipped,
+  // and how many of the last two are padding.
+  std::size_t significant = 0;
+  char last = 0, beforeLast = 0;
+  for (char c : text) {
+    if (IsWhitespace(c)) continue;
+    ++significant;
+    beforeLast = last;
+    last = c;
+  }
+  if (significant % 4 != 0)
+    return Fail(error, "Base64 text length " + std::to_string(significant) +
+                           " (without whitespace) is not a multiple of 4");
+  const std::size_t padding = last == '=' ? (beforeLast == '=' ? 2 : 1) : 0;
 
   std::string out;
-  out.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    bool last = i + 4 == text.size();
-    std::size_t digits = last ? 4 - padding : 4;
-    unsigned n = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      char c = text[i + k];
-      if (k >= digits) break;  // the padding of the last group, checked above
+  out.reserve(significant / 4 * 3);
+  std::size_t seen = 0;  // significant characters before this one
+  unsigned n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsWhitespace(c)) continue;
+    const std::size_t k = seen % 4;
+    const bool lastGroup = seen - k + 4 == significant;
+    const std::size_t digits = lastGroup ? 4 - padding : 4;
+    ++seen;
+    if (k < digits) {
       int v = kDecode[static_cast<unsigned char>(c)];
       if (v < 0) {
-        if (c == '=') return Fail(error, "Base64 padding '=' before the end, at offset " + std::to_string(i + k));
-        return Fail(error, "Invalid Base64 character at offset " + std::to_string(i + k));
+        if (c == '=') return Fail(error, "Base64 padding '=' before the end, at offset " + std::to_string(i));
+        return Fail(error, "Invalid Base64 character at offset " + std::to_string(i));
       }
       n |= static_cast<unsigned>(v) << (18 - 6 * k);
     }
+    if (k != 3) continue;
     // Padding leaves bits of the last digit unused; a canonical encoder writes them as zero.
     if ((digits == 2 && (n & 0xFFFF)) || (digits == 3 && (n & 0xFF)))
       return Fail(error, "Base64 text has non-zero bits before its padding");
     out += static_cast<char>(n >> 16 & 0xFF);
     if (digits > 2) out += static_cast<char>(n >> 8 & 0xFF);
     if (digits > 3) out += static_cast<char>(n & 0xFF);
+    n = 0;
   }
   return out;
 }

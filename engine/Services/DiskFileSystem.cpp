@@ -1,6 +1,7 @@
 #include "engine/Services/DiskFileSystem.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,16 +33,29 @@ bool WriteFully(int fd, std::string_view bytes, int& err) {
   return true;
 }
 
-bool WriteWithFlags(const std::filesystem::path& path, std::string_view bytes, int flags, bool sync,
+// `whole`: on a failed write, cut the file back to the length it had before (for appends, which
+// have no temporary file to protect them). The length is taken once the file is open, so this
+// assumes one writer per file, as the game's logs have.
+bool WriteWithFlags(const std::filesystem::path& path, std::string_view bytes, int flags, bool sync, bool whole,
                     std::string& error) {
   int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = Describe("Cannot open", path, errno);
     return false;
   }
+  struct stat before {};
+  if (whole && ::fstat(fd, &before) != 0) {
+    error = Describe("Cannot inspect", path, errno);
+    ::close(fd);
+    return false;
+  }
   int err = 0;
   bool ok = WriteFully(fd, bytes, err);
-  if (!ok) error = Describe("Cannot write", path, err);
+  if (!ok) {
+    error = Describe("Cannot write", path, err);
+    if (whole && ::ftruncate(fd, before.st_size) != 0)
+      error += "; and cannot cut off the part written: " + std::string(std::strerror(errno));
+  }
   if (ok && sync && ::fsync(fd) != 0) {
     ok = false;
     error = Describe("Cannot flush", path, errno);
@@ -79,12 +93,12 @@ std::optional<std::string> DiskFileSystem::Read(const std::filesystem::path& pat
 }
 
 bool DiskFileSystem::Write(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
-  return WriteWithFlags(path, bytes, O_TRUNC, /*sync=*/true, error);
+  return WriteWithFlags(path, bytes, O_TRUNC, /*sync=*/true, /*whole=*/false, error);
 }
 
 bool DiskFileSystem::Append(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
   // Appended logs are not fsynced: losing the last lines on a power cut is acceptable for them.
-  return WriteWithFlags(path, bytes, O_APPEND, /*sync=*/false, error);
+  return WriteWithFlags(path, bytes, O_APPEND, /*sync=*/false, /*whole=*/true, error);
 }
 
 bool DiskFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to,
@@ -125,6 +139,11 @@ bool DiskFileSystem::CreateDirectories(const std::filesystem::path& path, std::s
 bool DiskFileSystem::Exists(const std::filesystem::path& path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec);
+}
+
+bool DiskFileSystem::HasEntry(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));  // a dangling link counts
 }
 
 }  // namespace engine

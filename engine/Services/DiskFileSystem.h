@@ -1,6 +1,6 @@
 #pragma once
 // The real file system (POSIX). Write fsyncs the file before closing it, so a rename that
-// follows publishes complete contents only.
+// follows publishes complete contents only; Append cuts a write that failed part-way back off.
 
 #include "engine/Services/IFileSystem.h"
 
@@ -15,6 +15,7 @@ class DiskFileSystem final : public IFileSystem {
   bool Remove(const std::filesystem::path& path, std::string& error) override;
   bool CreateDirectories(const std::filesystem::path& path, std::string& error) override;
   bool Exists(const std::filesystem::path& path) override;
+  bool HasEntry(const std::filesystem::path& path) override;
 };
 
 }  // namespace engine

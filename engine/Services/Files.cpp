@@ -15,6 +15,8 @@ void SetError(std::string* out, std::string message) {
   if (out) *out = std::move(message);
 }
 
+constexpr int kSpareTemporaries = 9;
+
 bool EnsureParentFolder(IFileSystem& fs, const std::filesystem::path& path, std::string& error) {
   std::filesystem::path parent = path.parent_path();
   return parent.empty() || fs.CreateDirectories(parent, error);
@@ -74,8 +76,18 @@ bool Files::WriteAllText(const std::filesystem::path& path, std::string_view tex
     SetError(error, std::move(reason));
     return false;
   }
+  // A leftover that is not a file (a folder) can be neither written nor renamed; writing beside
+  // it keeps it from failing every later write.
   std::filesystem::path temp = path;
   temp += ".tmp";
+  for (int n = 1; _fileSystem->HasEntry(temp) && !_fileSystem->Exists(temp); ++n) {
+    if (n > kSpareTemporaries) {
+      SetError(error, "Cannot write " + path.string() + ": " + path.string() + ".tmp and its spares are not files");
+      return false;
+    }
+    temp = path;
+    temp += ".tmp" + std::to_string(n);
+  }
   if (!_fileSystem->Write(temp, text, reason) || !_fileSystem->Rename(temp, path, reason)) {
     std::string ignored;
     _fileSystem->Remove(temp, ignored);
@@ -103,6 +115,17 @@ bool Files::Delete(const std::filesystem::path& path, std::string* error) {
   return true;
 }
 
+bool Files::Move(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+  std::string reason;
+  if (!_fileSystem->Rename(from, to, reason)) {
+    SetError(error, std::move(reason));
+    return false;
+  }
+  return true;
+}
+
 bool Files::Exists(const std::filesystem::path& path) { return _fileSystem->Exists(path); }
+
+bool Files::HasEntry(const std::filesystem::path& path) { return _fileSystem->HasEntry(path); }
 
 }  // namespace engine

@@ -41,14 +41,20 @@ class Files {
   std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::string* error = nullptr);
   /// Replaces the file atomically: writes `<path>.tmp`, flushes it to the device, then renames it
   /// over `path`. On failure the old file is untouched, the temporary one removed, and false
-  /// returned with the reason. Creates the file's folder when missing.
+  /// returned with the reason. Creates the file's folder when missing. When something that is not
+  /// a file (a folder) holds `<path>.tmp`, the temporary is `<path>.tmp1` (then 2, …) instead.
   bool WriteAllText(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
-  /// Appends to the file (not atomic; for logs). Creates the file and its folder when missing.
+  /// Appends to the file, all of `text` or none of it (for logs of whole lines; not flushed).
+  /// Creates the file and its folder when missing.
   bool AppendAllText(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
+  /// Moves a file or a folder to `to`, replacing a file there (to set a file aside, say).
+  bool Move(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
   /// True when no file is left at `path` (an absent file counts as deleted).
   bool Delete(const std::filesystem::path& path, std::string* error = nullptr);
   /// Whether a file (not a folder) is at `path`.
   bool Exists(const std::filesystem::path& path);
+  /// Whether anything at all (a file, a folder, a link) is at `path`.
+  bool HasEntry(const std::filesystem::path& path);
   static std::filesystem::path Combine(const std::filesystem::path& dir, std::string_view name) { return dir / name; }
 
   // ---- the file system underneath (tests swap it for a MemoryFileSystem) ----

@@ -3,6 +3,7 @@
 #include "engine/Content/FieldReader.h"
 #include "engine/Core/Log.h"
 #include "game/Save/SaveFile.h"
+#include "game/Utils/Extensions/IntExtensions.h"
 
 namespace game {
 
@@ -25,7 +26,9 @@ LevelListSO::Level LevelListSO::GetLevel(int index) const {
   return _levels[static_cast<std::size_t>(index)];
 }
 
-bool LevelListSO::IsLast() const { return static_cast<int>(_levels.size()) == SaveFile::Instance().level + 1; }
+bool LevelListSO::IsLast() const {
+  return static_cast<int>(_levels.size()) == IntExtensions::SaturatingAdd(SaveFile::Instance().level, 1);
+}
 
 int LevelListSO::GetLastIndex() const { return static_cast<int>(_levels.size()) - 1; }
 

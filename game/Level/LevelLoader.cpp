@@ -17,6 +17,7 @@
 #include "game/Level/LevelListSO.h"
 #include "game/Save/SaveFile.h"
 #include "game/Utils/Analytics.h"
+#include "game/Utils/Extensions/IntExtensions.h"
 
 namespace game {
 
@@ -73,7 +74,7 @@ engine::Routine LevelLoader::InitializationRoutine() {
   SetFill(engine::Random::Range(0.4f, 0.5f));
 
   // The level-start reports carry the saved level as it is, before the list may wrap it.
-  const int levelNumber = SaveFile::Instance().level + 1;
+  const int levelNumber = IntExtensions::SaturatingAdd(SaveFile::Instance().level, 1);
   Analytics::EventsQueue().push_back([levelNumber] { engine::PublisherSdk::Get().LevelStart(levelNumber); });
   Analytics::Design("Level_started", "Level", std::to_string(levelNumber), false, true);
 
@@ -126,7 +127,7 @@ void LevelLoader::Hide() { FadeCanvas(0); }
 void LevelLoader::ResetGame() {
   LoadNextScene([] { SaveFile::Instance().Clear(); });
   // Reported with the level being left: the save is cleared only later, after the unload.
-  const int levelNumber = SaveFile::Instance().level + 1;
+  const int levelNumber = IntExtensions::SaturatingAdd(SaveFile::Instance().level, 1);
   Analytics::EventsQueue().push_back([levelNumber] { engine::PublisherSdk::Get().LevelComplete(levelNumber); });
   Analytics::Design("Level_completed", "Level", std::to_string(levelNumber), false, true);
 }

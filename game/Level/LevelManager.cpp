@@ -11,6 +11,7 @@
 #include "game/Save/SaveFile.h"
 #include "game/Scriptables/PriceListSO.h"
 #include "game/Utils/Analytics.h"
+#include "game/Utils/Extensions/IntExtensions.h"
 #include "game/Utils/Extensions/TweenExtensions.h"
 #include "game/Utils/Extensions/VectorExtensions.h"
 #include "game/Utils/Interfaces/ILoadable.h"
@@ -84,7 +85,7 @@ void LevelManager::Update() {
   if (save.playTimer < kSecondsPerMinute) return;
   // One minute per crossing, however long the frame was: the excess is dropped.
   save.playTimer = 0;
-  ++save.playMinutes;
+  save.playMinutes = IntExtensions::SaturatingAdd(save.playMinutes, 1);
   save.SaveToDefaultPath();
   ReportPlaytime();
 }

@@ -1,181 +1,307 @@
 #include "game/Save/SaveFile.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <stdexcept>
+#include <tuple>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Core/Log.h"
 #include "engine/Services/Base64.h"
 #include "engine/Services/Files.h"
+#include "game/Utils/Extensions/IntExtensions.h"
 
 namespace game {
 
 namespace {
 
-// Floats as 32-bit numbers, so 0.1f prints as 0.1; members in insertion order.
-using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+// Reading parses numbers wide, so that a large number anywhere in the document (in a member no
+// one reads, too) parses; each member then checks that its value fits. Writing keeps floats as
+// 32-bit numbers, so 0.1f prints as 0.1. Both keep members in file order.
+using InJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t,
+                                    long double>;
+using OutJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t,
+                                     float>;
 
-[[noreturn]] void Bad(const std::string& where, const char* expected) {
-  throw std::runtime_error("'" + where + "': expected " + expected);
-}
-
-std::int32_t ReadInt(const Json& j, const std::string& where) {
-  if (j.is_number_integer() || j.is_number_unsigned()) return static_cast<std::int32_t>(j.get<std::int64_t>());
-  if (j.is_number_float()) return static_cast<std::int32_t>(j.get<float>());
-  Bad(where, "an integer");
-}
-float ReadFloat(const Json& j, const std::string& where) {
-  if (j.is_number()) return j.get<float>();
-  Bad(where, "a number");
-}
-bool ReadBool(const Json& j, const std::string& where) {
-  if (j.is_boolean()) return j.get<bool>();
-  Bad(where, "true or false");
-}
-std::optional<std::string> ReadString(const Json& j, const std::string& where) {
-  if (j.is_null()) return std::nullopt;
-  if (j.is_string()) return j.get<std::string>();
-  Bad(where, "a string or null");
+[[noreturn]] void Bad(const std::string& where, const std::string& problem) {
+  throw std::runtime_error("'" + where + "': " + problem);
 }
 
-// A list read with `item` per element. A null list reads as empty: the game never holds a
-// missing list, and a file that says null must not leave one behind.
-template <class T, class F>
-void ReadList(const Json& j, const std::string& where, std::vector<T>& out, F&& item) {
-  out.clear();
-  if (j.is_null()) return;
-  if (!j.is_array()) Bad(where, "an array");
-  for (std::size_t i = 0; i < j.size(); ++i) out.push_back(item(j[i], where + "[" + std::to_string(i) + "]"));
+std::string NumberText(const InJson& j) {
+  if (j.is_number_unsigned()) return std::to_string(j.get<std::uint64_t>());
+  if (j.is_number_integer()) return std::to_string(j.get<std::int64_t>());
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.9Lg", j.get<long double>());
+  return buffer;
 }
 
-void ReadMap(const Json& j, const std::string& where, OrderedIntMap& out) {
-  if (j.is_null()) {
-    out.Clear();
-    return;
+// ---- one codec per kind of member -------------------------------------------------------
+// Codec<T>::Read(json, where, value) applies the document's value onto `value` (throwing with
+// `where` on a wrong shape); Codec<T>::Write(value) gives the value's JSON.
+
+template <class T>
+struct Codec;
+
+// A record is read and written through its member table, Table<R>::members below.
+template <class R, class T>
+struct Member {
+  const char* name;
+  T R::*field;
+  void Read(const InJson& j, const std::string& where, R& r) const { Codec<T>::Read(j, where, r.*field); }
+  OutJson Write(const R& r) const { return Codec<T>::Write(r.*field); }
+};
+template <class R>
+struct Table;
+template <class T>
+concept SaveRecord = requires { Table<T>::members; };
+
+// Applies the document's members onto `r` in file order; members the table does not name carry
+// no meaning here and are skipped.
+template <class R>
+void ApplyMembers(const InJson& j, const std::string& where, R& r) {
+  if (!j.is_object()) Bad(where, "expected an object");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    const std::string at = where.empty() ? key : where + "." + key;
+    std::apply([&](const auto&... m) { ((key == m.name && (m.Read(it.value(), at, r), true)) || ...); },
+               Table<R>::members);
   }
-  if (!j.is_object()) Bad(where, "an object of integers");
-  for (auto it = j.begin(); it != j.end(); ++it) out[it.key()] = ReadInt(it.value(), where + "." + it.key());
 }
-
-template <class Record, class F>
-void ReadRecord(const Json& j, const std::string& where, Record& r, F&& member) {
-  if (!j.is_object()) Bad(where, "an object");
-  for (auto it = j.begin(); it != j.end(); ++it) member(r, it.key(), it.value(), where + "." + it.key());
-}
-
-std::vector<std::string> ReadStrings(const Json& j, const std::string& where) {
-  std::vector<std::string> out;
-  ReadList(j, where, out, [](const Json& e, const std::string& w) {
-    auto s = ReadString(e, w);
-    return s ? *s : std::string();
-  });
-  return out;
-}
-
-AdsData ReadAds(const Json& j, const std::string& where) {
-  AdsData a;
-  ReadRecord(j, where, a, [](AdsData& r, const std::string& k, const Json& v, const std::string& w) {
-    if (k == "RvIndex") r.RvIndex = ReadInt(v, w);
-    else if (k == "InterIndex") r.InterIndex = ReadInt(v, w);
-    else if (k == "InterStartDelay") r.InterStartDelay = ReadFloat(v, w);
-    else if (k == "BannerStartDelay") r.BannerStartDelay = ReadFloat(v, w);
-    else if (k == "ShownPlacements") r.ShownPlacements = ReadStrings(v, w);
-  });
-  return a;
-}
-
-LevelData ReadLevel(const Json& j, const std::string& where) {
-  LevelData d;
-  if (j.is_null()) return d;
-  ReadRecord(j, where, d, [](LevelData& r, const std::string& k, const Json& v, const std::string& w) {
-    if (k == "Money") r.Money = ReadInt(v, w);
-    else if (k == "Quest") r.Quest = ReadString(v, w);
-    else if (k == "QuestIndex") r.QuestIndex = ReadInt(v, w);
-    else if (k == "QuestPendingRewards") ReadList(v, w, r.QuestPendingRewards, ReadInt);
-    else if (k == "CompletedQuests") r.CompletedQuests = ReadStrings(v, w);
-    else if (k == "FailedQuests") r.FailedQuests = ReadStrings(v, w);
-    else if (k == "Warehouses") ReadMap(v, w, r.Warehouses);
-    else if (k == "Progress") ReadMap(v, w, r.Progress);
-    else if (k == "SentQuestsEvents")
-      ReadList(v, w, r.SentQuestsEvents, [](const Json& e, const std::string& ew) {
-        SentQuests s;
-        if (e.is_null()) return s;
-        ReadRecord(e, ew, s, [](SentQuests& q, const std::string& qk, const Json& qv, const std::string& qw) {
-          if (qk == "MainName") q.MainName = ReadString(qv, qw);
-          else if (qk == "SubName") q.SubName = ReadString(qv, qw);
-          else if (qk == "IsCompleteSent") q.IsCompleteSent = ReadBool(qv, qw);
-        });
-        return s;
-      });
-    else if (k == "PlayerLevelItems")
-      ReadList(v, w, r.PlayerLevelItems, [](const Json& e, const std::string& ew) {
-        PlayerLevelItem p;
-        if (e.is_null()) return p;
-        ReadRecord(e, ew, p, [](PlayerLevelItem& q, const std::string& qk, const Json& qv, const std::string& qw) {
-          if (qk == "Progress") q.Progress = ReadString(qv, qw);
-          else if (qk == "Level") q.Level = ReadInt(qv, qw);
-        });
-        return p;
-      });
-    else if (k == "Stars") r.Stars = ReadInt(v, w);
-    else if (k == "Students")
-      ReadList(v, w, r.Students, [](const Json& e, const std::string& ew) {
-        StudentSaveInfo s;
-        if (e.is_null()) return s;
-        ReadRecord(e, ew, s, [](StudentSaveInfo& q, const std::string& qk, const Json& qv, const std::string& qw) {
-          if (qk == "Faculty") q.Faculty = static_cast<FacultyType>(ReadInt(qv, qw));
-          else if (qk == "VisitedActivities")
-            ReadList(qv, qw, q.VisitedActivities,
-                     [](const Json& a, const std::string& aw) { return static_cast<StudentActivityType>(ReadInt(a, aw)); });
-        });
-        return s;
-      });
-    else if (k == "SelectedFaculties")
-      ReadList(v, w, r.SelectedFaculties,
-               [](const Json& e, const std::string& ew) { return static_cast<FacultyType>(ReadInt(e, ew)); });
-  });
-  return d;
-}
-
-Json StringOrNull(const std::optional<std::string>& s) { return s ? Json(*s) : Json(nullptr); }
-
-Json WriteMap(const OrderedIntMap& m) {
-  Json j = Json::object();
-  for (auto& [k, v] : m) j[k] = v;
+template <class R>
+OutJson WriteMembers(const R& r) {
+  OutJson j = OutJson::object();
+  std::apply([&](const auto&... m) { ((j[m.name] = m.Write(r)), ...); }, Table<R>::members);
   return j;
 }
 
-Json WriteLevel(const LevelData& d) {
-  Json j = Json::object();
-  j["Money"] = d.Money;
-  j["Quest"] = StringOrNull(d.Quest);
-  j["QuestIndex"] = d.QuestIndex;
-  j["QuestPendingRewards"] = d.QuestPendingRewards;
-  j["CompletedQuests"] = d.CompletedQuests;
-  j["FailedQuests"] = d.FailedQuests;
-  j["Warehouses"] = WriteMap(d.Warehouses);
-  j["Progress"] = WriteMap(d.Progress);
-  Json sent = Json::array();
-  for (auto& s : d.SentQuestsEvents)
-    sent.push_back(Json{{"MainName", StringOrNull(s.MainName)}, {"SubName", StringOrNull(s.SubName)}, {"IsCompleteSent", s.IsCompleteSent}});
-  j["SentQuestsEvents"] = sent;
-  Json items = Json::array();
-  for (auto& p : d.PlayerLevelItems) items.push_back(Json{{"Progress", StringOrNull(p.Progress)}, {"Level", p.Level}});
-  j["PlayerLevelItems"] = items;
-  j["Stars"] = d.Stars;
-  Json students = Json::array();
-  for (auto& s : d.Students) {
-    Json visited = Json::array();
-    for (auto a : s.VisitedActivities) visited.push_back(static_cast<std::int32_t>(a));
-    students.push_back(Json{{"Faculty", static_cast<std::int32_t>(s.Faculty)}, {"VisitedActivities", visited}});
+template <>
+struct Codec<std::int32_t> {
+  // Whole numbers in the 32-bit range, also when written with a fraction or an exponent (5.0,
+  // 1e3); a fraction or a value out of range fails the load instead of wrapping or truncating.
+  static void Read(const InJson& j, const std::string& where, std::int32_t& out) {
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min(), kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr const char* kOutOfRange = " is out of the 32-bit integer range";
+    if (j.is_number_unsigned()) {
+      if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(kMax)) Bad(where, NumberText(j) + kOutOfRange);
+      out = static_cast<std::int32_t>(j.get<std::uint64_t>());
+    } else if (j.is_number_integer()) {
+      const std::int64_t v = j.get<std::int64_t>();
+      if (v < kMin || v > kMax) Bad(where, NumberText(j) + kOutOfRange);
+      out = static_cast<std::int32_t>(v);
+    } else if (j.is_number_float()) {
+      const long double v = j.get<long double>();
+      if (v != std::trunc(v)) Bad(where, "expected an integer, got " + NumberText(j));
+      if (v < kMin || v > kMax) Bad(where, NumberText(j) + kOutOfRange);
+      out = static_cast<std::int32_t>(v);
+    } else {
+      Bad(where, "expected an integer");
+    }
   }
-  j["Students"] = students;
-  Json faculties = Json::array();
-  for (auto f : d.SelectedFaculties) faculties.push_back(static_cast<std::int32_t>(f));
-  j["SelectedFaculties"] = faculties;
-  return j;
-}
+  static OutJson Write(std::int32_t v) { return v; }
+};
+
+template <>
+struct Codec<float> {
+  static void Read(const InJson& j, const std::string& where, float& out) {
+    if (!j.is_number()) Bad(where, "expected a number");
+    const long double v = j.get<long double>();
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+      Bad(where, NumberText(j) + " does not fit a 32-bit float");
+    out = static_cast<float>(v);
+  }
+  static OutJson Write(float v) { return v; }
+};
+
+template <>
+struct Codec<bool> {
+  static void Read(const InJson& j, const std::string& where, bool& out) {
+    if (!j.is_boolean()) Bad(where, "expected true or false");
+    out = j.get<bool>();
+  }
+  static OutJson Write(bool v) { return v; }
+};
+
+// A string member may be null.
+template <>
+struct Codec<std::optional<std::string>> {
+  static void Read(const InJson& j, const std::string& where, std::optional<std::string>& out) {
+    if (j.is_null())
+      out.reset();
+    else if (j.is_string())
+      out = j.get<std::string>();
+    else
+      Bad(where, "expected a string or null");
+  }
+  static OutJson Write(const std::optional<std::string>& s) { return s ? OutJson(*s) : OutJson(nullptr); }
+};
+
+// An element of a list of strings: null reads as empty, as the game holds no null there.
+template <>
+struct Codec<std::string> {
+  static void Read(const InJson& j, const std::string& where, std::string& out) {
+    std::optional<std::string> s;
+    Codec<std::optional<std::string>>::Read(j, where, s);
+    out = s.value_or(std::string());
+  }
+  static OutJson Write(const std::string& s) { return s; }
+};
+
+// The game's enumerations are stored as their integer values.
+template <class E>
+  requires std::is_enum_v<E>
+struct Codec<E> {
+  static void Read(const InJson& j, const std::string& where, E& out) {
+    std::int32_t v = 0;
+    Codec<std::int32_t>::Read(j, where, v);
+    out = static_cast<E>(v);
+  }
+  static OutJson Write(E v) { return static_cast<std::int32_t>(v); }
+};
+
+// A list is replaced by the file's elements, each read onto a fresh value. A null list reads as
+// empty: the game never holds a missing list, and a file that says null must not leave one behind.
+template <class T>
+struct Codec<std::vector<T>> {
+  static void Read(const InJson& j, const std::string& where, std::vector<T>& out) {
+    out.clear();
+    if (j.is_null()) return;
+    if (!j.is_array()) Bad(where, "expected an array");
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      T item{};  // an element that fails to read is not added
+      Codec<T>::Read(j[i], where + "[" + std::to_string(i) + "]", item);
+      out.push_back(std::move(item));
+    }
+  }
+  static OutJson Write(const std::vector<T>& list) {
+    OutJson j = OutJson::array();
+    for (const T& item : list) j.push_back(Codec<T>::Write(item));
+    return j;
+  }
+};
+
+// The maps are filled with the file's pairs in file order; null empties them.
+template <>
+struct Codec<OrderedIntMap> {
+  static void Read(const InJson& j, const std::string& where, OrderedIntMap& out) {
+    if (j.is_null()) {
+      out.Clear();
+      return;
+    }
+    if (!j.is_object()) Bad(where, "expected an object of integers");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      std::int32_t v = 0;  // a pair that fails to read is not added
+      Codec<std::int32_t>::Read(it.value(), where + "." + it.key(), v);
+      out[it.key()] = v;
+    }
+  }
+  static OutJson Write(const OrderedIntMap& m) {
+    OutJson j = OutJson::object();
+    for (auto& [k, v] : m) j[k] = v;
+    return j;
+  }
+};
+
+// A record read as a list element or a member; a null record reads as a fresh one.
+template <SaveRecord R>
+struct Codec<R> {
+  static void Read(const InJson& j, const std::string& where, R& out) {
+    if (j.is_null())
+      out = R{};
+    else
+      ApplyMembers(j, where, out);
+  }
+  static OutJson Write(const R& r) { return WriteMembers(r); }
+};
+
+// The ads record may be null as a whole (a never-saved install writes it so).
+template <SaveRecord R>
+struct Codec<std::optional<R>> {
+  static void Read(const InJson& j, const std::string& where, std::optional<R>& out) {
+    if (j.is_null()) {
+      out.reset();
+      return;
+    }
+    R fresh{};
+    Codec<R>::Read(j, where, fresh);
+    out = std::move(fresh);
+  }
+  static OutJson Write(const std::optional<R>& r) { return r ? Codec<R>::Write(*r) : OutJson(nullptr); }
+};
+
+// ---- the member tables: each record's saved members, in file order ----------------------
+// A member added to a record is one line here; reading and writing both follow the table.
+
+template <>
+struct Table<AdsData> {
+  static constexpr std::tuple members{
+      Member{"RvIndex", &AdsData::RvIndex},
+      Member{"InterIndex", &AdsData::InterIndex},
+      Member{"InterStartDelay", &AdsData::InterStartDelay},
+      Member{"BannerStartDelay", &AdsData::BannerStartDelay},
+      Member{"ShownPlacements", &AdsData::ShownPlacements},
+  };
+};
+
+template <>
+struct Table<SentQuests> {
+  static constexpr std::tuple members{
+      Member{"MainName", &SentQuests::MainName},
+      Member{"SubName", &SentQuests::SubName},
+      Member{"IsCompleteSent", &SentQuests::IsCompleteSent},
+  };
+};
+
+template <>
+struct Table<StudentSaveInfo> {
+  static constexpr std::tuple members{
+      Member{"Faculty", &StudentSaveInfo::Faculty},
+      Member{"VisitedActivities", &StudentSaveInfo::VisitedActivities},
+  };
+};
+
+template <>
+struct Table<PlayerLevelItem> {
+  static constexpr std::tuple members{
+      Member{"Progress", &PlayerLevelItem::Progress},
+      Member{"Level", &PlayerLevelItem::Level},
+  };
+};
+
+template <>
+struct Table<LevelData> {
+  static constexpr std::tuple members{
+      Member{"Money", &LevelData::Money},
+      Member{"Quest", &LevelData::Quest},
+      Member{"QuestIndex", &LevelData::QuestIndex},
+      Member{"QuestPendingRewards", &LevelData::QuestPendingRewards},
+      Member{"CompletedQuests", &LevelData::CompletedQuests},
+      Member{"FailedQuests", &LevelData::FailedQuests},
+      Member{"Warehouses", &LevelData::Warehouses},
+      Member{"Progress", &LevelData::Progress},
+      Member{"SentQuestsEvents", &LevelData::SentQuestsEvents},
+      Member{"PlayerLevelItems", &LevelData::PlayerLevelItems},
+      Member{"Stars", &LevelData::Stars},
+      Member{"Students", &LevelData::Students},
+      Member{"SelectedFaculties", &LevelData::SelectedFaculties},
+  };
+};
+
+// The document itself: the six saved members of the save.
+template <>
+struct Table<SaveFile> {
+  static constexpr std::tuple members{
+      Member{"level", &SaveFile::level},
+      Member{"adsData", &SaveFile::adsData},
+      Member{"playMinutes", &SaveFile::playMinutes},
+      Member{"playTimer", &SaveFile::playTimer},
+      Member{"checkPoint", &SaveFile::checkPoint},
+      Member{"levelData", &SaveFile::levelData},
+  };
+};
 
 }  // namespace
 
@@ -217,51 +343,18 @@ SaveFile& SaveFile::Instance() {
 void SaveFile::DestroyInstance() { _instance.reset(); }
 bool SaveFile::HasInstance() { return _instance != nullptr; }
 
-std::string SaveFile::ToJsonText() const {
-  Json j = Json::object();
-  j["level"] = level;
-  if (adsData) {
-    Json a = Json::object();
-    a["RvIndex"] = adsData->RvIndex;
-    a["InterIndex"] = adsData->InterIndex;
-    a["InterStartDelay"] = adsData->InterStartDelay;
-    a["BannerStartDelay"] = adsData->BannerStartDelay;
-    a["ShownPlacements"] = adsData->ShownPlacements;
-    j["adsData"] = a;
-  } else {
-    j["adsData"] = nullptr;
-  }
-  j["playMinutes"] = playMinutes;
-  j["playTimer"] = playTimer;
-  j["checkPoint"] = checkPoint;
-  Json levels = Json::array();
-  for (auto& d : levelData) levels.push_back(WriteLevel(d));
-  j["levelData"] = levels;
-  return j.dump(2);
-}
+std::string SaveFile::ToJsonText() const { return WriteMembers(*this).dump(2); }
 
 void SaveFile::ApplyJsonText(std::string_view text) {
-  Json j;
+  InJson j;
   try {
-    j = Json::parse(text.begin(), text.end());
+    j = InJson::parse(text.begin(), text.end());
   } catch (const std::exception& e) {
     throw std::runtime_error(e.what());
   }
   if (!j.is_object()) throw std::runtime_error("the document is not a JSON object");
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& k = it.key();
-    const Json& v = it.value();
-    if (k == "level") level = ReadInt(v, k);
-    else if (k == "adsData") adsData = v.is_null() ? std::nullopt : std::optional<AdsData>(ReadAds(v, k));
-    else if (k == "playMinutes") playMinutes = ReadInt(v, k);
-    else if (k == "playTimer") playTimer = ReadFloat(v, k);
-    else if (k == "checkPoint") checkPoint = ReadInt(v, k);
-    else if (k == "levelData") {
-      ReadList(v, k, levelData, ReadLevel);
-      _cachedLevelData = -1;
-    }
-    // Members written by other builds or tools carry no meaning here.
-  }
+  if (j.contains("levelData")) _cachedLevelData = -1;  // the records it pointed into are replaced
+  ApplyMembers(j, "", *this);
 }
 
 void SaveFile::LoadFromDisk() {
@@ -270,45 +363,87 @@ void SaveFile::LoadFromDisk() {
   if (_jsonPath.empty()) _jsonPath = folder + "/settings.json";
   if (_base64Path.empty()) _base64Path = folder + "/settings.data";
 
-  if (files.Exists(_jsonPath)) {
-    bool written = false;
-    try {
-      std::string error;
-      auto text = files.ReadAllText(_jsonPath, &error);
-      if (!text) throw std::runtime_error(error);
-      ApplyJsonText(*text);
-      written = SaveToDefaultPath(false);
-      if (!written) throw std::runtime_error("cannot write " + _base64Path);
-    } catch (const std::exception& e) {
-      engine::Log::Error(std::string(kLoadFailed) + e.what());
-      if (!written) written = SaveToDefaultPath(false);
-    }
-    // The old file goes only once its content is safe in the new one.
-    if (written)
-      files.Delete(_jsonPath);
-    else
-      engine::Log::Warning("Keeping " + _jsonPath + ": the save could not be written to " + _base64Path);
-  } else {
-    bool loaded = false;
-    if (files.Exists(_base64Path)) {
-      try {
-        std::string error;
-        auto text = files.ReadAllText(_base64Path, &error);
-        if (!text) throw std::runtime_error(error);
-        auto json = engine::Base64::Decode(*text, &error);
-        if (!json) throw std::runtime_error(error);
-        ApplyJsonText(*json);
-        loaded = true;
-      } catch (const std::exception& e) {
-        engine::Log::Error(std::string(kLoadFailed) + e.what());
-      }
-    }
-    if (!loaded) SaveToDefaultPath(false);
-  }
+  if (!(files.Exists(_jsonPath) && MigrateJsonFile())) LoadBase64File();
   if (!adsData) adsData = AdsData{};
 }
 
+// The older file wins over the Base64 one and is read only once: once its content is safe in the
+// Base64 file it is deleted. Returns false when it did not load, so the Base64 file is read then.
+bool SaveFile::MigrateJsonFile() {
+  engine::Files& files = engine::Files::Get();
+  try {
+    std::string error;
+    auto text = files.ReadAllText(_jsonPath, &error);
+    if (!text) throw std::runtime_error(error);
+    ApplyJsonText(*text);
+  } catch (const std::exception& e) {
+    // Set aside, it no longer hides the Base64 file, which loads as usual (or a new save is made).
+    // The game never writes settings.json, so it needs no holding back when it cannot be moved.
+    FailedToLoad(_jsonPath, e.what());
+    Clear();  // drop what the broken file applied before its error
+    return false;
+  }
+  if (SaveToDefaultPath(false))
+    files.Delete(_jsonPath);
+  else
+    engine::Log::Error("The save was read from " + _jsonPath + " but could not be written to " + _base64Path +
+                       "; " + _jsonPath + " is kept and read again next time");
+  return true;
+}
+
+void SaveFile::LoadBase64File() {
+  engine::Files& files = engine::Files::Get();
+  if (files.HasEntry(_base64Path)) {
+    try {
+      if (!files.Exists(_base64Path)) throw std::runtime_error(_base64Path + " is not a file (a folder?)");
+      std::string error;
+      auto text = files.ReadAllText(_base64Path, &error);
+      if (!text) throw std::runtime_error(error);
+      auto json = engine::Base64::Decode(*text, &error);
+      if (!json) throw std::runtime_error(_base64Path + ": " + error);
+      try {
+        ApplyJsonText(*json);
+      } catch (const std::exception& e) {
+        throw std::runtime_error(_base64Path + ": " + e.what());
+      }
+      return;  // loaded; nothing to write
+    } catch (const std::exception& e) {
+      // Whatever the file applied before its error stays, and goes into the new save. A file that
+      // could not be moved aside is not written over in this run: the new game's progress is
+      // worth less than the old save.
+      if (!FailedToLoad(_base64Path, e.what())) {
+        _heldBack = _base64Path;
+        engine::Log::Error("This run's progress is not saved, so as not to write over " + _base64Path);
+        return;
+      }
+    }
+  }
+  SaveToDefaultPath(false);
+}
+
+// A save that failed to load is never written over: it is moved aside as `<file>.broken` (the
+// newest one kept) so a player or support can recover it. False when it could not be moved.
+bool SaveFile::FailedToLoad(const std::string& path, const std::string& error) {
+  engine::Log::Error(std::string(kLoadFailed) + error);
+  engine::Files& files = engine::Files::Get();
+  std::string reason;
+  // A folder cannot replace a file (nor a file a folder): then the next spare name is used.
+  for (int spare = 0; spare < 10; ++spare) {
+    const std::string aside = path + ".broken" + (spare ? std::to_string(spare) : std::string());
+    if (files.Move(path, aside, &reason)) {
+      engine::Log::Warning("The save that failed to load is kept as " + aside);
+      return true;
+    }
+  }
+  engine::Log::Error("The save that failed to load cannot be set aside (" + reason + "); " + path + " stays as it is");
+  return false;
+}
+
 bool SaveFile::SaveToDefaultPath(bool) {
+  if (!_heldBack.empty()) {
+    engine::Log::Warning("Save writing skipped: " + _heldBack + " failed to load and could not be set aside");
+    return false;
+  }
   std::string error;
   if (engine::Files::Get().WriteAllText(_base64Path, engine::Base64::Encode(ToJsonText()), &error)) return true;
   engine::Log::Error("Save writing failed: " + error);
@@ -326,7 +461,7 @@ LevelData& SaveFile::GetLevelData() {
 void SaveFile::CreateCachedLevelData() {
   // A negative level (a hand-edited file) would index nothing; treat it as the first level.
   if (level < 0) level = 0;
-  while (static_cast<int>(levelData.size()) < level + 1) levelData.emplace_back();
+  while (levelData.size() <= static_cast<std::size_t>(level)) levelData.emplace_back();
   _cachedLevelData = level;
 }
 
@@ -337,9 +472,15 @@ bool SaveFile::IsNewSave() {
 
 std::int32_t SaveFile::GetProgress(std::string_view p) { return GetLevelData().Progress.Get(p, 0); }
 
-void SaveFile::AddProgress(std::string_view p) { GetLevelData().Progress[p] += 1; }
+void SaveFile::AddProgress(std::string_view p) {
+  std::int32_t& count = GetLevelData().Progress[p];
+  count = IntExtensions::SaturatingAdd(count, 1);
+}
 
-void SaveFile::AddToWarehouse(std::string_view index) { GetLevelData().Warehouses[index] += 1; }
+void SaveFile::AddToWarehouse(std::string_view index) {
+  std::int32_t& amount = GetLevelData().Warehouses[index];
+  amount = IntExtensions::SaturatingAdd(amount, 1);
+}
 
 void SaveFile::RemoveFromWarehouse(std::string_view index) {
   OrderedIntMap& w = GetLevelData().Warehouses;

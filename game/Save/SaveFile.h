@@ -120,7 +120,8 @@ class SaveFile {
   /// Resets the in-memory state to a new game; the disk follows at the next write.
   void Clear();
   /// Writes settings.data (always; `forceSave` is kept for callers and has no effect).
-  /// Returns false when the file could not be written (the reason is logged).
+  /// Returns false when the file could not be written (the reason is logged), or when a save
+  /// that failed to load could not be set aside and must not be written over.
   bool SaveToDefaultPath(bool forceSave = false);
 
   const std::string& JsonPath() const { return _jsonPath; }
@@ -136,8 +137,12 @@ class SaveFile {
   SaveFile() = default;
   LevelData& GetLevelData();
   void LoadFromDisk();
+  bool MigrateJsonFile();
+  void LoadBase64File();
+  bool FailedToLoad(const std::string& path, const std::string& error);
 
   int _cachedLevelData = -1;  // index into levelData; -1 = not resolved
+  std::string _heldBack;      // a save that failed to load and could not be set aside: not written over
   std::string _jsonPath;
   std::string _base64Path;
 

@@ -6,6 +6,7 @@
 #include "engine/Sdk/EventSdk.h"
 #include "engine/Sdk/PublisherSdk.h"
 #include "game/Save/SaveFile.h"
+#include "game/Utils/Extensions/IntExtensions.h"
 
 namespace game {
 
@@ -37,7 +38,9 @@ void Analytics::Put(Dictionary& dic, const std::string& key, std::string value) 
 }
 
 // "Level" is the level number (index + 1), not the player level.
-void Analytics::PutLevel(Dictionary& dic) { Put(dic, "Level", std::to_string(SaveFile::Instance().level + 1)); }
+void Analytics::PutLevel(Dictionary& dic) {
+  Put(dic, "Level", std::to_string(IntExtensions::SaturatingAdd(SaveFile::Instance().level, 1)));
+}
 
 void Analytics::PutPlayTime(Dictionary& dic) { Put(dic, "Playtime", std::to_string(SaveFile::Instance().playMinutes)); }
 

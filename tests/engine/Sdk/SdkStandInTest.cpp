@@ -152,9 +152,52 @@ TEST_F(SdkStandIns, UnwritableFileWarnsOnceAndLosesNothingElse) {
   EXPECT_TRUE(PublisherSdk::Get().IsInitialized());
 
   disk->SetFailure(FileOp::Append, false);
-  std::string ignored;
-  disk->Remove("/data/analytics.jsonl", ignored);  // drop the torn lines
   PublisherSdk::Get().Checkpoint("c");
   EXPECT_EQ(FileLines(), std::vector<std::string>{R"({"sdk":"publisher","kind":"checkpoint","name":"c","params":{}})"});
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+// A full disk (appends refused whole, or cut short by a disk that could not cut them back) or a
+// crash in an earlier run that left half a line: in each the file ends up holding whole lines
+// only, and the next delivery starts on a line of its own.
+TEST(SdkEventLogFile, HoldsWholeLinesOnlyAfterAFullDiskOrACrash) {
+  struct Case {
+    const char* label;
+    std::string before;  // the file as an earlier run left it
+    bool full;           // appends fail while "a" and "b" are delivered
+    bool shortAppends;
+    std::string after;
+  };
+  const std::string a = R"({"sdk":"publisher","kind":"checkpoint","name":"a","params":{}})" "\n";
+  const std::string b = R"({"sdk":"publisher","kind":"checkpoint","name":"b","params":{}})" "\n";
+  const std::string c = R"({"sdk":"publisher","kind":"checkpoint","name":"c","params":{}})" "\n";
+  const std::string old = "{\"old\":1}\n";
+  const Case cases[] = {
+      {"full disk, appends refused", old, true, false, old + c},
+      {"full disk, appends cut short", old, true, true, old + c},
+      {"a piece of a line from a crash", old + "{\"sdk\":\"ev", false, false, old + a + b + c},
+      {"only a piece", "{\"sdk", false, false, a + b + c},
+      {"whole lines from before", old, false, false, old + a + b + c},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    Engine run;
+    auto disk = std::make_shared<MemoryFileSystem>();
+    Files::Get().SetFileSystem(disk);
+    Files::Get().SetPersistentDataPath("/data");
+    LogCapture log;
+    std::string error;
+    disk->CreateDirectories("/data", error);
+    if (!k.before.empty()) disk->Write("/data/analytics.jsonl", k.before, error);
+    disk->SetShortAppends(k.shortAppends);
+    disk->SetFailure(FileOp::Append, k.full);
+    disk->SetFailure(FileOp::Write, k.full);
+    PublisherSdk::Get().Checkpoint("a");
+    PublisherSdk::Get().Checkpoint("b");
+    disk->SetFailure(FileOp::Append, false);
+    disk->SetFailure(FileOp::Write, false);
+    PublisherSdk::Get().Checkpoint("c");
+    EXPECT_EQ(disk->Read("/data/analytics.jsonl", error), k.after);
+    EXPECT_EQ(SdkEventLog::Get().Lines().size(), 3u);  // nothing lost in memory either
+  }
 }

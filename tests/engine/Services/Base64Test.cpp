@@ -33,11 +33,22 @@ TEST(ServicesBase64, EncodesAndDecodesKnownVectors) {
   EXPECT_EQ(Base64::Decode(Base64::Encode(all)), all);
 }
 
-TEST(ServicesBase64, RejectsTextThatIsNotStrictBase64) {
+// Whitespace anywhere is skipped: a final newline from an editor, CRLF endings, wrapped lines.
+TEST(ServicesBase64, SkipsWhitespaceAnywhere) {
+  const char* cases[] = {"Zm9vYg==\n", "Zm9vYg==\r\n", "Zm9v\r\nYg==\r\n", " Zm 9v\tYg = = ", "\nZ\nm\n9\nv\nY\ng\n=\n=\n"};
+  for (const char* text : cases) EXPECT_EQ(Base64::Decode(text), "foob") << text;
+  EXPECT_EQ(Base64::Decode(" \r\n"), "");
+
+  std::string error;
+  EXPECT_EQ(Base64::Decode("Zm9v\n*Yg=", &error), std::nullopt);
+  EXPECT_NE(error.find("offset 5"), std::string::npos) << "offsets count the skipped characters: " << error;
+}
+
+TEST(ServicesBase64, RejectsTextThatIsNotBase64) {
   const char* cases[] = {
       "Zg=",       // length not a multiple of 4
-      "Zm9v\n",    // a line break
-      "Zm 9",      // a space
+      "Zm 9",      // three digits once the space is skipped
+      "Zm9v\vYg==",  // a vertical tab is not skipped
       "Zm9*",      // outside the alphabet
       "Zm=v",      // padding inside the group
       "Zg==Zm9v",  // padding before the last group

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <memory>
@@ -89,21 +92,57 @@ TEST(ServicesFiles, DiskRoundTripInDefaultFolderThatGoesWithTheEngine) {
   EXPECT_FALSE(std::filesystem::exists(folder)) << "the headless default folder is removed with its service";
 }
 
-// On the real disk: a write whose temporary file cannot be created reports it and keeps the old
-// file; a folder that a file stands in the way of is reported too.
-TEST(ServicesFiles, DiskWriteFailureKeepsOldFile) {
+// On the real disk: a folder left where the temporary goes does not block the write (nor is it
+// touched); a write that cannot be made (a folder in the file's place, a file in the way of its
+// folder) reports it and leaves what was there.
+TEST(ServicesFiles, DiskWritesPastAFolderInTheTemporarysPlace) {
   Files files;
   const auto folder = files.PersistentDataPath();
   const auto path = Files::Combine(folder, "settings.data");
   ASSERT_TRUE(files.WriteAllText(path, "old"));
-  std::filesystem::create_directory(path.string() + ".tmp");  // the temporary cannot be opened
+  const std::filesystem::path leftover = path.string() + ".tmp";
+  std::filesystem::create_directories(leftover / "inside");
+  for (const char* text : {"new", "newer"}) {
+    EXPECT_TRUE(files.WriteAllText(path, text));
+    EXPECT_EQ(files.ReadAllText(path), text);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(leftover / "inside"));
+  EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp1"));
 
+  const auto blocked = Files::Combine(folder, "blocked.data");
+  std::filesystem::create_directory(blocked);
   std::string error;
-  EXPECT_FALSE(files.WriteAllText(path, "new", &error));
-  EXPECT_NE(error.find("settings.data.tmp"), std::string::npos) << error;
-  EXPECT_EQ(files.ReadAllText(path), "old");
+  EXPECT_FALSE(files.WriteAllText(blocked, "x", &error));
+  EXPECT_NE(error.find("blocked.data"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::is_empty(blocked));
+  EXPECT_FALSE(std::filesystem::exists(blocked.string() + ".tmp"));
 
   error.clear();
   EXPECT_FALSE(files.WriteAllText(Files::Combine(path, "inner.data"), "x", &error));
   EXPECT_FALSE(error.empty());
+}
+
+// A write cut short on the real disk (here by the file size limit, as a full disk would) leaves
+// the file as it was, so a log of whole lines never ends in a piece of one.
+TEST(ServicesFiles, DiskAppendIsWholeOrNothingWhenTheWriteIsCutShort) {
+  Files files;
+  const auto path = Files::Combine(files.PersistentDataPath(), "analytics.jsonl");
+  ASSERT_TRUE(files.AppendAllText(path, "{\"first\":1}\n"));
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = std::filesystem::file_size(path) + 5;  // room for five bytes of the next line
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);         // the write then fails instead of killing us
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  std::string error;
+  const bool appended = files.AppendAllText(path, "{\"second\":2}\n", &error);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(appended);
+  EXPECT_NE(error.find("analytics.jsonl"), std::string::npos) << error;
+  EXPECT_EQ(files.ReadAllText(path), "{\"first\":1}\n");
+  ASSERT_TRUE(files.AppendAllText(path, "{\"third\":3}\n"));
+  EXPECT_EQ(files.ReadAllText(path), "{\"first\":1}\n{\"third\":3}\n");
 }

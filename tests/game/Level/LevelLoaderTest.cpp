@@ -205,16 +205,26 @@ TEST_F(LevelLoaderTest, AnalyticsWaitForThePublisherAndThenFlowInOrder) {
   EXPECT_EQ(sent[3], R"(event custom Buy {"Level":"1","EnterTable":"1","Playtime":"0"})");
 }
 
+// The level number is the saved index + 1, held at the int limit for the largest index a save
+// can hold (it must not wrap to a negative number).
 TEST_F(LevelLoaderTest, ASavedLevelBeyondTheListIsReportedAsSavedThenWrapsToTheFirst) {
-  SaveFile::Instance().level = 3;
-  Boot();
-  ASSERT_GT(StepUntil([&] { return LevelIsActive(); }), 0);
-  Step(3);
-  EXPECT_EQ(SaveFile::Instance().level, 0);
-  const auto sent = Sent();
-  ASSERT_GE(sent.size(), 2u);
-  EXPECT_EQ(sent[0], R"(publisher level_start  {"level":4})");
-  EXPECT_EQ(sent[1], R"(event custom Level_started {"Level":"4","Playtime":"0"})");
+  const std::pair<int, const char*> cases[] = {{3, "4"}, {2147483647, "2147483647"}};
+  for (auto [saved, number] : cases) {
+    SCOPED_TRACE(number);
+    TearDown();  // a fresh run each time
+    engine = std::make_unique<engine::Engine>();
+    disk = std::make_shared<engine::MemoryFileSystem>();
+    SetUp();
+    SaveFile::Instance().level = saved;
+    Boot();
+    ASSERT_GT(StepUntil([&] { return LevelIsActive(); }), 0);
+    Step(3);
+    EXPECT_EQ(SaveFile::Instance().level, 0);
+    const auto sent = Sent();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], std::string(R"(publisher level_start  {"level":)") + number + "}");
+    EXPECT_EQ(sent[1], std::string(R"(event custom Level_started {"Level":")") + number + R"(","Playtime":"0"})");
+  }
 }
 
 TEST_F(LevelLoaderTest, ResetGameClearsTheSaveAndBootsAgain) {

@@ -185,25 +185,29 @@ TEST_F(LevelManagerTest, PlayMinutesCountRealTimeOneAtATime) {
     float frameStep;
     int frames;
     bool hasFpsFigures;
+    int minutesBefore = 0;
+    int minutesAfter = 1;
   };
   const Case cases[] = {
       {"one frame of 61 s counts one minute", 1, 61, 1, true},
       {"time scale 2 still counts real seconds", 2, kFrame, 3601, true},
       {"time standing still: no frame-rate sample", 0, kFrame, 3601, false},
+      {"the count stops at its limit", 1, 61, 1, true, 2147483647, 2147483647},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Restart();
     LoadLevel();
+    SaveFile::Instance().playMinutes = c.minutesBefore;
     engine::Time::SetTimeScale(c.timeScale);
     Step(c.frameStep, c.frames - 1);
-    EXPECT_EQ(SaveFile::Instance().playMinutes, 0);
+    EXPECT_EQ(SaveFile::Instance().playMinutes, c.minutesBefore);
     Step(c.frameStep);
-    EXPECT_EQ(SaveFile::Instance().playMinutes, 1);
+    EXPECT_EQ(SaveFile::Instance().playMinutes, c.minutesAfter);
     EXPECT_EQ(SaveFile::Instance().playTimer, 0.0f);
     ordered_json params = SendPlaytimeReport();
     EXPECT_EQ(params.size(), c.hasFpsFigures ? 5u : 1u);
-    EXPECT_EQ(params["Time"], "1");
+    EXPECT_EQ(params["Time"], std::to_string(c.minutesAfter));
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/Core/Engine.h"
@@ -34,6 +35,10 @@ struct SaveFileTest : ::testing::Test {
     auto raw = disk->Read(folder + "/settings.data", error);
     if (!raw) return std::nullopt;
     return engine::Base64::Decode(*raw);
+  }
+  std::optional<std::string> FileText(const std::string& name) {
+    std::string error;
+    return disk->Read(folder + "/" + name, error);
   }
   void WriteFile(const std::string& name, const std::string& text) {
     std::string error;
@@ -102,6 +107,7 @@ TEST_F(SaveFileTest, JsonFileIsMigratedAndWinsOverBase64) {
   EXPECT_EQ(DataText()->find("future"), std::string::npos);  // unknown members are not written back
 }
 
+// The JSON did load: it is kept for the next run, and the log says the write failed, not the load.
 TEST_F(SaveFileTest, MigrationKeepsJsonWhenTheBase64CopyCannotBeWritten) {
   WriteFile("settings.json", "{\"playMinutes\": 7}");
   disk->SetFailure(engine::FileOp::Write, true);
@@ -109,30 +115,140 @@ TEST_F(SaveFileTest, MigrationKeepsJsonWhenTheBase64CopyCannotBeWritten) {
   EXPECT_EQ(save.playMinutes, 7);  // the game goes on with what it read
   EXPECT_TRUE(disk->Exists(folder + "/settings.json"));
   EXPECT_FALSE(disk->Exists(folder + "/settings.data"));
+  EXPECT_FALSE(log.Contains(SaveFile::kLoadFailed));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "could not be written to /save/settings.data"));
 }
 
-TEST_F(SaveFileTest, CorruptFilesAreLoggedAndReplaced) {
+// Whatever makes settings.data fail to load, the message names the fault, the file is set aside
+// as it was (the newest failure kept) and a readable save takes its place.
+TEST_F(SaveFileTest, BrokenSavesAreSetAsideAndReplaced) {
   struct Case {
     const char* name;
     std::string data;
+    const char* says;
   };
   const Case cases[] = {
-      {"not base64", "%%%not base64%%%"},
-      {"not json", engine::Base64::Encode("{\"level\": ")},
-      {"not an object", engine::Base64::Encode("[1, 2]")},
-      {"wrong member type", engine::Base64::Encode("{\"playMinutes\": \"ten\"}")},
-      {"invalid utf-8", engine::Base64::Encode("{\"levelData\": [{\"Quest\": \"\xff\xfe\"}]}")},
+      {"not base64", "%%%not-base64%%%", "Invalid Base64 character at offset 0"},
+      {"not json", engine::Base64::Encode(R"({"level": )"), "parse error"},
+      {"not an object", engine::Base64::Encode("[1, 2]"), "not a JSON object"},
+      {"wrong member type", engine::Base64::Encode(R"({"playMinutes": "ten"})"), "'playMinutes': expected an integer"},
+      {"invalid utf-8", engine::Base64::Encode("{\"levelData\": [{\"Quest\": \"\xff\xfe\"}]}"), "invalid string"},
+      // Numbers that do not fit are refused rather than wrapped or truncated.
+      {"balance above 32 bits", engine::Base64::Encode(R"({"levelData": [{"Money": 3000000000}]})"),
+       "'levelData[0].Money': 3000000000 is out of the 32-bit integer range"},
+      {"balance below 32 bits", engine::Base64::Encode(R"({"levelData": [{"Money": -2147483649}]})"), "out of the 32-bit"},
+      {"integer past 64 bits", engine::Base64::Encode(R"({"levelData": [{"Stars": 1e22}]})"), "out of the 32-bit"},
+      {"beyond every integer", engine::Base64::Encode(R"({"level": 18446744073709551616})"), "'level': 1.8"},
+      {"fraction for an integer", engine::Base64::Encode(R"({"checkPoint": 1.5})"), "'checkPoint': expected an integer, got 1.5"},
+      {"float beyond 32 bits", engine::Base64::Encode(R"({"playTimer": 1e39})"), "'playTimer': 1e+39 does not fit a 32-bit float"},
+      {"nested float", engine::Base64::Encode(R"({"adsData": {"BannerStartDelay": -4e38}})"), "'adsData.BannerStartDelay'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log.Clear();
     WriteFile("settings.data", c.data);
     SaveFile& save = Reload();
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Save loading failed, creating new save. Error: "));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(SaveFile::kLoadFailed) + "/save/settings.data"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.says));
     EXPECT_EQ(save.playMinutes, 0);
+    EXPECT_EQ(FileText("settings.data.broken"), c.data);
     auto text = DataText();
     ASSERT_TRUE(text);  // replaced by a readable save
-    EXPECT_NE(text->find("\"levelData\": []"), std::string::npos);
+    EXPECT_NE(text->find(R"("levelData": [])"), std::string::npos);
+  }
+}
+
+// A save the game cannot even read (permissions, a folder in its place) is set aside just the
+// same. The folder case runs on the real disk.
+TEST_F(SaveFileTest, SavesThatCannotBeReadAreSetAside) {
+  WriteFile("settings.data", engine::Base64::Encode(R"({"playMinutes": 40})"));
+  disk->SetFailure(engine::FileOp::Read, true);
+  SaveFile::Instance();
+  disk->SetFailure(engine::FileOp::Read, false);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(SaveFile::kLoadFailed) + "injected failure"));
+  EXPECT_EQ(FileText("settings.data.broken"), engine::Base64::Encode(R"({"playMinutes": 40})"));
+  EXPECT_TRUE(DataText());
+
+  SaveFile::DestroyInstance();
+  engine::Files& files = engine::Files::Get();
+  files.SetFileSystem(nullptr);  // the real disk
+  files.SetPersistentDataPath(std::filesystem::path());
+  const std::filesystem::path data = files.PersistentDataPath() / "settings.data";
+  std::filesystem::create_directories(data / "photos");
+  log.Clear();
+  SaveFile::Instance();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(SaveFile::kLoadFailed) + data.string() + " is not a file"));
+  EXPECT_TRUE(std::filesystem::is_directory(data.string() + ".broken/photos"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(data));
+  EXPECT_TRUE(engine::Base64::Decode(*files.ReadAllText(data)));
+}
+
+// A broken settings.json no longer costs the Base64 save beside it: it is set aside and the
+// Base64 file loads as usual, without anything the broken file applied before its error.
+TEST_F(SaveFileTest, BrokenJsonBesideAValidBase64FileIsSetAsideAndTheBase64Loads) {
+  const std::string data = engine::Base64::Encode(R"({"playMinutes": 99, "levelData": [{"Money": 500}]})");
+  WriteFile("settings.data", data);
+  WriteFile("settings.json", R"({"checkPoint": 4, "playMinutes": "oops"})");
+  SaveFile& save = SaveFile::Instance();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(SaveFile::kLoadFailed) + "'playMinutes'"));
+  EXPECT_EQ(save.playMinutes, 99);
+  EXPECT_EQ(save.checkPoint, 0);
+  save.CreateCachedLevelData();
+  EXPECT_EQ(save.money(), 500);
+  EXPECT_FALSE(disk->Exists(folder + "/settings.json"));
+  EXPECT_EQ(FileText("settings.json.broken"), R"({"checkPoint": 4, "playMinutes": "oops"})");
+  EXPECT_EQ(FileText("settings.data"), data);  // read, not rewritten
+}
+
+// When the broken file cannot even be moved aside, nothing in this run writes over it.
+TEST_F(SaveFileTest, ABrokenSaveThatCannotBeSetAsideIsNotWrittenOver) {
+  WriteFile("settings.data", "%%%");
+  disk->SetFailure(engine::FileOp::Rename, true);
+  SaveFile& save = SaveFile::Instance();
+  disk->SetFailure(engine::FileOp::Rename, false);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot be set aside"));
+  EXPECT_FALSE(save.SaveToDefaultPath());
+  EXPECT_EQ(FileText("settings.data"), "%%%");
+  EXPECT_FALSE(disk->Exists(folder + "/settings.data.broken"));
+}
+
+// What the platform's reader accepts loads as the same save: whitespace in the Base64 text
+// (a final newline, CRLF endings, lines wrapped at 76 columns), whole numbers written as floats,
+// and any number at all in a member the format does not know.
+TEST_F(SaveFileTest, SavesThePlatformReadsLoadAsTheSameSave) {
+  const std::string json = R"({"level": 0, "playMinutes": 12, "levelData": [{"Money": 2147483647, "Stars": -2147483648}]})";
+  const std::string base64 = engine::Base64::Encode(json);
+  auto wrapped = [&](const std::string& eol) {
+    std::string out;
+    for (std::size_t i = 0; i < base64.size(); i += 76) out += base64.substr(i, 76) + eol;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"final newline", base64 + "\n"},
+      {"wrapped at 76, CRLF", wrapped("\r\n")},
+      {"wrapped at 76, LF", wrapped("\n")},
+      {"whole floats and exponents",
+       engine::Base64::Encode(R"({"playMinutes": 1.2e1, "levelData": [{"Money": 2147483647.0, "Stars": -2147483648}]})")},
+      {"huge numbers in unknown members",
+       engine::Base64::Encode(R"({"level": 0, "future": 1e300, "playMinutes": 12, "levelData": [{"Money": 2147483647, )"
+                              R"("Extra": [123456789012345678901234567890, -1e39], "Stars": -2147483648}]})")},
+  };
+  ASSERT_GT(base64.size(), 76u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    WriteFile("settings.data", c.data);
+    SaveFile& save = Reload();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(save.playMinutes, 12);
+    save.CreateCachedLevelData();
+    EXPECT_EQ(save.money(), 2147483647);
+    EXPECT_EQ(save.stars(), -2147483648);
+    EXPECT_EQ(FileText("settings.data"), c.data);  // loaded, so left alone
   }
 }
 
@@ -164,6 +280,13 @@ TEST_F(SaveFileTest, CountersWarehousesAndNewSaveRules) {
   save.RemoveFromWarehouse("absent");
   EXPECT_TRUE(save.warehouses().Empty());
 
+  save.progress()["Long"] = 2147483647;  // counters stop at their limit rather than wrap
+  save.AddProgress("Long");
+  EXPECT_EQ(save.GetProgress("Long"), 2147483647);
+  save.warehouses()["full"] = 2147483647;
+  save.AddToWarehouse("full");
+  EXPECT_EQ(save.warehouses().Get("full"), 2147483647);
+
   save.Clear();
   save.checkPoint = 1;
   EXPECT_FALSE(save.IsNewSave());  // a checkpoint alone makes it an old save
@@ -185,4 +308,149 @@ TEST_F(SaveFileTest, LevelRecordResolution) {
   EXPECT_EQ(save.money(), 0);  // unresolved: logged and resolved on the spot
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cached level data is null for some reason"));
   EXPECT_EQ(save.levelData.size(), 1u);
+}
+
+constexpr std::string_view kGolden = R"json({
+  "level": 1,
+  "adsData": {
+    "RvIndex": 4,
+    "InterIndex": -5,
+    "InterStartDelay": 0.25,
+    "BannerStartDelay": 1e-07,
+    "ShownPlacements": [
+      "banner",
+      "",
+      "réward \"x\"\n"
+    ]
+  },
+  "playMinutes": 2147483647,
+  "playTimer": 59.99,
+  "checkPoint": -3,
+  "levelData": [
+    {
+      "Money": 0,
+      "Quest": "Completed",
+      "QuestIndex": 0,
+      "QuestPendingRewards": [],
+      "CompletedQuests": [],
+      "FailedQuests": [],
+      "Warehouses": {},
+      "Progress": {},
+      "SentQuestsEvents": [
+        {
+          "MainName": null,
+          "SubName": "Sub",
+          "IsCompleteSent": false
+        }
+      ],
+      "PlayerLevelItems": [],
+      "Stars": 0,
+      "Students": [],
+      "SelectedFaculties": []
+    },
+    {
+      "Money": -2147483648,
+      "Quest": null,
+      "QuestIndex": 12,
+      "QuestPendingRewards": [
+        7,
+        0,
+        -1
+      ],
+      "CompletedQuests": [
+        "A",
+        "B\\C"
+      ],
+      "FailedQuests": [
+        "F"
+      ],
+      "Warehouses": {
+        "pile0": 30,
+        "grid/1": 0
+      },
+      "Progress": {
+        "Zeta": 2,
+        "Alpha": 1
+      },
+      "SentQuestsEvents": [
+        {
+          "MainName": "Main",
+          "SubName": null,
+          "IsCompleteSent": true
+        },
+        {
+          "MainName": "M2",
+          "SubName": "S2",
+          "IsCompleteSent": false
+        }
+      ],
+      "PlayerLevelItems": [
+        {
+          "Progress": "ClassRoom0",
+          "Level": 1
+        },
+        {
+          "Progress": null,
+          "Level": 3
+        }
+      ],
+      "Stars": 9,
+      "Students": [
+        {
+          "Faculty": 3,
+          "VisitedActivities": [
+            1,
+            5
+          ]
+        },
+        {
+          "Faculty": 0,
+          "VisitedActivities": []
+        }
+      ],
+      "SelectedFaculties": [
+        2,
+        1
+      ]
+    }
+  ]
+})json";
+
+// The member tables drive reading and writing; the file they write must stay the file the game
+// always wrote. The golden text below was produced by the hand-written writer before the tables.
+TEST_F(SaveFileTest, WriterMatchesTheGoldenFile) {
+  SaveFile& save = SaveFile::Instance();
+  save.level = 1;
+  save.playMinutes = 2147483647;
+  save.playTimer = 59.99f;
+  save.checkPoint = -3;
+  save.adsData = AdsData{4, -5, 0.25f, 1e-7f, {"banner", "", "r\xC3\xA9ward \"x\"\n"}};
+  save.CreateCachedLevelData();
+  save.levelData[0].Quest = "Completed";
+  save.levelData[0].SentQuestsEvents.push_back({std::nullopt, "Sub", false});
+  LevelData& d = save.levelData[1];
+  d.Money = -2147483647 - 1;
+  d.Quest = std::nullopt;
+  d.QuestIndex = 12;
+  d.QuestPendingRewards = {7, 0, -1};
+  d.CompletedQuests = {"A", "B\\C"};
+  d.FailedQuests = {"F"};
+  d.Warehouses["pile0"] = 30;
+  d.Warehouses["grid/1"] = 0;
+  d.Progress["Zeta"] = 2;
+  d.Progress["Alpha"] = 1;
+  d.SentQuestsEvents = {{"Main", std::nullopt, true}, {"M2", "S2", false}};
+  d.PlayerLevelItems = {{"ClassRoom0", 1}, {std::nullopt, 3}};
+  d.Stars = 9;
+  d.Students = {{FacultyType::Red, {StudentActivityType::Cooking, StudentActivityType::Exit}}, {FacultyType::Blue, {}}};
+  d.SelectedFaculties = {FacultyType::Orange, FacultyType::Green};
+  ASSERT_TRUE(save.SaveToDefaultPath());
+  std::string error;
+  auto raw = disk->Read(folder + "/settings.data", error);
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(*raw, engine::Base64::Encode(kGolden));
+  EXPECT_EQ(engine::Base64::Decode(*raw), kGolden);  // the readable difference, when there is one
+
+  SaveFile& again = Reload();  // and reading it back gives the same state
+  EXPECT_EQ(again.ToJsonText(), kGolden);
 }

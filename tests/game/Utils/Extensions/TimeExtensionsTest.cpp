@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
+#include <tuple>
 
 #include "game/Utils/Extensions/IntExtensions.h"
 #include "game/Utils/Extensions/TimeExtensions.h"
@@ -19,4 +21,13 @@ TEST(IntExtensions, ToTimeSplitsSeconds) {
   int h = -1, m = -1, s = -1;
   game::IntExtensions::ToTime(90061, h, m, s);  // hours are not wrapped at a day
   EXPECT_EQ(std::make_tuple(h, m, s), std::make_tuple(25, 1, 1));
+}
+
+TEST(IntExtensions, SaturatingAddStopsAtTheLimits) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const std::tuple<int, int, int> cases[] = {
+      {1, 2, 3}, {-5, 3, -2}, {kMax - 1, 1, kMax}, {kMax, 1, kMax}, {kMax, kMax, kMax},
+      {kMin, -1, kMin}, {kMin, kMax, -1}, {kMax, -1, kMax - 1},
+  };
+  for (auto [a, b, sum] : cases) EXPECT_EQ(game::IntExtensions::SaturatingAdd(a, b), sum) << a << " + " << b;
 }
