@@ -26,9 +26,10 @@ class Connection {
   Connection() = default;
   explicit Connection(std::weak_ptr<detail::SubscriptionState> state) : _state(std::move(state)) {}
 
+  // Release keeps watching the subscription: a dispatch under way may still hold it, and a
+  // later ReleaseForGood (the holder's destruction) must still reach it.
   void Release() {
     if (auto s = _state.lock()) s->connected = false;
-    _state.reset();
   }
   /// Releases and keeps even a dispatch under way from calling it (its holder is going away).
   void ReleaseForGood() {
