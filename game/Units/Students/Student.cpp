@@ -99,14 +99,10 @@ void Student::Awake() {
     engine::Log::Error(GetGameObject().GetName() + ": Student needs a NavMeshAgent (_agent)");
   }
   if (auto* ctrl = _studentTakeController.Get())
-    ctrl->OnActivated.Subscribe(this, &Student::OnStudentTaken);
+    _takenConnection = ctrl->OnActivated.Subscribe(this, &Student::OnStudentTaken);
   else
     engine::Log::Error(GetGameObject().GetName() + ": Student needs a StudentTakeController");
   if (!_animations) engine::Log::Error(GetGameObject().GetName() + ": Student needs StudentAnimations (Animations)");
-}
-
-void Student::OnDestroy() {
-  if (auto* ctrl = _studentTakeController.Get()) ctrl->OnActivated.Unsubscribe(this, &Student::OnStudentTaken);
 }
 
 // ---- set-up ----
