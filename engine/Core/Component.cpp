@@ -2,12 +2,13 @@
 
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/detail/EngineInternals.h"
 
 namespace engine {
 
 Component::~Component() {
   StopAllCoroutines();
-  if (Engine* e = Engine::TryCurrent()) e->OnComponentGone(*this);
+  if (Engine* e = Engine::TryCurrent()) detail::EngineInternals::OnComponentGone(*e, *this);
 }
 
 Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
@@ -15,7 +16,7 @@ Transform& Component::GetTransform() const { return _gameObject->GetTransform();
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
-  Engine::Current().OnComponentEnabledChanged(*this);
+  detail::EngineInternals::OnComponentEnabledChanged(Engine::Current(), *this);
 }
 
 bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->ActiveInHierarchy(); }

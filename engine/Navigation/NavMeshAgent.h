@@ -25,7 +25,6 @@ class NavMeshAgent : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  public:
   void Load(FieldReader& reader) override;

@@ -43,7 +43,6 @@ class PlaceholderEnterTable : public EnterTable {
 
  protected:
   void Awake() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   void OnStartProcess(IStudent& student);

@@ -28,7 +28,6 @@ class BaseCurrencyView : public VelkBehaviour {
 
   void Awake() override;
   void Start() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   void OnValueChanged();

@@ -20,7 +20,6 @@ class FollowersView : public engine::Component {
 
  protected:
   void Awake() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   void UpdateView();

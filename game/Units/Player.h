@@ -31,7 +31,6 @@ class Player : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   engine::Routine ApplyAfterFirstFrameRoutine();

@@ -33,7 +33,6 @@ class BootMarksController : public engine::Component {
  protected:
   void Awake() override;
   void OnDestroy() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   void OnLeftStep();
