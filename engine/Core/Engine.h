@@ -47,7 +47,7 @@ class EngineSystem {
 
 struct EngineSettings {
   float fixedDeltaTime = 0.02f;    ///< Physics step, game seconds.
-  float maximumDeltaTime = 0.3333f;  ///< Cap of one frame's game time step, seconds.
+  float maximumDeltaTime = 1.0f / 3.0f;  ///< Cap of one frame's game time step, seconds (before the time scale).
 };
 
 struct TimeState {
@@ -59,7 +59,7 @@ struct TimeState {
   double fixedTime = 0;
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;
-  float maximumDeltaTime = 0.3333f;
+  float maximumDeltaTime = 1.0f / 3.0f;
   long long frameCount = 0;
   bool inFixedStep = false;
   int targetFrameRate = -1;
