@@ -22,7 +22,11 @@ void Component::SetEnabled(bool enabled) {
 bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->ActiveInHierarchy(); }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
-  if (!_gameObject || !_gameObject->ActiveInHierarchy() || IsDestroyRequested()) {
+  if (!_gameObject) {
+    Log::Error("Coroutine couldn't be started because the component is on no game object");
+    return {};
+  }
+  if (!_gameObject->ActiveInHierarchy() || IsDestroyRequested()) {
     Log::Error("Coroutine couldn't be started because the game object '" + _gameObject->GetName() + "' is inactive!");
     return {};
   }

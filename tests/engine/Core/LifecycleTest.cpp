@@ -158,6 +158,11 @@ TEST_F(LifecycleTest, DeactivationStopsRoutinesButDisablingDoesNot) {
   go.SetActive(false);
   EXPECT_FALSE(r.StartCoroutine(r.Main()).IsRunning());
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "inactive"));
+
+  Runner loose;  // on no object at all: refused the same way
+  EXPECT_FALSE(loose.StartCoroutine(loose.Main()).IsRunning());
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "on no game object"));
+  EXPECT_TRUE(loose.log.empty());
 }
 
 namespace {
