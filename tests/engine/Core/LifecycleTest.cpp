@@ -96,6 +96,11 @@ TEST_F(LifecycleTest, DestroyedReferencesReadEmpty) {
   EXPECT_FALSE(trRef);
   EXPECT_EQ(ref.Get(), nullptr);
   EXPECT_EQ(ref.Id(), id);  // still usable as a key
+#ifndef NDEBUG
+  // Dereferencing one is a bug, caught in debug builds.
+  EXPECT_DEATH((void)ref->tag, "Ref dereferenced while empty");
+  EXPECT_DEATH((void)*Ref<Tracer>(), "Ref dereferenced while empty");
+#endif
 }
 
 TEST_F(LifecycleTest, DisablingComponentKeepsItsObjectActive) {
