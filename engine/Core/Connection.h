@@ -6,7 +6,8 @@
 //
 // Events dispatch a snapshot: a subscription released during a dispatch is still called by it
 // (as an unsubscribe is), except one whose `ScopedConnection` was destroyed: its holder is going
-// away, so no dispatch calls it again, not even the one under way.
+// away, so no dispatch calls it again, not even the one under way (released before or not).
+// Declare connection members last, so they release before the members their handlers use go.
 
 #include <memory>
 #include <utility>
