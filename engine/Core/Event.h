@@ -68,15 +68,12 @@ class Event {
   }
   /// A callable keyed by its owner and its type (each lambda expression is a type of its own).
   template <class F>
-    requires std::is_invocable_v<F&, Args...>
-  Connection Subscribe(const void* owner, F fn) {
+  requires std::is_invocable_v<F&, Args...> Connection Subscribe(const void* owner, F fn) {
     return Add(detail::CallbackKey{owner, typeid(F), {}}, Handler(std::move(fn)));
   }
   template <class F>
-    requires std::is_invocable_v<F&, Args...>
-  void Unsubscribe(const void* owner, const F&) {
-    Remove(detail::CallbackKey{owner, typeid(F), {}});
-  }
+  requires std::is_invocable_v<F&, Args...>
+  void Unsubscribe(const void* owner, const F&) { Remove(detail::CallbackKey{owner, typeid(F), {}}); }
   /// Removes every subscription of one owner.
   void UnsubscribeAll(const void* owner) {
     std::erase_if(_slots, [owner](const SlotPtr& s) {
@@ -105,7 +102,8 @@ class Event {
 
   /// Live subscriptions.
   std::size_t Count() const {
-    return static_cast<std::size_t>(std::count_if(_slots.begin(), _slots.end(), [](const SlotPtr& s) { return s->state.connected; }));
+    return static_cast<std::size_t>(
+        std::count_if(_slots.begin(), _slots.end(), [](const SlotPtr& s) { return s->state.connected; }));
   }
   bool Empty() const { return Count() == 0; }
   void Clear() {

@@ -58,8 +58,8 @@ TEST_F(RoutineTest, EndOfFrameResumesAfterLateUpdateOfTheSameFrame) {
   waiter.log.clear();
   waiter.StartCoroutine(waiter.EndOfFrameRoutine());
   Steps(2);
-  EXPECT_EQ(waiter.log, (std::vector<std::string>{"2 update", "2 late", "2 end of frame", "3 update", "3 next frame",
-                                                  "3 late"}));
+  EXPECT_EQ(waiter.log,
+            (std::vector<std::string>{"2 update", "2 late", "2 end of frame", "3 update", "3 next frame", "3 late"}));
 }
 
 TEST_F(RoutineTest, WaitUntilIsCheckedEachFrameAfterUpdateAndNeverResumesAtOnce) {
@@ -84,16 +84,14 @@ TEST_F(RoutineTest, GameAndRealWaitsUnderTimeScaleAndTheFrameCap) {
   struct Case {
     const char* name;
     float timeScale;
-    float frame;        // real seconds per frame
-    bool real;          // WaitRealSeconds (else WaitSeconds)
+    float frame;  // real seconds per frame
+    bool real;    // WaitRealSeconds (else WaitSeconds)
     float seconds;
     long long resumes;  // frame it resumes in (started in frame 0)
   };
   const Case cases[] = {
-      {"game, scale 1", 1, 0.1f, false, 0.5f, 5},
-      {"game, half speed", 0.5f, 0.1f, false, 0.5f, 10},
-      {"real, half speed", 0.5f, 0.1f, true, 0.5f, 5},
-      {"real, paused", 0, 0.1f, true, 0.5f, 5},
+      {"game, scale 1", 1, 0.1f, false, 0.5f, 5},       {"game, half speed", 0.5f, 0.1f, false, 0.5f, 10},
+      {"real, half speed", 0.5f, 0.1f, true, 0.5f, 5},  {"real, paused", 0, 0.1f, true, 0.5f, 5},
       {"game, capped frames", 1, 1.0f, false, 1.0f, 3},  // each 1 s frame counts 1/3 s of game time
       {"real, capped frames", 1, 1.0f, true, 1.0f, 1},
   };

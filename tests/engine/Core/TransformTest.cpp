@@ -21,7 +21,9 @@ void ExpectSameRotation(const glm::quat& a, const glm::quat& b) { EXPECT_LT(quat
 
 struct TransformTest : ::testing::Test {
   Engine engine;
-  Transform& Make(const char* name, Transform* parent = nullptr) { return engine.CreateGameObject(name, parent).GetTransform(); }
+  Transform& Make(const char* name, Transform* parent = nullptr) {
+    return engine.CreateGameObject(name, parent).GetTransform();
+  }
   // A parent moved, turned a quarter to the right and scaled 2.
   Transform& Parent() {
     Transform& p = Make("parent");
