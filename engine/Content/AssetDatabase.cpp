@@ -13,6 +13,7 @@
 #include "engine/Content/detail/TemplateData.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/detail/EngineInternals.h"
 #include "engine/Scenes/Scene.h"
 
 namespace engine {
@@ -222,12 +223,12 @@ const Template* AssetDatabase::FindTemplate(std::string_view nameView) {
   std::string checkError;
   {
     Engine::WakeBatch batch(engine);
-    GameObject& holder = engine.NewObject("Template check", nullptr, &m.checkScene);
+    GameObject& holder = detail::EngineInternals::NewObject(engine, "Template check", nullptr, &m.checkScene);
     holder.SetActive(false);
     detail::ObjectTreeBuilder builder(engine, this, file);
     if (builder.Create(data.root, "", &holder.GetTransform(), nullptr, name)) builder.ReadFields();
     if (builder.Failed()) checkError = builder.Error();
-    engine.DestroyNow(holder);
+    detail::EngineInternals::DestroyNow(engine, holder);
   }
   data.checking = false;
   if (!checkError.empty()) {

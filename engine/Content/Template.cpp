@@ -5,6 +5,7 @@
 #include "engine/Content/detail/TemplateData.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/detail/EngineInternals.h"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ namespace {
 // asked-for place, so the caller's reference stays valid.
 GameObject& EmptyStandIn(Engine& engine, const std::string& name, Transform* parent, const glm::vec3* position,
                          const glm::quat* rotation) {
-  GameObject& go = engine.NewObject(name, parent, nullptr);
+  GameObject& go = detail::EngineInternals::NewObject(engine, name, parent, nullptr);
   if (position) go.GetTransform().SetPositionAndRotation(*position, *rotation);
   return go;
 }

@@ -2,12 +2,13 @@
 
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/detail/EngineInternals.h"
 
 namespace engine {
 
 Component::~Component() {
   StopAllCoroutines();
-  if (Engine* e = Engine::TryCurrent()) e->OnComponentGone(*this);
+  if (Engine* e = Engine::TryCurrent()) detail::EngineInternals::OnComponentGone(*e, *this);
 }
 
 Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
@@ -15,13 +16,17 @@ Transform& Component::GetTransform() const { return _gameObject->GetTransform();
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
-  Engine::Current().OnComponentEnabledChanged(*this);
+  detail::EngineInternals::OnComponentEnabledChanged(Engine::Current(), *this);
 }
 
 bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->ActiveInHierarchy(); }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
-  if (!_gameObject || !_gameObject->ActiveInHierarchy() || IsDestroyRequested()) {
+  if (!_gameObject) {
+    Log::Error("Coroutine couldn't be started because the component is on no game object");
+    return {};
+  }
+  if (!_gameObject->ActiveInHierarchy() || IsDestroyRequested()) {
     Log::Error("Coroutine couldn't be started because the game object '" + _gameObject->GetName() + "' is inactive!");
     return {};
   }

@@ -14,7 +14,13 @@
 //     when the object is deactivated (not when only the component is disabled).
 //   - OnDestroy: at the end of the frame Destroy() was asked in, if Awake had run.
 // An inactive object's components receive nothing but OnDisable/OnDestroy.
+//
+// FixedUpdate, Update and LateUpdate cost nothing for a component that does not override them:
+// the base implementation, called once, takes the component off that per-frame list. So an
+// override never calls the base one.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,6 +35,12 @@ class Collider;
 class Engine;
 class FieldReader;
 class PhysicsWorld;
+
+namespace detail {
+// The engine's lists of components, in creation order: every component (app focus and pause),
+// and one list per frame callback.
+enum CallbackList : std::uint8_t { kAllComponents, kFixedUpdateList, kUpdateList, kLateUpdateList, kCallbackListCount };
+}  // namespace detail
 
 class Component : public Object {
  public:
@@ -62,9 +74,9 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void FixedUpdate() { NotOverridden(detail::kFixedUpdateList); }
+  virtual void Update() { NotOverridden(detail::kUpdateList); }
+  virtual void LateUpdate() { NotOverridden(detail::kLateUpdateList); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -72,10 +84,6 @@ class Component : public Object {
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
-
-  /// Components that never override Update/LateUpdate/FixedUpdate can say so to stay out of the
-  /// per-frame lists; a hint, not a contract (the default is to be called).
-  virtual bool WantsFrameCallbacks() const { return true; }
 
  private:
   friend class Engine;
@@ -90,7 +98,9 @@ class Component : public Object {
   bool _started = false;
   bool _startQueued = false;
   std::vector<std::shared_ptr<detail::RoutineState>> _routines;
-  std::size_t _callbackIndex = static_cast<std::size_t>(-1);
+  void NotOverridden(detail::CallbackList list) { _notOverridden |= static_cast<std::uint8_t>(1u << list); }
+  std::uint8_t _notOverridden = 0;  // bit per CallbackList: its callback is the base one
+  std::size_t _callbackIndex[detail::kCallbackListCount] = {};  // place in each engine list
 };
 
 }  // namespace engine

@@ -6,7 +6,8 @@
 //
 // Events dispatch a snapshot: a subscription released during a dispatch is still called by it
 // (as an unsubscribe is), except one whose `ScopedConnection` was destroyed: its holder is going
-// away, so no dispatch calls it again, not even the one under way.
+// away, so no dispatch calls it again, not even the one under way (released before or not).
+// Declare connection members last, so they release before the members their handlers use go.
 
 #include <memory>
 #include <utility>
@@ -26,9 +27,10 @@ class Connection {
   Connection() = default;
   explicit Connection(std::weak_ptr<detail::SubscriptionState> state) : _state(std::move(state)) {}
 
+  // Release keeps watching the subscription: a dispatch under way may still hold it, and a
+  // later ReleaseForGood (the holder's destruction) must still reach it.
   void Release() {
     if (auto s = _state.lock()) s->connected = false;
-    _state.reset();
   }
   /// Releases and keeps even a dispatch under way from calling it (its holder is going away).
   void ReleaseForGood() {

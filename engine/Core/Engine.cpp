@@ -101,8 +101,10 @@ void Engine::Destroy(Object* object, float delaySeconds) {
 // ---- activation -------------------------------------------------------------------------
 
 void Engine::OnComponentAttached(Component& c) {
-  c._callbackIndex = _callbackList.size();
-  _callbackList.push_back(&c);
+  for (std::size_t l = 0; l < _callbackLists.size(); ++l) {
+    c._callbackIndex[l] = _callbackLists[l].size();
+    _callbackLists[l].push_back(&c);
+  }
   if (c._gameObject->ActiveInHierarchy()) {
     if (_wakeBatchDepth > 0)
       _wakeQueue.push_back(Ref<Component>(&c));
@@ -197,9 +199,12 @@ Engine::WakeBatch::~WakeBatch() {
 // ---- destruction ------------------------------------------------------------------------
 
 void Engine::OnComponentGone(Component& c) {
-  if (c._callbackIndex < _callbackList.size() && _callbackList[c._callbackIndex] == &c) {
-    _callbackList[c._callbackIndex] = nullptr;
-    _callbackListDirty = true;
+  for (std::size_t l = 0; l < _callbackLists.size(); ++l) {
+    auto& list = _callbackLists[l];
+    if (c._callbackIndex[l] < list.size() && list[c._callbackIndex[l]] == &c) {
+      list[c._callbackIndex[l]] = nullptr;
+      _callbackListsDirty = true;
+    }
   }
 }
 
@@ -305,26 +310,37 @@ void Engine::RunPendingStarts() {
 }
 
 template <class F>
-void Engine::ForEachCallbackComponent(F&& f) {
-  const std::size_t n = _callbackList.size();
+void Engine::ForEachCallbackComponent(detail::CallbackList list, F&& f) {
+  // Indexed: a callback may add components (they join from the next pass) or free some (their
+  // entries turn null).
+  std::vector<Component*>& items = _callbackLists[list];
+  const std::size_t n = items.size();
+  const auto notOverridden = static_cast<std::uint8_t>(1u << list);
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = _callbackList[i];
+    Component* c = items[i];
     if (!c || !c->_started || !c->_enableCalled || c->_destroyRequested) continue;
     f(*c);
+    // The base callback ran: the component has none of its own and leaves this list.
+    if (list != detail::kAllComponents && items[i] == c && (c->_notOverridden & notOverridden)) {
+      items[i] = nullptr;
+      _callbackListsDirty = true;
+    }
   }
 }
 
 void Engine::CompactCallbackList() {
-  if (!_callbackListDirty) return;
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < _callbackList.size(); ++r) {
-    if (Component* c = _callbackList[r]) {
-      c->_callbackIndex = w;
-      _callbackList[w++] = c;
+  if (!_callbackListsDirty) return;
+  for (std::size_t l = 0; l < _callbackLists.size(); ++l) {
+    auto& list = _callbackLists[l];
+    std::size_t w = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      c->_callbackIndex[l] = w;
+      list[w++] = c;
     }
+    list.resize(w);
   }
-  _callbackList.resize(w);
-  _callbackListDirty = false;
+  _callbackListsDirty = false;
 }
 
 void Engine::Step(float realDelta) {
@@ -344,7 +360,7 @@ void Engine::Step(float realDelta) {
     _fixedAccumulator -= t.fixedDeltaTime;
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
-    ForEachCallbackComponent([](Component& c) { c.FixedUpdate(); });
+    ForEachCallbackComponent(detail::kFixedUpdateList, [](Component& c) { c.FixedUpdate(); });
     for (EngineSystem* s : SystemsSnapshot()) s->FixedStep(t.fixedDeltaTime);
     t.inFixedStep = false;
     RunPendingStarts();
@@ -352,12 +368,12 @@ void Engine::Step(float realDelta) {
 
   // 2. Update, routines, systems.
   RunPendingStarts();
-  ForEachCallbackComponent([](Component& c) { c.Update(); });
+  ForEachCallbackComponent(detail::kUpdateList, [](Component& c) { c.Update(); });
   _routines.Tick(false);
   for (EngineSystem* s : SystemsSnapshot()) s->Frame(t.deltaTime, t.unscaledDeltaTime);
 
   // 3. Late update and end of frame.
-  ForEachCallbackComponent([](Component& c) { c.LateUpdate(); });
+  ForEachCallbackComponent(detail::kLateUpdateList, [](Component& c) { c.LateUpdate(); });
   for (EngineSystem* s : SystemsSnapshot()) s->LateFrame();
   _routines.Tick(true);
 
@@ -371,14 +387,14 @@ void Engine::Step(float realDelta) {
 void Engine::SetAppFocus(bool focused) {
   _time.focused = focused;
   std::vector<Ref<Component>> comps;
-  ForEachCallbackComponent([&](Component& c) { comps.emplace_back(&c); });
+  ForEachCallbackComponent(detail::kAllComponents, [&](Component& c) { comps.emplace_back(&c); });
   for (auto& rc : comps)
     if (Component* c = rc.Get()) c->OnApplicationFocus(focused);
 }
 
 void Engine::SetAppPause(bool paused) {
   std::vector<Ref<Component>> comps;
-  ForEachCallbackComponent([&](Component& c) { comps.emplace_back(&c); });
+  ForEachCallbackComponent(detail::kAllComponents, [&](Component& c) { comps.emplace_back(&c); });
   for (auto& rc : comps)
     if (Component* c = rc.Get()) c->OnApplicationPause(paused);
 }

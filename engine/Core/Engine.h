@@ -13,6 +13,7 @@
 // One engine is "current" at a time (the last constructed that still lives); the static facades
 // (Time, Random, Log, services) and the game code use it.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,10 @@ namespace engine {
 class SceneManager;
 class Scene;
 
+namespace detail {
+struct EngineInternals;
+}
+
 /// A subsystem stepped by the frame loop. Systems are created on first use (Engine::System<T>).
 class EngineSystem {
  public:
@@ -42,7 +47,7 @@ class EngineSystem {
 
 struct EngineSettings {
   float fixedDeltaTime = 0.02f;    ///< Physics step, game seconds.
-  float maximumDeltaTime = 0.3333f;  ///< Cap of one frame's game time step, seconds.
+  float maximumDeltaTime = 1.0f / 3.0f;  ///< Cap of one frame's game time step, seconds (before the time scale).
 };
 
 struct TimeState {
@@ -54,7 +59,7 @@ struct TimeState {
   double fixedTime = 0;
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;
-  float maximumDeltaTime = 0.3333f;
+  float maximumDeltaTime = 1.0f / 3.0f;
   long long frameCount = 0;
   bool inFixedStep = false;
   int targetFrameRate = -1;
@@ -145,7 +150,10 @@ class Engine {
     Engine& _engine;
   };
 
-  // Used by GameObject, Component and SceneManager.
+
+ private:
+  // The core's and the content loader's way in (engine/Core/detail/EngineInternals.h).
+  friend struct detail::EngineInternals;
   void OnBecameActive(GameObject& root);
   void OnBecameInactive(GameObject& root);
   void OnComponentAttached(Component& c);
@@ -155,7 +163,6 @@ class Engine {
   void ReleaseObject(GameObject& go);
   GameObject& NewObject(std::string name, Transform* parent, Scene* scene);
 
- private:
   void AddSystem(std::unique_ptr<EngineSystem> system);
   std::vector<EngineSystem*> SystemsSnapshot() const;
   void WakeComponent(Component& c);
@@ -166,7 +173,7 @@ class Engine {
   void DestroyComponentNow(Component& c);
   void CompactCallbackList();
   template <class F>
-  void ForEachCallbackComponent(F&& f);
+  void ForEachCallbackComponent(detail::CallbackList list, F&& f);
 
   EngineSettings _settings;
   TimeState _time;
@@ -176,8 +183,10 @@ class Engine {
   std::unique_ptr<SceneManager> _scenes;
   std::map<std::uint64_t, std::unique_ptr<GameObject>> _objects;
 
-  std::vector<Component*> _callbackList;  // components in creation order; null once gone
-  bool _callbackListDirty = false;
+  // Components in creation order, by detail::CallbackList; null once gone (or, in a frame list,
+  // once its callback turned out to be the base one).
+  std::array<std::vector<Component*>, detail::kCallbackListCount> _callbackLists;
+  bool _callbackListsDirty = false;
   std::vector<Ref<Component>> _startQueue;
   int _wakeBatchDepth = 0;
   std::vector<Ref<Component>> _wakeQueue;

@@ -43,6 +43,21 @@ class Event {
  public:
   using Handler = std::function<void(Args...)>;
 
+  Event() = default;
+  ~Event() { Clear(); }
+  // Subscriptions belong to one event: a copy would call the same owners and share their
+  // connections, so events move but do not copy.
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+  Event(Event&& other) noexcept : _slots(std::exchange(other._slots, {})) {}
+  Event& operator=(Event&& other) noexcept {
+    if (this != &other) {
+      Clear();
+      _slots = std::exchange(other._slots, {});
+    }
+    return *this;
+  }
+
   template <class T>
   Connection Subscribe(T* owner, void (T::*method)(Args...)) {
     return Add(detail::MemberKey(owner, method), [owner, method](Args... a) { (owner->*method)(a...); });
@@ -64,28 +79,24 @@ class Event {
   }
   /// Removes every subscription of one owner.
   void UnsubscribeAll(const void* owner) {
-    std::erase_if(_entries, [owner](const Entry& e) {
-      if (e.key.owner != owner) return false;
-      e.state->connected = false;
+    std::erase_if(_slots, [owner](const SlotPtr& s) {
+      if (s->key.owner != owner) return false;
+      s->state.connected = false;
       return true;
     });
   }
 
   void Invoke(Args... args) const {
-    if (_entries.empty()) return;
-    auto snapshot = _entries;
-    for (auto& e : snapshot)
-      if (e.state->callable) e.fn(args...);
+    for (const SlotPtr& s : Snapshot())
+      if (s->state.callable) s->fn(args...);
   }
   /// Like Invoke, but hands each handler's exception to onError and goes on with the next one.
   template <class OnError>
   void InvokeGuarded(OnError&& onError, Args... args) const {
-    if (_entries.empty()) return;
-    auto snapshot = _entries;
-    for (auto& e : snapshot) {
-      if (!e.state->callable) continue;
+    for (const SlotPtr& s : Snapshot()) {
+      if (!s->state.callable) continue;
       try {
-        e.fn(args...);
+        s->fn(args...);
       } catch (...) {
         onError(std::current_exception());
       }
@@ -94,41 +105,51 @@ class Event {
 
   /// Live subscriptions.
   std::size_t Count() const {
-    return static_cast<std::size_t>(std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.state->connected; }));
+    return static_cast<std::size_t>(
+        std::count_if(_slots.begin(), _slots.end(), [](const SlotPtr& s) { return s->state.connected; }));
   }
   bool Empty() const { return Count() == 0; }
   void Clear() {
-    for (auto& e : _entries) e.state->connected = false;
-    _entries.clear();
+    for (auto& s : _slots) s->state.connected = false;
+    _slots.clear();
   }
 
  private:
-  struct Entry {
+  // One subscription. Its connections watch `state` through an aliasing pointer, so the slot
+  // lives while the event or a dispatch under way holds it, and no longer.
+  struct Slot {
     detail::CallbackKey key;
     Handler fn;
-    std::shared_ptr<detail::SubscriptionState> state;
+    detail::SubscriptionState state;
   };
+  using SlotPtr = std::shared_ptr<Slot>;
+
   Connection Add(detail::CallbackKey key, Handler fn) {
     DropReleased();
-    auto state = std::make_shared<detail::SubscriptionState>();
-    Connection connection{state};
-    _entries.push_back({key, std::move(fn), std::move(state)});
+    auto slot = std::make_shared<Slot>(Slot{key, std::move(fn), {}});
+    Connection connection{std::shared_ptr<detail::SubscriptionState>(slot, &slot->state)};
+    _slots.push_back(std::move(slot));
     return connection;
   }
   void Remove(const detail::CallbackKey& key) {
     DropReleased();
-    for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {
-      if (it->key == key) {
-        it->state->connected = false;
-        _entries.erase(std::next(it).base());
+    for (auto it = _slots.rbegin(); it != _slots.rend(); ++it) {
+      if ((*it)->key == key) {
+        (*it)->state.connected = false;
+        _slots.erase(std::next(it).base());
         return;
       }
     }
   }
-  void DropReleased() {
-    std::erase_if(_entries, [](const Entry& e) { return !e.state->connected; });
+  // The subscriptions connected when a dispatch starts; released ones leave the list here.
+  std::vector<SlotPtr> Snapshot() const {
+    DropReleased();
+    return _slots;
   }
-  std::vector<Entry> _entries;
+  void DropReleased() const {
+    std::erase_if(_slots, [](const SlotPtr& s) { return !s->state.connected; });
+  }
+  mutable std::vector<SlotPtr> _slots;  // dropping released entries changes no observable state
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/Core/Engine.h"
 #include "engine/Core/Transform.h"
+#include "engine/Core/detail/EngineInternals.h"
 
 namespace engine {
 
@@ -23,9 +24,9 @@ void GameObject::SetActive(bool active) {
   if (nowActive == _activeInHierarchy) return;
   Engine& engine = Engine::Current();
   if (nowActive)
-    engine.OnBecameActive(*this);
+    detail::EngineInternals::OnBecameActive(engine, *this);
   else
-    engine.OnBecameInactive(*this);
+    detail::EngineInternals::OnBecameInactive(engine, *this);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
@@ -33,7 +34,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   component->_gameObject = this;
   Component& c = *component;
   _components.push_back(std::move(component));
-  Engine::Current().OnComponentAttached(c);
+  detail::EngineInternals::OnComponentAttached(Engine::Current(), c);
 }
 
 std::vector<GameObject*> GameObject::ChildObjects() const {

@@ -3,6 +3,7 @@
 // weak reference `Ref<T>` that reads as empty once its object has been destroyed, so no
 // reference held by game code can dangle.
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,8 +75,10 @@ class Ref {
   Ref(const Ref<U>& other) : _slot(other.SlotPtr()), _ptr(other.RawUnchecked()) {}
 
   T* Get() const { return (_slot && _slot->object) ? _ptr : nullptr; }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  /// Dereferencing asserts (in debug builds) that the object is there: test with `if (ref)` or
+  /// read `Get()` where it may be gone.
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool IsAlive() const { return Get() != nullptr; }
 
@@ -96,6 +99,12 @@ class Ref {
   T* RawUnchecked() const { return _ptr; }
 
  private:
+  T* Checked() const {
+    T* p = Get();
+    assert(p && "Ref dereferenced while empty: its object was destroyed or never set");
+    return p;
+  }
+
   std::shared_ptr<detail::ObjectSlot> _slot;
   T* _ptr = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/Core/Engine.h"
+#include "engine/Core/detail/EngineInternals.h"
 #include "engine/Scenes/SceneManager.h"
 
 namespace engine {
@@ -209,9 +210,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   bool nowActive = go.ActiveSelf() && (!_parent || _parent->GetGameObject().ActiveInHierarchy());
   if (nowActive != wasActive) {
     if (nowActive)
-      Engine::Current().OnBecameActive(go);
+      detail::EngineInternals::OnBecameActive(Engine::Current(), go);
     else
-      Engine::Current().OnBecameInactive(go);
+      detail::EngineInternals::OnBecameInactive(Engine::Current(), go);
   }
 }
 

@@ -221,8 +221,13 @@ bool NavMeshWorld::Impl::SetDestination(NavMeshAgent& a, const glm::vec3& target
     }
     return false;
   }
-  // The same target again (followers and idle workers refresh it every frame): nothing changes.
-  if (a._hasPath && glm::length(target - a._requested) < 1e-3f) return true;
+  // The same target again (followers and idle workers refresh it every frame): nothing changes,
+  // unless it had arrived and was pushed off its spot since (by agents crowding in, or by code):
+  // then it walks back, or a queue's head pushed aside would stay off its spot for good.
+  if (a._hasPath && glm::length(target - a._requested) < 1e-3f) {
+    if (!a._arrived || Dist2D(ag->npos, &a._arrivedAt.x) <= kPushTolerance) return true;
+    return PlanPath(a, target);
+  }
   // A small move of the end of a path being walked slides it over the surface, no new plan.
   if (a._hasPath && !a._arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial &&
       glm::length(target - a._requested) < 0.5f) {
@@ -414,6 +419,7 @@ void NavMeshWorld::Impl::AfterCrowdUpdate(NavMeshAgent& a, float dt) {
         further = Dist2D(ag->npos, ag->corridor.getTarget()) > a._stoppingDistance + kArrivalTolerance + 0.1f;
       if (!further) {
         a._arrived = true;
+        a._arrivedAt = glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]);
         crowd->resetMoveTarget(a._crowdIndex);
       }
     }

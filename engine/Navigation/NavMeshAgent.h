@@ -25,7 +25,6 @@ class NavMeshAgent : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  public:
   void Load(FieldReader& reader) override;
@@ -33,7 +32,9 @@ class NavMeshAgent : public Component {
   // ---- commands ----
   /// Walks to the navmesh point nearest to `target` (within 2 m). False, keeping the current
   /// path, when the agent is not on the navmesh or `target` is off it. An unreachable target
-  /// walks to the reachable point nearest to it. Asking the same target again changes nothing.
+  /// walks to the reachable point nearest to it. Asking the same target again changes nothing,
+  /// unless the agent had arrived and was pushed (or moved by code) off its spot since: then it
+  /// walks back.
   bool SetDestination(const glm::vec3& target);
   /// Forgets the path and stops at once.
   void ResetPath();
@@ -107,6 +108,7 @@ class NavMeshAgent : public Component {
   unsigned long long _joinTriedPose = 0;  // pose of the last failed placement
   glm::vec3 _requested{0.0f};    // the target as asked
   glm::vec3 _destination{0.0f};  // ... snapped to the navmesh
+  glm::vec3 _arrivedAt{0.0f};    // crowd position when it arrived
   glm::vec3 _written{0.0f};        // transform position last written (or accepted from code)
   glm::vec3 _crowdPosition{0.0f};  // crowd position at that time: the transform follows its moves only
   unsigned long long _writtenPose = 0;

@@ -19,7 +19,6 @@ class NavMeshObstacle : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  public:
   void Load(FieldReader& reader) override;

@@ -13,7 +13,6 @@ class NavMeshSurface : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  public:
   void Load(FieldReader& reader) override;

@@ -51,7 +51,6 @@ class Collider : public Component {
   Collider() = default;
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsFrameCallbacks() const override { return false; }
   /// Shape fields changed: the world rebuilds the shape at its next step.
   void MarkShapeChanged() { ++_shapeVersion; }
 

@@ -62,7 +62,6 @@ class Rigidbody final : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   friend class PhysicsWorld;

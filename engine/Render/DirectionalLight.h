@@ -22,9 +22,6 @@ class DirectionalLight : public Component {
   const Color& Ambient() const { return _ambient; }
   void SetAmbient(const Color& ambient) { _ambient = ambient; }
 
- protected:
-  bool WantsFrameCallbacks() const override { return false; }
-
  private:
   Color _color = Color::White();              ///< Colour of the sunlight (RGB 0..1), default white.
   float _intensity = 0.8f;                    ///< Strength of the direct light (>= 0), default 0.8.

@@ -58,7 +58,6 @@ class ShapeRenderer : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   PrimitiveShape _shape = PrimitiveShape::Box;  ///< Which unit shape, default Box.

@@ -4,6 +4,7 @@
 
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/detail/EngineInternals.h"
 
 namespace engine {
 
@@ -74,7 +75,7 @@ Scene* SceneManager::LoadSceneImmediate(const std::string& name, LoadSceneMode m
 void SceneManager::UnloadNow(Scene* scene) {
   scene->_unloading = true;
   auto roots = scene->_roots;
-  for (GameObject* r : roots) _engine.DestroyNow(*r);
+  for (GameObject* r : roots) detail::EngineInternals::DestroyNow(_engine, *r);
   auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](auto& p) { return p.get() == scene; });
   if (_active == scene) _active = nullptr;
   if (it != _scenes.end()) _scenes.erase(it);

@@ -12,7 +12,6 @@ class SdkSettings : public Component {
 
  protected:
   void Awake() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   float _publisherInitDelay = -1;  ///< Seconds of real time until the publisher SDK is ready; < 0 keeps the host's. Default -1.

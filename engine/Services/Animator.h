@@ -70,9 +70,6 @@ class Animator : public Component {
   /// A listener's exception is logged and the next listener still runs. Returns how many ran.
   int FireEvent(std::string_view name);
 
- protected:
-  bool WantsFrameCallbacks() const override { return false; }
-
  private:
   struct Parameter {
     float f = 0;

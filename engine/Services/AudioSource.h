@@ -33,7 +33,6 @@ class AudioSource : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   std::string _clip;          ///< Main clip name; empty: none.

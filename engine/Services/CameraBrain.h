@@ -35,7 +35,6 @@ class CameraBrain : public Component {
 
  protected:
   void OnEnable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   CameraPose CurrentPose() const;

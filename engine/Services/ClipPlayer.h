@@ -43,7 +43,6 @@ class ClipPlayer : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   int IndexOf(std::string_view name) const;

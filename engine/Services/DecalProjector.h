@@ -22,9 +22,6 @@ class DecalProjector : public Component {
   float FadeFactor() const { return _fadeFactor; }
   void SetFadeFactor(float fade);  // clamped to 0..1
 
- protected:
-  bool WantsFrameCallbacks() const override { return false; }
-
  private:
   std::string _material;        ///< Decal texture name (an icon of the content); empty draws a plain mark.
   glm::vec3 _size{1.0f};        ///< Width, projection depth, length of the box, world units, default 1×1×1.

@@ -38,7 +38,6 @@ class ParticleSystem : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   bool _playOnAwake = false;  ///< Play whenever the component becomes enabled.

@@ -31,9 +31,6 @@ class Spline : public Component {
   const std::vector<glm::vec3>& Points() const { return _points; }
   bool IsClosed() const { return _closed; }
 
- protected:
-  bool WantsFrameCallbacks() const override { return false; }
-
  private:
   struct Sample {
     float param;     // segment index + local parameter in [0, 1)

@@ -44,7 +44,6 @@ class VirtualCamera : public Component {
 
  protected:
   void OnEnable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   int _priority = 10;                   ///< The highest priority among live shots takes the view, default 10.

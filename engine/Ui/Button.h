@@ -20,9 +20,6 @@ class Button : public Component {
 
   Event<> OnClick;
 
- protected:
-  bool WantsFrameCallbacks() const override { return false; }
-
  private:
   bool _interactable = true;  ///< The button responds to clicks (a dimmed look when false).
 };

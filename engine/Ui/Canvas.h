@@ -45,9 +45,6 @@ class Canvas : public Component {
   /// Where a world point shows on this overlay, through `camera`.
   glm::vec2 WorldToCanvas(const Camera& camera, const glm::vec3& world) const;
 
- protected:
-  bool WantsFrameCallbacks() const override { return false; }
-
  private:
   RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;  ///< Overlay on the screen, or a plane in the world.
   glm::vec2 _referenceResolution{1080, 1920};  ///< Canvas units the layout was designed at, default 1080×1920 (> 0).

@@ -28,9 +28,6 @@ class CanvasGroup : public Component {
   /// Every governing group blocks raycasts (lets pointer hits land on `object`).
   static bool AllowsRaycasts(const GameObject& object);
 
- protected:
-  bool WantsFrameCallbacks() const override { return false; }
-
  private:
   float _alpha = 1.0f;               ///< Opacity of the subtree, 0..1, default 1.
   bool _interactable = true;         ///< Buttons of the subtree respond.

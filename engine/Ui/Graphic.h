@@ -18,7 +18,6 @@ class Graphic : public Component {
 
  protected:
   Graphic() = default;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   Color _color = Color::White();  ///< Tint (RGBA 0..1), default white.

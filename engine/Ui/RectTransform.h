@@ -51,9 +51,6 @@ class RectTransform : public Component {
   /// The anchored position that puts the pivot at `screen` (markers over world objects).
   glm::vec2 AnchoredPositionForScreenPoint(glm::vec2 screen) const;
 
- protected:
-  bool WantsFrameCallbacks() const override { return false; }
-
  private:
   bool IsCanvasRoot() const;
   engine::Rect ParentLocalRect() const;

@@ -35,7 +35,6 @@ class CheatsCanvas final : public VelkBehaviour {
 
  protected:
   void Awake() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   void PopButton(engine::Transform& button, bool show, float delay);

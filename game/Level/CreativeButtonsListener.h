@@ -14,9 +14,6 @@ class CreativeButtonsListener : public engine::Component {
  public:
   void Load(engine::FieldReader& r) override;
 
- protected:
-  bool WantsFrameCallbacks() const override { return false; }
-
  private:
   MoneySO* _money = nullptr;                             ///< The money balance.
   PlayerRefSO* _playerRef = nullptr;                     ///< The player.

@@ -97,7 +97,7 @@ engine::Routine LevelLoader::WaitForConditionOrGracePeriod(std::function<bool()>
   if (publisher.IsInitialized())
     _analyticsInitialized = true;
   else
-    publisher.OnInitialized.Subscribe(nullptr, [] { OnSdkInitialized(); });
+    _sdkInitialized = publisher.OnInitialized.Subscribe(this, [] { OnSdkInitialized(); });
 }
 
 void LevelLoader::OnSdkInitialized() { _analyticsInitialized = true; }

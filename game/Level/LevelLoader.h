@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/Core/Connection.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Routine.h"
 #include "engine/Tween/Tween.h"
@@ -67,6 +68,7 @@ class LevelLoader final : public VelkBehaviour {
   float _startFill = 0;         // bar fill when the scene load began; the bar never shows less while loading
   float _waitingSdkTime = 0;    // game seconds spent in SDK waits so far; never reset
   engine::Tween _fade;          // the running fade of the screen, killed before another starts
+  engine::ScopedConnection _sdkInitialized;  // the publisher SDK's OnInitialized while this loader waits for it
 
   static bool _analyticsInitialized;
 };

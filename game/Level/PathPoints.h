@@ -22,9 +22,6 @@ class PathPoints : public engine::Component {
   /// hierarchy order, without this component's own transform.
   void FetchPoints();
 
- protected:
-  bool WantsFrameCallbacks() const override { return false; }
-
  private:
   std::vector<engine::Ref<engine::Transform>> _points;  ///< The points in path order; point 0 first.
 };

@@ -25,13 +25,9 @@ void PlaceholderEnterTable::Load(engine::FieldReader& r) {
 
 void PlaceholderEnterTable::Awake() {
   if (_queuePoints)
-    _queuePoints->OnStartProcess.Subscribe(this, &PlaceholderEnterTable::OnStartProcess);
+    _startProcessConnection = _queuePoints->OnStartProcess.Subscribe(this, &PlaceholderEnterTable::OnStartProcess);
   else
     engine::Log::Error(GetGameObject().GetName() + ": PlaceholderEnterTable has no _queuePoints");
-}
-
-void PlaceholderEnterTable::OnDestroy() {
-  if (_queuePoints) _queuePoints->OnStartProcess.Unsubscribe(this, &PlaceholderEnterTable::OnStartProcess);
 }
 
 int PlaceholderEnterTable::GetQueueAmount() const { return _queuePoints ? _queuePoints->GetQueueAmount() : 0; }

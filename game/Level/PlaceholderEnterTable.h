@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/Core/Connection.h"
 #include "engine/Core/Component.h"
 #include "game/Level/EnterTable.h"
 #include "engine/Core/Object.h"
@@ -42,8 +43,6 @@ class PlaceholderEnterTable : public EnterTable {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   void OnStartProcess(IStudent& student);
@@ -56,6 +55,7 @@ class PlaceholderEnterTable : public EnterTable {
 
   std::vector<engine::Ref<IStudent>> _passed;  // let through, their Interact not yet ended
   int _passedCount = 0;
+  engine::ScopedConnection _startProcessConnection;  // the queue's OnStartProcess, for this table's life
 };
 
 }  // namespace game

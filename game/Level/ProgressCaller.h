@@ -50,7 +50,6 @@ class ProgressCaller : public engine::Component {
 
  protected:
   void Awake() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   std::string _progress;                                   ///< The progress this caller raises (empty still counts).

@@ -19,7 +19,6 @@ class ProgressCallerOnStart : public engine::Component {
 
  protected:
   void Start() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   std::vector<engine::Ref<ProgressCaller>> _callers;  ///< Called in order on the first frame while at 0.

@@ -49,7 +49,6 @@ class QueuePoints : public engine::Component {
 
  protected:
   void Awake() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   engine::Routine UpdateQueueRoutine();

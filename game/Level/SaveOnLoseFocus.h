@@ -9,7 +9,6 @@ namespace game {
 class SaveOnLoseFocus final : public VelkBehaviour {
  protected:
   void OnApplicationFocus(bool hasFocus) override;
-  bool WantsFrameCallbacks() const override { return false; }
 };
 
 }  // namespace game

@@ -36,7 +36,6 @@ class Train : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   engine::Routine TrainCycle();

@@ -15,9 +15,6 @@ class HapticController : public engine::Component {
   /// Plays a pulse of `type` unless the last one was less than a `_rate` draw ago.
   void TryHaptic(engine::HapticType type = engine::HapticType::LightImpact);
 
- protected:
-  bool WantsFrameCallbacks() const override { return false; }
-
  private:
   FloatRange _rate{0.05f, 0.05f};  ///< Least game seconds between two pulses, default 0.05..0.05.
 

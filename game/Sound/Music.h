@@ -18,9 +18,6 @@ class Music : public engine::Component {
   /// Starts the music source.
   void OnMusicSettingButtonClicked();
 
- protected:
-  bool WantsFrameCallbacks() const override { return false; }
-
  private:
   engine::Ref<engine::AudioSource> _audioSource;  ///< The music source.
 };

@@ -33,7 +33,6 @@ class Sounds : public engine::Component {
  protected:
   void Awake() override;
   void OnDestroy() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   std::vector<SoundsData> _data;                   ///< The sound table, first match wins.

@@ -23,12 +23,7 @@ void BaseCurrencyView::Awake() {
     engine::Log::Error("Currency view on '" + GetGameObject().GetName() + "' has no currency set; it shows nothing");
     return;
   }
-  _subscribed->OnValueChanged.Subscribe(this, &BaseCurrencyView::OnValueChanged);
-}
-
-void BaseCurrencyView::OnDestroy() {
-  if (_subscribed) _subscribed->OnValueChanged.Unsubscribe(this, &BaseCurrencyView::OnValueChanged);
-  _subscribed = nullptr;
+  _valueChanged = _subscribed->OnValueChanged.Subscribe(this, &BaseCurrencyView::OnValueChanged);
 }
 
 void BaseCurrencyView::Start() {

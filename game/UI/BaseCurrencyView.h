@@ -3,6 +3,7 @@
 // over 1 s of real time with `_animation`. Needs a text element; listens to the currency's
 // OnValueChanged from creation to destruction. MoneyView and KeysView name the currency.
 
+#include "engine/Core/Connection.h"
 #include "engine/Core/Object.h"
 #include "game/Utils/Velk/VelkBehaviour.h"
 
@@ -27,8 +28,6 @@ class BaseCurrencyView : public VelkBehaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   void OnValueChanged();
@@ -37,7 +36,8 @@ class BaseCurrencyView : public VelkBehaviour {
   bool _animation = false;             ///< Count up to a new balance instead of jumping to it.
   engine::Ref<engine::Text> _text;     ///< Where the balance is written.
   int _lastValue = 0;
-  IIntSO* _subscribed = nullptr;       // the currency subscribed to in Awake
+  IIntSO* _subscribed = nullptr;       // the currency subscribed to in Awake (a data asset: outlives the view)
+  engine::ScopedConnection _valueChanged;  // its OnValueChanged, for this view's life
 };
 
 }  // namespace game

@@ -37,7 +37,6 @@ class FillBar : public engine::Component {
 
  protected:
   void Awake() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   engine::Transform* BarTransform() const;

@@ -15,13 +15,8 @@ void FollowersView::Load(engine::FieldReader& r) {
 
 void FollowersView::Awake() {
   if (!_leader) return;
-  _subscribed = _leader;
-  _leader->OnUpdated.Subscribe(this, &FollowersView::UpdateView);
+  _leaderUpdated = _leader->OnUpdated.Subscribe(this, &FollowersView::UpdateView);
   UpdateView();
-}
-
-void FollowersView::OnDestroy() {
-  if (Leader* leader = _subscribed.Get()) leader->OnUpdated.Unsubscribe(this, &FollowersView::UpdateView);
 }
 
 void FollowersView::UpdateView() {

@@ -2,6 +2,7 @@
 // HUD counter of the player's followers, "followers/capacity". Needs the player's Leader and a
 // Text; listens to the leader's OnUpdated.
 
+#include "engine/Core/Connection.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Object.h"
 
@@ -19,15 +20,13 @@ class FollowersView : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   void UpdateView();
 
   engine::Ref<Leader> _leader;     ///< The player's leader.
   engine::Ref<engine::Text> _text; ///< Shows "{followers}/{capacity}".
-  engine::Ref<Leader> _subscribed;  // the leader whose OnUpdated we listen to
+  engine::ScopedConnection _leaderUpdated;  // the leader's OnUpdated, for this view's life
 };
 
 }  // namespace game

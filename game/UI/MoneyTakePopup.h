@@ -18,9 +18,6 @@ class MoneyTakePopup : public engine::Component {
   /// Writes "+" and the shortened amount and runs the whole rise; the object is gone at its end.
   void Show(int amount);
 
- protected:
-  bool WantsFrameCallbacks() const override { return false; }
-
  private:
   engine::Ref<engine::Text> _text;  ///< Where "+amount" is written.
   float _yOffset = 1.0f;            ///< How far it rises, world units, default 1.

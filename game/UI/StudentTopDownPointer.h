@@ -17,7 +17,6 @@ class StudentTopDownPointer : public PopTransform {
  protected:
   void Start() override;
   void Update() override;
-  bool WantsFrameCallbacks() const override { return true; }
   void OnShown() override;
   void OnHided() override;
 

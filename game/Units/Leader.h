@@ -60,7 +60,6 @@ class Leader : public engine::Component, public ILeader {
   void OnTriggerEnter(engine::Collider& other) override { OnTriggerStay(other); }
   void OnTriggerStay(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   void PlayHaptic() const;

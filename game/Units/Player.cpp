@@ -35,16 +35,11 @@ void Player::Load(engine::FieldReader& r) {
 }
 
 void Player::Awake() {
-  if (_playerLevelUp) _playerLevelUp->Subscribe(this, &Player::OnLevelUp);
-  if (_progressEvent) _progressEvent->Subscribe(this, &Player::OnProgress);
+  if (_playerLevelUp) _levelUpConnection = _playerLevelUp->Subscribe(this, &Player::OnLevelUp);
+  if (_progressEvent) _progressConnection = _progressEvent->Subscribe(this, &Player::OnProgress);
 }
 
 void Player::Start() { StartCoroutine(ApplyAfterFirstFrameRoutine()); }
-
-void Player::OnDestroy() {
-  if (_playerLevelUp) _playerLevelUp->Unsubscribe(this, &Player::OnLevelUp);
-  if (_progressEvent) _progressEvent->Unsubscribe(this, &Player::OnProgress);
-}
 
 // One frame late, so every component of the level (the save's level record above all) is ready.
 engine::Routine Player::ApplyAfterFirstFrameRoutine() {

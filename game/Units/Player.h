@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/Connection.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Object.h"
 
@@ -30,8 +31,6 @@ class Player : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   engine::Routine ApplyAfterFirstFrameRoutine();
@@ -49,6 +48,9 @@ class Player : public engine::Component {
   std::string _speedProgress;                            ///< Progress whose level picks the speed.
   std::vector<int> _capacities;                          ///< Capacity by progress level (clamped into the list).
   std::vector<float> _speeds;                            ///< Movement speed by progress level (clamped into the list).
+
+  engine::ScopedConnection _levelUpConnection;   // the channels, for the player's life
+  engine::ScopedConnection _progressConnection;
 };
 
 }  // namespace game

@@ -37,7 +37,6 @@ class PopTransform : public engine::Component {
 
  protected:
   void Awake() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
   // The steps a derived widget hooks, in call order around a show or hide.
   virtual void OnShown() {}

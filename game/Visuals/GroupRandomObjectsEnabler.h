@@ -27,7 +27,6 @@ class GroupRandomObjectsEnabler : public engine::Component {
 
  protected:
   void OnEnable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   std::vector<Group> _groups;  ///< The looks to choose from.

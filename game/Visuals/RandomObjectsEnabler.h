@@ -20,7 +20,6 @@ class RandomObjectsEnabler : public engine::Component {
 
  protected:
   void OnEnable() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   void EnableOnly(int index);

@@ -20,7 +20,6 @@ class RepeatedAnimation : public engine::Component {
   void Awake() override;
   void OnEnable() override;
   void Start() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   engine::Routine RepeatRoutine();

@@ -6,6 +6,7 @@
 #include "engine/Content/ComponentRegistry.h"
 #include "engine/Content/detail/TemplateData.h"
 #include "engine/Core/Engine.h"
+#include "engine/Core/detail/EngineInternals.h"
 #include "engine/Scenes/Scene.h"
 
 namespace engine::detail {
@@ -134,7 +135,7 @@ GameObject* ObjectTreeBuilder::CreateObject(const Json& object, const std::strin
     return nullptr;
   }
 
-  GameObject& go = _engine.NewObject(hasName ? name : (hasId ? id : defaultName), parent, parent ? nullptr : scene);
+  GameObject& go = detail::EngineInternals::NewObject(_engine, hasName ? name : (hasId ? id : defaultName), parent, parent ? nullptr : scene);
   if (depth == 0) _roots.emplace_back(&go);  // the top of what this call builds, parented or not
   if (!active) go.SetActive(false);
   Transform& t = go.GetTransform();
@@ -349,7 +350,7 @@ bool ObjectTreeBuilder::ReadFields() {
 
 void ObjectTreeBuilder::DestroyCreated() {
   for (auto& root : _roots)
-    if (auto* go = static_cast<GameObject*>(root.Get())) _engine.DestroyNow(*go);
+    if (auto* go = static_cast<GameObject*>(root.Get())) detail::EngineInternals::DestroyNow(_engine, *go);
   _roots.clear();
   _loads.clear();
 }

@@ -76,6 +76,7 @@ struct NavMeshWorld::Impl {
   static constexpr float kSnapExtent = 2.0f;  // metres searched around a point to put it on the mesh
   static constexpr float kArrivalTolerance = 0.05f;  // metres beyond the stopping distance
   static constexpr float kWarpThreshold = 0.01f;     // metres a transform may drift before a warp
+  static constexpr float kPushTolerance = 0.1f;      // metres an arrived agent may be pushed before its own destination plans again
   static constexpr float kCrowdMaxAgentRadius = 1.0f;
   static constexpr int kInitialCrowdCapacity = 256;
 

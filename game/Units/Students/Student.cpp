@@ -99,14 +99,10 @@ void Student::Awake() {
     engine::Log::Error(GetGameObject().GetName() + ": Student needs a NavMeshAgent (_agent)");
   }
   if (auto* ctrl = _studentTakeController.Get())
-    ctrl->OnActivated.Subscribe(this, &Student::OnStudentTaken);
+    _takenConnection = ctrl->OnActivated.Subscribe(this, &Student::OnStudentTaken);
   else
     engine::Log::Error(GetGameObject().GetName() + ": Student needs a StudentTakeController");
   if (!_animations) engine::Log::Error(GetGameObject().GetName() + ": Student needs StudentAnimations (Animations)");
-}
-
-void Student::OnDestroy() {
-  if (auto* ctrl = _studentTakeController.Get()) ctrl->OnActivated.Unsubscribe(this, &Student::OnStudentTaken);
 }
 
 // ---- set-up ----
@@ -129,9 +125,9 @@ void Student::SetFaculty(FacultyType faculty) {
   auto item = std::find_if(_facultyItems.begin(), _facultyItems.end(),
                            [&](const FacultyItems& i) { return i.Type == faculty && i.Prefix == prefix; });
   if (item == _facultyItems.end()) return;
-  // The body parts (those of the chosen variant) wear the faculty material; the coat shows.
+  // The body parts of the chosen variant (the active ones) wear the faculty material; the coat shows.
   for (auto& part : _renderers)
-    if (engine::GameObject* go = part.Get())
+    if (engine::GameObject* go = part.Get(); go && go->ActiveInHierarchy())
       for (auto* shape : go->GetComponents<engine::ShapeRenderer>()) shape->SetMaterial(item->Material);
   if (auto* coat = _coatRenderer.Get()) {
     coat->SetActive(true);

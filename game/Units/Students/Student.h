@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/Connection.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Routine.h"
@@ -96,7 +97,6 @@ class Student : public engine::Component, public IStudent {
  protected:
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   void OnStudentTaken(ILeader& leader);
@@ -144,6 +144,7 @@ class Student : public engine::Component, public IStudent {
   StudentActivityType _currentActivityType = StudentActivityType::Fight;
   engine::Ref<BaseStudentActivity> _currentActivity;
   engine::Ref<StudentRoom> _lastRoom;
+  engine::ScopedConnection _takenConnection;  // the take controller's OnActivated, for this student's life
 };
 
 }  // namespace game

@@ -50,7 +50,6 @@ class StudentAnimations : public engine::Component {
  protected:
   void Awake() override;
   void OnDestroy() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   void SwitchNamedLayer(bool f, std::string_view layer, std::function<void()> onComplete);

@@ -71,7 +71,6 @@ class StudentsManager : public engine::Component, public ITrainStudentsManager {
  protected:
   void Awake() override;
   void Start() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   engine::Routine StartupRoutine();

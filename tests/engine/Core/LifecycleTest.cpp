@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Core/Engine.h"
@@ -95,6 +96,11 @@ TEST_F(LifecycleTest, DestroyedReferencesReadEmpty) {
   EXPECT_FALSE(trRef);
   EXPECT_EQ(ref.Get(), nullptr);
   EXPECT_EQ(ref.Id(), id);  // still usable as a key
+#ifndef NDEBUG
+  // Dereferencing one is a bug, caught in debug builds.
+  EXPECT_DEATH((void)ref->tag, "Ref dereferenced while empty");
+  EXPECT_DEATH((void)*Ref<Tracer>(), "Ref dereferenced while empty");
+#endif
 }
 
 TEST_F(LifecycleTest, DisablingComponentKeepsItsObjectActive) {
@@ -157,4 +163,55 @@ TEST_F(LifecycleTest, DeactivationStopsRoutinesButDisablingDoesNot) {
   go.SetActive(false);
   EXPECT_FALSE(r.StartCoroutine(r.Main()).IsRunning());
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "inactive"));
+
+  Runner loose;  // on no object at all: refused the same way
+  EXPECT_FALSE(loose.StartCoroutine(loose.Main()).IsRunning());
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "on no game object"));
+  EXPECT_TRUE(loose.log.empty());
+}
+
+namespace {
+// Frame callbacks only where a class overrides them, at any depth of the hierarchy.
+class Quiet : public Component {
+ public:
+  int focusCalls = 0;
+  void OnApplicationFocus(bool) override { ++focusCalls; }
+};
+class LoudChild : public Quiet {
+ public:
+  std::vector<std::string>* log = nullptr;
+  bool spawn = false;
+  void Update() override {
+    log->push_back("update");
+    if (std::exchange(spawn, false)) GetGameObject().AddComponent<LoudChild>().log = log;
+  }
+  void LateUpdate() override { log->push_back("late"); }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, FrameCallbacksReachEveryOverrideAndOnlyThose) {
+  std::vector<std::string> log;
+  GameObject& go = engine.CreateGameObject("a");
+  Quiet& quiet = go.AddComponent<Quiet>();
+  LoudChild& loud = go.AddComponent<LoudChild>();
+  loud.log = &log;
+  engine.Step(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"update", "late"}));
+
+  // One added during an Update joins from the next frame; the quiet one still hears focus.
+  log.clear();
+  loud.spawn = true;
+  engine.Step(0.02f);
+  engine.Step(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"update", "late", "update", "update", "late", "late"}));
+  engine.SetAppFocus(false);
+  EXPECT_EQ(quiet.focusCalls, 1);
+
+  // Off and on again: back on the frame lists it belongs to.
+  log.clear();
+  go.SetActive(false);
+  go.SetActive(true);
+  engine.Destroy(&quiet);
+  engine.Step(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"update", "update", "late", "late"}));
 }

@@ -319,6 +319,45 @@ TEST_F(NavigationTest, AgentFollowsTransformMovedByCode) {
   EXPECT_LT(DistXZ(t.Position(), {4, 0, -4}), 0.1f);
 }
 
+// A queue's head: it reached its spot, was pushed off it, and is asked for the same spot again.
+TEST_F(NavigationTest, AnAgentPushedOffItsReachedSpotWalksBackWhenAskedAgain) {
+  Floor({0, 0, 0}, {20, 0.1f, 20});
+  const glm::vec3 spot{3, 0, 0};
+  struct Case {
+    const char* name;
+    bool byAgent;  // pushed by another agent crowding in (else moved by code)
+  };
+  for (const Case& c : {Case{"moved by code", false}, Case{"pushed by an agent", true}}) {
+    SCOPED_TRACE(c.name);
+    NavMeshAgent& head = Agent({-3, 0, 0});
+    Transform& t = head.GetTransform();
+    ASSERT_TRUE(head.SetDestination(spot));
+    ASSERT_TRUE(StepUntil([&] { return DistXZ(t.Position(), spot) < 0.06f && head.Velocity() == glm::vec3(0.0f); }, 5 * 60));
+    head.SetDestination(spot);  // asked again where it stands: nothing changes
+    Steps(10);
+    EXPECT_LT(DistXZ(t.Position(), spot), 0.06f);
+
+    NavMeshAgent* pusher = nullptr;
+    if (c.byAgent) {
+      pusher = &Agent({3, 0, -4});
+      pusher->SetObstacleAvoidanceType(ObstacleAvoidanceType::None);  // walks straight into it
+      ASSERT_TRUE(pusher->SetDestination(spot));
+      Steps(4 * 60);
+      ASSERT_TRUE(pusher->SetDestination({3, 0, -4}));  // steps back out of the way
+      Steps(3 * 60);
+    } else {
+      t.SetPosition(spot + glm::vec3(0, 0, 1.5f));
+      Steps(10);
+    }
+    ASSERT_GT(DistXZ(t.Position(), spot), 0.2f);  // off its spot, and it stays there
+    head.SetDestination(spot);
+    EXPECT_TRUE(StepUntil([&] { return DistXZ(t.Position(), spot) < 0.06f; }, 5 * 60));
+
+    head.GetGameObject().SetActive(false);
+    if (pusher) pusher->GetGameObject().SetActive(false);
+  }
+}
+
 TEST_F(NavigationTest, AgentOffTheNavMeshFailsGracefully) {
   Floor({0, 0, 0}, {10, 0.1f, 10});
   NavMeshAgent& agent = Agent({0, 0, 0});

@@ -32,16 +32,12 @@ void BootMarksController::Awake() {
       [](BootMarkDecalController& d) { engine::Engine::Current().Destroy(&d.GetGameObject()); }, true, kPoolCapacity,
       kPoolMaxSize);
   if (_animationsListener) {
-    _animationsListener->OnLeftStep.Subscribe(this, &BootMarksController::OnLeftStep);
-    _animationsListener->OnRightStep.Subscribe(this, &BootMarksController::OnRightStep);
+    _leftStep = _animationsListener->OnLeftStep.Subscribe(this, &BootMarksController::OnLeftStep);
+    _rightStep = _animationsListener->OnRightStep.Subscribe(this, &BootMarksController::OnRightStep);
   }
 }
 
 void BootMarksController::OnDestroy() {
-  if (_animationsListener) {
-    _animationsListener->OnLeftStep.Unsubscribe(this, &BootMarksController::OnLeftStep);
-    _animationsListener->OnRightStep.Unsubscribe(this, &BootMarksController::OnRightStep);
-  }
   // Idle decals would otherwise stay behind as hidden objects for the rest of the level.
   if (_pool) _pool->Clear();
   _pool.reset();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/Core/Connection.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/ObjectPool.h"
@@ -32,7 +33,6 @@ class BootMarksController : public engine::Component {
  protected:
   void Awake() override;
   void OnDestroy() override;
-  bool WantsFrameCallbacks() const override { return false; }
 
  private:
   void OnLeftStep();
@@ -49,6 +49,8 @@ class BootMarksController : public engine::Component {
 
   // Shared with the decals (weakly), so a decal still fading when the feet are gone destroys itself.
   std::shared_ptr<Pool> _pool;
+  engine::ScopedConnection _leftStep;   // the listener's steps, for this controller's life
+  engine::ScopedConnection _rightStep;
 };
 
 }  // namespace game

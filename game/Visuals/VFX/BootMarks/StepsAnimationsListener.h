@@ -24,7 +24,6 @@ class StepsAnimationsListener : public engine::Component {
  protected:
   void Awake() override;
   void OnDestroy() override;
-  bool WantsFrameCallbacks() const override { return false; }
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -149,4 +150,21 @@ TEST_F(BaseEventSOTest, ForceProgressRaisesEachTimeAfterItsIncrement) {
   ASSERT_EQ(testsupport::LoadFields(channel, R"({"_forceProgress": "Desk"})"), "");
   channel.ForceProgress(3);
   EXPECT_EQ(calls, (std::vector<std::string>{"Desk=1", "Desk=2", "Desk=3"}));
+}
+
+TEST_F(BaseEventSOTest, AReleasedConnectionRunsInTheRaiseUnderWayAndADestroyedOneDoesNot) {
+  auto& channel = AddAsset<ProgressEvent>("Progress");
+  Listener& owner = MakeListener("Owner");
+  engine::ScopedConnection released;
+  auto destroyed = std::make_unique<engine::ScopedConnection>();
+  channel.Subscribe(&owner, [&](const std::string&) {
+    released.Release();
+    destroyed.reset();
+  });
+  released = channel.Subscribe(&owner, [&](const std::string& n) { calls.push_back("released:" + n); });
+  *destroyed = channel.Subscribe(&owner, [&](const std::string& n) { calls.push_back("destroyed:" + n); });
+  channel.Invoke("a");
+  channel.Invoke("b");
+  EXPECT_EQ(calls, std::vector<std::string>{"released:a"});
+  EXPECT_EQ(channel.SubscriberCount(), 1u);
 }

@@ -220,6 +220,12 @@ TEST_F(StudentTest, AFacultyDressesTheBodyAndTheCoat) {
   EXPECT_EQ(body->GetMaterial(), nullptr);
   EXPECT_FALSE(coat.ActiveSelf());
 
+  // A body part switched off (another body variant's) keeps its own look.
+  body->GetGameObject().SetActive(false);
+  s.SetFaculty(FacultyType::Blue);
+  EXPECT_EQ(body->GetMaterial(), nullptr);
+
+  body->GetGameObject().SetActive(true);
   s.SetFaculty(FacultyType::Red);
   ASSERT_NE(body->GetMaterial(), nullptr);
   EXPECT_EQ(body->GetMaterial()->GetName(), "StudentRed");
