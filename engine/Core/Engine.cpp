@@ -9,7 +9,8 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
+// Per thread, so engines on two threads each see their own (see the header).
+thread_local Engine* g_current = nullptr;
 
 // Pre-order walk of `root` and its descendants whose own flag is active.
 template <class F>

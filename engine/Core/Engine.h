@@ -10,8 +10,14 @@
 //   4. deferred destroys; scene loads and unloads completing.
 // Pending Start calls run before each fixed step and before Update.
 //
-// One engine is "current" at a time (the last constructed that still lives); the static facades
-// (Time, Random, Log, services) and the game code use it.
+// One engine is "current" per thread (the last constructed on that thread that still lives); the
+// static facades (Time, Random, services) and the game code use it. Engines share nothing: all
+// the state the game keeps while it runs lives in Services(), so two engines, on one thread or
+// on two, never see each other's save, queues or generators.
+//
+// Teardown (~Engine): every object (OnDisable, OnDestroy), then routines, then systems, then
+// the services: the game's own (save, analytics queue, caches…) newest first, then the engine's
+// (SDKs, files, audio…) newest first. See ServiceRegistry.
 
 #include <map>
 #include <memory>

@@ -53,10 +53,7 @@ struct LevelManagerTest : ::testing::Test {
   KeysSO* keys = nullptr;
 
   void SetUp() override {
-    SaveFile::DestroyInstance();
-    Analytics::EventsQueue().clear();
-    engine::RegisterEngineTypes(engine::ComponentRegistry::Instance());
-    RegisterGameTypes(engine::ComponentRegistry::Instance());
+    EnsureGameTypesRegistered();
     std::string error;
     disk->CreateDirectories("/data", error);
     engine::Files::Get().SetFileSystem(disk);
@@ -78,8 +75,6 @@ struct LevelManagerTest : ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    SaveFile::DestroyInstance();
-    Analytics::EventsQueue().clear();
   }
 
   // A fresh run on a fresh disk, for each case of a table.
