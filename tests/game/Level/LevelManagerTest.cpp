@@ -183,8 +183,11 @@ TEST_F(LevelManagerTest, PlayMinutesCountRealTimeOneAtATime) {
   };
   const Case cases[] = {
       {"one frame of 61 s counts one minute", 1, 61, 1, true},
-      {"time scale 2 still counts real seconds", 2, kFrame, 3601, true},
-      {"time standing still: no frame-rate sample", 0, kFrame, 3601, false},
+      // 3600 frames of 1/60 s are a minute exactly: summed in float they fell short of 60 s, and
+      // a minute took 3601 frames (a 600-minute run saved 599).
+      {"sixty seconds of 1/60 s frames count one minute", 1, kFrame, 3600, true},
+      {"time scale 2 still counts real seconds", 2, kFrame, 3600, true},
+      {"time standing still: no frame-rate sample", 0, kFrame, 3600, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
