@@ -12,6 +12,19 @@ namespace {
 // Per thread, so engines on two threads each see their own (see the header).
 thread_local Engine* g_current = nullptr;
 
+// Makes `engine` current on this thread for a scope: the engine being stepped or torn down is the
+// one its components' static calls reach, whichever engine the host made last.
+class CurrentScope {
+ public:
+  explicit CurrentScope(Engine* engine) : _saved(g_current) { g_current = engine; }
+  ~CurrentScope() { g_current = _saved; }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
+
+ private:
+  Engine* _saved;
+};
+
 // Pre-order walk of `root` and its descendants whose own flag is active.
 template <class F>
 void ForActiveSubtree(GameObject& root, F&& f) {
@@ -35,6 +48,8 @@ Engine::Engine(EngineSettings settings) : _settings(settings) {
 }
 
 Engine::~Engine() {
+  Engine* const wasCurrent = g_current;
+  g_current = this;  // OnDisable/OnDestroy and the services' destructors reach this engine
   _shuttingDown = true;
   // Objects first (their OnDisable/OnDestroy may still talk to systems), then systems.
   _scenes->Clear();
@@ -46,8 +61,10 @@ Engine::~Engine() {
   _routines.Clear();
   _systems.clear();
   _services.Clear();
-  g_current = _previous;
+  g_current = wasCurrent == this ? _previous : wasCurrent;
 }
+
+void Engine::MakeCurrent() { g_current = this; }
 
 Engine& Engine::Current() {
   assert(g_current && "no engine");
@@ -329,6 +346,7 @@ void Engine::CompactCallbackList() {
 }
 
 void Engine::Step(float realDelta) {
+  CurrentScope current(this);
   if (realDelta < 0) realDelta = 0;
   TimeState& t = _time;
   t.frameCount++;
@@ -370,6 +388,7 @@ void Engine::Step(float realDelta) {
 }
 
 void Engine::SetAppFocus(bool focused) {
+  CurrentScope current(this);
   _time.focused = focused;
   std::vector<Ref<Component>> comps;
   ForEachCallbackComponent([&](Component& c) { comps.emplace_back(&c); });
@@ -378,6 +397,7 @@ void Engine::SetAppFocus(bool focused) {
 }
 
 void Engine::SetAppPause(bool paused) {
+  CurrentScope current(this);
   std::vector<Ref<Component>> comps;
   ForEachCallbackComponent([&](Component& c) { comps.emplace_back(&c); });
   for (auto& rc : comps)

@@ -40,6 +40,7 @@ TEST(AppOptions, RefusesBadCommandLinesWithTheReason) {
       {{"--screenshot", "a.png", "--seconds", "-1"}, "--seconds needs"},
       {{"--screenshot", "a.png", "--seconds", "soon"}, "--seconds needs"},
       {{"--screenshot", "a.png", "--seconds", "inf"}, "--seconds needs"},
+      {{"--screenshot", "a.png", "--seconds", "1e300"}, "--seconds needs"},
       {{"--seconds", "2"}, "--seconds only goes with --screenshot"},
       {{"--seed", "-3"}, "--seed needs"},
       {{"--seed", "4294967296"}, "--seed needs"},
