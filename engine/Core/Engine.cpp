@@ -11,6 +11,9 @@ namespace engine {
 namespace {
 // Per thread, so engines on two threads each see their own (see the header).
 thread_local Engine* g_current = nullptr;
+// The engines alive on this thread, oldest first: when the current one goes, the newest left
+// becomes current (never one already destroyed, whatever order they go in).
+thread_local std::vector<Engine*> t_alive;
 
 // Makes `engine` current on this thread for a scope: the engine being stepped or torn down is the
 // one its components' static calls reach, whichever engine the host made last.
@@ -42,7 +45,7 @@ void ForSubtree(GameObject& root, F&& f) {
 Engine::Engine(EngineSettings settings) : _settings(settings) {
   _time.fixedDeltaTime = settings.fixedDeltaTime;
   _time.maximumDeltaTime = settings.maximumDeltaTime;
-  _previous = g_current;
+  t_alive.push_back(this);
   g_current = this;
   _scenes = std::make_unique<SceneManager>(*this);
 }
@@ -61,7 +64,8 @@ Engine::~Engine() {
   _routines.Clear();
   _systems.clear();
   _services.Clear();
-  g_current = wasCurrent == this ? _previous : wasCurrent;
+  std::erase(t_alive, this);
+  g_current = wasCurrent != this ? wasCurrent : t_alive.empty() ? nullptr : t_alive.back();
 }
 
 void Engine::MakeCurrent() { g_current = this; }

@@ -199,7 +199,6 @@ class Engine {
   };
   std::vector<DelayedDestroy> _delayedDestroys;
   double _fixedAccumulator = 0;
-  Engine* _previous = nullptr;
   bool _shuttingDown = false;
 };
 
