@@ -31,9 +31,6 @@ struct AnalyticsTest : ::testing::Test {
     engine::Files::Get().SetPersistentDataPath("/data");
     SaveFile::Instance().CreateCachedLevelData();
   }
-  void TearDown() override {
-    engine.reset();
-  }
 
   // Runs every queued send, as the boot loader's pump would over as many frames.
   std::vector<ordered_json> Pump() {
