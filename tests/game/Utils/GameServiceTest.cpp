@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -56,8 +57,10 @@ struct World {
 // What a world ends with after `frames` frames of drawing from every random source and playing a
 // sound each frame; the same seed and money must give the same text on any thread, whatever
 // other worlds run beside it.
-std::string RunWorld(int money, std::uint32_t seed, int frames) {
+// With `start`, the worlds wait for each other once made, so their frames interleave.
+std::string RunWorld(int money, std::uint32_t seed, int frames, std::latch* start = nullptr) {
   World w(money, seed);
+  if (start) start->arrive_and_wait();
   std::string trace;
   std::vector<int> deck{1, 2, 3, 4, 5, 6, 7, 8};
   for (int f = 0; f < frames; ++f) {
@@ -128,15 +131,17 @@ TEST(GameService, TwoWorldsSideBySideShareNothing) {
 
 TEST(GameService, WorldsOnOtherThreadsRunAsTheyWouldAlone) {
   engine::LogCapture log;
-  const std::string alone = RunWorld(300, 9, 120);
-  ASSERT_NE(alone.find("money 420 queue 1 reveals 1 sounds 120 300k"), std::string::npos) << alone;
+  const std::string alone = RunWorld(300, 9, 600);
+  ASSERT_NE(alone.find("money 900 queue 1 reveals 1 sounds 600 300k"), std::string::npos) << alone;
 
   // Two threads run the same world while this thread keeps a different one going.
   World here(50, 1);
   std::string onThread[2];
-  std::thread t0([&] { onThread[0] = RunWorld(300, 9, 120); });
-  std::thread t1([&] { onThread[1] = RunWorld(300, 9, 120); });
-  for (int f = 0; f < 120; ++f) {
+  std::latch start(3);
+  std::thread t0([&] { onThread[0] = RunWorld(300, 9, 600, &start); });
+  std::thread t1([&] { onThread[1] = RunWorld(300, 9, 600, &start); });
+  start.arrive_and_wait();
+  for (int f = 0; f < 600; ++f) {
     here.engine.Step(kFrame);
     engine::Random::Range(0, 1000);
     SaveFile::Instance().money() += 7;
@@ -145,7 +150,7 @@ TEST(GameService, WorldsOnOtherThreadsRunAsTheyWouldAlone) {
   t1.join();
   EXPECT_EQ(onThread[0], alone);
   EXPECT_EQ(onThread[1], alone);
-  EXPECT_EQ(SaveFile::Instance().money(), 50 + 7 * 120);
+  EXPECT_EQ(SaveFile::Instance().money(), 50 + 7 * 600);
   EXPECT_EQ(Analytics::EventsQueue().size(), 1u);
 }
 
