@@ -2,18 +2,15 @@
 
 #include <cmath>
 
-#include "game/GameHost.h"
 
 namespace app {
 
 std::string AppUsage() {
-  return "usage: magicschool [--data-dir DIR] [--content DIR] [--seed N] [--windowed | --fullscreen]\n"
+  return "usage: magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]\n"
          "                   [--screenshot FILE.png [--seconds S] [--joystick X,Y [--joystick-seconds T]]]\n"
          "\n"
-         "Plays Magic School in a window. Keys: WASD or arrows move, F11 fullscreen, F3 frame time.\n"
-         "  --data-dir DIR     folder for the save file and analytics.jsonl (default: your preference folder)\n"
-         "  --content DIR      content folder (default: the one the build was made from)\n"
-         "  --seed N           seed of every random source (default 1)\n"
+         "Plays Magic School in a window. Keys: WASD or arrows move, F11 fullscreen, F3 frame time.\n" +
+         game::SessionFlagsUsage("default: your preference folder") +
          "  --windowed         start in a window (default)\n"
          "  --fullscreen       start fullscreen\n"
          "  --screenshot FILE  run S seconds of game time in fixed 1/60 s frames, write the last frame\n"
@@ -29,6 +26,12 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
   bool secondsGiven = false;
   auto fail = [](std::string why) { return AppParseResult{std::nullopt, std::move(why)}; };
   for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string error;
+    switch (game::ParseSessionFlag(args, i, o.session, error)) {
+      case game::FlagParse::Taken: continue;
+      case game::FlagParse::Invalid: return fail(error);
+      case game::FlagParse::NotShared: break;
+    }
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) return false;
@@ -42,15 +45,11 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
       o.fullscreen = false;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
-    } else if (a == "--data-dir") {
-      if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
-    } else if (a == "--content") {
-      if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content needs a folder");
     } else if (a == "--screenshot") {
       if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name (FILE.png)");
     } else if (a == "--seconds") {
-      if (!value(v) || !game::ParseFlagNumber(v, o.seconds) || o.seconds < 0)
-        return fail("--seconds needs a number of seconds >= 0");
+      if (!value(v) || !game::ParseFlagNumber(v, o.seconds) || o.seconds < 0 || o.seconds > game::kMaxRunMinutes * 60)
+        return fail("--seconds needs a number of seconds from 0 to 128849018820");
       secondsGiven = true;
     } else if (a == "--joystick") {
       double x = 0, y = 0;
@@ -62,8 +61,6 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
     } else if (a == "--joystick-seconds") {
       if (!value(v) || !game::ParseFlagNumber(v, o.joystickSeconds) || o.joystickSeconds < 0)
         return fail("--joystick-seconds needs a number of seconds >= 0");
-    } else if (a == "--seed") {
-      if (!value(v) || !game::ParseFlagSeed(v, o.seed)) return fail("--seed needs a whole number from 0 to 4294967295");
     } else {
       return fail("unknown option '" + a + "'");
     }

@@ -1,6 +1,7 @@
 #pragma once
-// Command line of the desktop game:
-//   magicschool [--data-dir DIR] [--content DIR] [--seed N] [--windowed | --fullscreen]
+// Command line of the desktop game: the flags every host shares (game::ParseSessionFlag) and its
+// own.
+//   magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]
 //               [--screenshot FILE.png [--seconds S] [--joystick X,Y [--joystick-seconds T]]] [--help]
 
 #include <cstdint>
@@ -10,14 +11,15 @@
 
 #include <glm/vec2.hpp>
 
+#include "game/GameSession.h"
+
 namespace app {
 
 struct AppOptions {
-  std::string dataDir;      ///< Persistent folder; empty: the user's preference folder for the game.
-  std::string contentDir;   ///< Content root; empty: the one the build was made from.
+  /// --data-dir (empty: the user's preference folder for the game), --content, --seed, --sdk-delay.
+  game::SessionOptions session;
   std::string screenshot;   ///< When set: run `seconds` of game time, write the last frame here, exit.
-  double seconds = 5.0;     ///< Game seconds a screenshot run lasts (fixed 1/60 s frames), default 5.
-  std::uint32_t seed = 1;   ///< Seed of every random source.
+  double seconds = 5.0;     ///< Game seconds a screenshot run lasts (fixed 1/60 s frames), default 5; at most kMaxRunMinutes.
   /// Screenshot runs: the stick held at this push (x sideways, y forward) for the first
   /// `joystickSeconds` of the run, as a player would; none: the stick rests.
   std::optional<glm::vec2> joystick;

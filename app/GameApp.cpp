@@ -21,7 +21,7 @@
 #include "engine/Services/Haptics.h"
 #include "engine/Services/Input.h"
 #include "engine/Services/Screen.h"
-#include "game/GameHost.h"
+#include "game/GameSession.h"
 
 namespace app {
 
@@ -50,9 +50,10 @@ std::string DefaultDataDir() {
 
 class FrameLoop {
  public:
-  FrameLoop(const AppOptions& options, Window& window, engine::Engine& world, SdlInput& input, Renderer& renderer,
-            UiRenderer& ui, const game::GameStart& start)
-      : _options(options), _window(window), _world(world), _input(input), _renderer(renderer), _ui(ui), _start(start) {}
+  FrameLoop(const AppOptions& options, Window& window, game::GameSession& session, SdlInput& input, Renderer& renderer,
+            UiRenderer& ui)
+      : _options(options), _window(window), _session(session), _world(session.World()), _input(input),
+        _renderer(renderer), _ui(ui) {}
 
   int Run() {
     const bool screenshot = !_options.screenshot.empty();
@@ -71,9 +72,9 @@ class FrameLoop {
         _input.SetScriptedStick(static_cast<double>(frame - 1) * kScreenshotStep < _options.joystickSeconds
                                     ? _options.joystick
                                     : std::nullopt);
-      _world.Step(screenshot ? kScreenshotStep : std::min(real, kMaxFrame));
-      if (frame == 1 && !game::BootSceneLoaded(_world, _start))
-        return Fail("the boot scene '" + _start.bootScene + "' did not load (see above)");
+      if (!_session.Step(screenshot ? kScreenshotStep : std::min(real, kMaxFrame))) return Fail(_session.Error());
+      if (frame == 1 && !_session.BootSceneLoaded())
+        return Fail("the boot scene '" + _session.BootScene() + "' did not load (see above)");
 
       const glm::ivec2 px = _window.DrawableSize();
       if (!_minimized || screenshot) Draw(px);
@@ -164,11 +165,11 @@ class FrameLoop {
 
   const AppOptions& _options;
   Window& _window;
+  game::GameSession& _session;
   engine::Engine& _world;
   SdlInput& _input;
   Renderer& _renderer;
   UiRenderer& _ui;
-  const game::GameStart& _start;
   glm::ivec2 _pixels{0}, _points{0};
   float _smoothedMs = 1000.0f / 60.0f;
   bool _showStats = false;
@@ -196,33 +197,23 @@ int RunGameApp(const AppOptions& options) {
   UiRenderer ui;
   if (!ui.Init(window, error)) return Fail(error);
 
-  game::GameHostOptions host;
-  host.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-  host.contentDir = options.contentDir;
-  host.seed = options.seed;
-  if (host.dataDir.empty()) return Fail("no folder to keep the save in; pass --data-dir DIR");
+  game::SessionOptions sessionOptions = options.session;
+  if (sessionOptions.dataDir.empty()) sessionOptions.dataDir = DefaultDataDir();
+  if (sessionOptions.dataDir.empty()) return Fail("no folder to keep the save in; pass --data-dir DIR");
 
   auto input = std::make_shared<SdlInput>();
-  int exitCode = 0;
-  {
-    engine::Engine world;
-    const glm::ivec2 px = window.DrawableSize();
-    engine::Screen::SetSize(std::max(px.x, 1), std::max(px.y, 1));
-    input->SetViewport(window.Size(), px);
-    engine::Input::Set(input);
-    engine::AudioDevice::Set(std::make_shared<OpenAlAudioDevice>(game::ContentRoot(host) / "audio"));
-    engine::Haptics::Set(std::make_shared<GamepadHaptics>(*input));
+  // The session (the world and all the game keeps) goes before the window, renderer and SDL.
+  game::GameSession session(sessionOptions);
+  const glm::ivec2 px = window.DrawableSize();
+  engine::Screen::SetSize(std::max(px.x, 1), std::max(px.y, 1));
+  input->SetViewport(window.Size(), px);
+  engine::Input::Set(input);
+  engine::AudioDevice::Set(std::make_shared<OpenAlAudioDevice>(session.ContentRoot() / "audio"));
+  engine::Haptics::Set(std::make_shared<GamepadHaptics>(*input));
 
-    const game::GameStart start = game::StartGame(world, host);
-    if (!start.ok) {
-      exitCode = Fail(start.error);
-    } else {
-      exitCode = FrameLoop(options, window, world, *input, renderer, ui, start).Run();
-      world.SetAppFocus(false);  // closing is leaving: the game writes its save now
-    }
-  }
-  // After the world: the level's components still read the save while they are destroyed.
-  game::StopGame();
+  if (!session.Start()) return Fail(session.Error());
+  const int exitCode = FrameLoop(options, window, session, *input, renderer, ui).Run();
+  session.World().SetAppFocus(false);  // closing is leaving: the game writes its save now
   return exitCode;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop game's frame loop: opens the window, plugs the real input, sound and haptics into
-// the engine, starts the game (game::StartGame) and then, every frame, takes the window's events,
+// a game::GameSession, starts it and then, every frame, takes the window's events,
 // steps the world by the real time since the last frame (at most 0.1 s) and draws it. With
 // --screenshot it steps fixed 1/60 s frames instead and saves the last one.
 
@@ -9,7 +9,8 @@
 namespace app {
 
 /// The process exit code: 0 after a normal close or a saved screenshot; 1 when the game cannot
-/// run here (no display, no OpenGL 3.3, broken content, the picture cannot be saved).
+/// run here (no display, no OpenGL 3.3, the picture cannot be saved) or its content fails to load
+/// (the build list, the boot or level scene, an asset or a template they name, at any frame).
 int RunGameApp(const AppOptions& options);
 
 }  // namespace app

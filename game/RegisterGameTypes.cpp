@@ -1,5 +1,9 @@
 #include "game/RegisterGameTypes.h"
 
+#include <mutex>
+
+#include "engine/Content/ComponentRegistry.h"
+
 namespace game {
 
 void RegisterGameTypes(engine::ComponentRegistry& registry) {
@@ -16,6 +20,12 @@ void RegisterGameTypes(engine::ComponentRegistry& registry) {
   RegisterSoundTypes(registry);
   RegisterUtilsTypes(registry);
   RegisterVisualsTypes(registry);
+}
+
+void EnsureGameTypesRegistered() {
+  engine::EnsureEngineTypesRegistered();
+  static std::once_flag once;
+  std::call_once(once, [] { RegisterGameTypes(engine::ComponentRegistry::Instance()); });
 }
 
 }  // namespace game

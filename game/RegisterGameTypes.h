@@ -11,6 +11,10 @@ namespace game {
 
 /// All the lists below, in this order.
 void RegisterGameTypes(engine::ComponentRegistry& registry);
+/// The engine's types and then the game's into the process registry, the first time it is called
+/// in the process (std::call_once: safe from engines starting on several threads). Factories are
+/// the same for every world, so registering once per process shares no world's state.
+void EnsureGameTypesRegistered();
 
 void RegisterScriptablesTypes(engine::ComponentRegistry& registry);  ///< currencies, tables, channels, references
 void RegisterLevelTypes(engine::ComponentRegistry& registry);        ///< boot, level, train, queues, plates

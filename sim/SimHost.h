@@ -1,12 +1,14 @@
 #pragma once
-// Runs the game headless: loads the content, opens the boot scene and steps the world with a
-// fixed 1/60 s frame until the asked game time has passed.
+// Runs the game headless: a game::GameSession stepped with a fixed 1/60 s frame until the asked
+// game time has passed.
 
 #include "sim/SimOptions.h"
 
 namespace sim {
 
-/// Returns the process exit code: 0 after a full run, 1 when the content cannot be loaded.
+/// Returns the process exit code: 0 after a full run; 1 when the game cannot start or its
+/// content fails to load (the build list, the boot or level scene, an asset or a template they
+/// name), with the message on stderr.
 int RunSimulation(const SimOptions& options);
 
 }  // namespace sim

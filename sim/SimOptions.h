@@ -1,20 +1,19 @@
 #pragma once
-// Command line of the headless simulator.
+// Command line of the headless simulator: the flags every host shares (game::ParseSessionFlag)
+// and its own.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/GameSession.h"
+
 namespace sim {
 
 struct SimOptions {
-  std::string dataDir;        ///< Persistent folder (the save and analytics.jsonl live here).
-  std::string contentDir;     ///< Content root; empty: the one the build was made from.
-  double minutes = 1.0;       ///< Game minutes to run.
-  std::uint32_t seed = 1;     ///< Seed of every random source.
-  float sdkDelay = 0.0f;      ///< Seconds the stand-in SDKs take to become ready.
-  bool quiet = false;         ///< Only warnings and errors on the console.
+  game::SessionOptions session;  ///< --data-dir (required here), --content, --seed, --sdk-delay.
+  double minutes = 1.0;          ///< Game minutes to run, 0 to game::kMaxRunMinutes. Default 1.
+  bool quiet = false;            ///< Only warnings and errors on the console.
   bool help = false;
 };
 

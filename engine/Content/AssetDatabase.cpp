@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Content/ComponentRegistry.h"
+#include "engine/Content/ContentErrors.h"
 #include "engine/Content/ContentLoader.h"
 #include "engine/Content/detail/ContentJson.h"
 #include "engine/Content/detail/JsonFieldReader.h"
@@ -88,20 +89,20 @@ DataAsset* AssetDatabase::Load(const std::string& name) {
         try {
           a->OnLoaded();
         } catch (const std::exception& e) {
-          Log::Error("Data asset '" + a->GetName() + "': OnLoaded failed: " + e.what());
+          ReportContentError(m.engine, "Data asset '" + a->GetName() + "': OnLoaded failed: " + e.what());
         }
       }
       return m.assets.find(name)->second.get();
     }
     if (std::find(failed.begin(), failed.end(), name) == failed.end())
-      Log::Error(file + ": data asset '" + name + "' could not be loaded because data asset '" + failed.front() +
-                 "' failed.");
+      ReportContentError(m.engine, file + ": data asset '" + name + "' could not be loaded because data asset '" +
+                                       failed.front() + "' failed.");
     m.failedAssets.insert(name);
     for (auto& n : failed) m.failedAssets.insert(n);
     return nullptr;  // `loading` goes here, with every asset of the dropped session
   };
   auto fail = [&](const std::string& message) -> DataAsset* {
-    Log::Error(message);
+    ReportContentError(m.engine, message);
     m.failed.push_back(name);
     return finish(nullptr);
   };
@@ -185,8 +186,9 @@ bool AssetDatabase::Add(std::string name, std::unique_ptr<DataAsset> asset) {
 }
 
 void AssetDatabase::ReportWrongType(std::string_view name, const DataAsset& asset, const std::type_info& wanted) const {
-  Log::Error("Data asset '" + std::string(name) + "' is a " + detail::TypeDisplayName(typeid(asset)) + ", not a " +
-             detail::TypeDisplayName(wanted) + ".");
+  ReportContentError(_impl->engine, "Data asset '" + std::string(name) + "' is a " +
+                                        detail::TypeDisplayName(typeid(asset)) + ", not a " +
+                                        detail::TypeDisplayName(wanted) + ".");
 }
 
 const Template* AssetDatabase::FindTemplate(std::string_view nameView) {
@@ -203,22 +205,22 @@ const Template* AssetDatabase::FindTemplate(std::string_view nameView) {
   data.path = file;
   Template* t = made.get();
   m.templates.emplace(name, std::move(made));  // a failed template stays, failed, and is not re-read
+  Engine& engine = m.engine;
 
   if (!detail::IsValidContentName(name)) {
-    Log::Error("Template name '" + name + "' is not valid: use letters, digits and '/' between folder names.");
+    ReportContentError(engine, "Template name '" + name + "' is not valid: use letters, digits and '/' between folder names.");
     return nullptr;
   }
   std::string error;
   auto doc = detail::ReadJsonFile(file, error);
   if (!doc) {
-    Log::Error(file + ": " + error);
+    ReportContentError(engine, file + ": " + error);
     return nullptr;
   }
   data.root = std::move(*doc);
 
   // Check it in full by building one copy, inactive and parented to a holder outside every
   // scene, then dropping it: no component of it ever wakes.
-  Engine& engine = m.engine;
   data.checking = true;
   std::string checkError;
   {
@@ -232,7 +234,7 @@ const Template* AssetDatabase::FindTemplate(std::string_view nameView) {
   }
   data.checking = false;
   if (!checkError.empty()) {
-    Log::Error(checkError);
+    ReportContentError(engine, checkError);
     return nullptr;
   }
   data.valid = true;

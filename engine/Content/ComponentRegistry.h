@@ -3,9 +3,17 @@
 // registered by explicit calls (engine types in RegisterEngineTypes, game types in the game's own
 // list), never by static initialisers that a linker could drop: adding a component is one
 // header/source pair plus one line in a registration list.
+//
+// The registry is the one piece of content machinery shared by every engine in the process: it
+// holds only factories, which are the same for every world, and no state of any world. Hosts
+// register each list once per process (EnsureEngineTypesRegistered, std::call_once); tests may
+// add their own types at any time. Every call takes the registry's lock, so engines on several
+// threads may load content while another thread registers.
 
 #include <functional>
 #include <map>
+#include <mutex>
+#include <shared_mutex>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,11 +33,13 @@ class ComponentRegistry {
   /// Registering a name again replaces its factory (a test may re-register its own types).
   template <class T>
   void RegisterComponent(std::string name) {
+    std::unique_lock lock(_mutex);
     _typeNames[typeid(T).name()] = name;
     _components[std::move(name)] = [] { return std::unique_ptr<Component>(new T()); };
   }
   template <class T>
   void RegisterAsset(std::string name) {
+    std::unique_lock lock(_mutex);
     _typeNames[typeid(T).name()] = name;
     _assets[std::move(name)] = [] { return std::unique_ptr<DataAsset>(new T()); };
   }
@@ -47,6 +57,7 @@ class ComponentRegistry {
   std::string NameOf(const char* mangledTypeName) const;
 
  private:
+  mutable std::shared_mutex _mutex;
   std::map<std::string, std::function<std::unique_ptr<Component>()>, std::less<>> _components;
   std::map<std::string, std::function<std::unique_ptr<DataAsset>()>, std::less<>> _assets;
   std::map<std::string, std::string, std::less<>> _typeNames;  // mangled C++ name → content name
@@ -54,5 +65,7 @@ class ComponentRegistry {
 
 /// Registers the engine's own component types (colliders, agents, UI elements, …).
 void RegisterEngineTypes(ComponentRegistry& registry);
+/// RegisterEngineTypes into the process registry, the first time it is called in the process.
+void EnsureEngineTypesRegistered();
 
 }  // namespace engine

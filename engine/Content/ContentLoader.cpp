@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/Content/AssetDatabase.h"
+#include "engine/Content/ContentErrors.h"
 #include "engine/Content/detail/ContentJson.h"
 #include "engine/Content/detail/JsonFieldReader.h"
 #include "engine/Content/detail/ObjectTreeBuilder.h"
@@ -23,7 +24,7 @@ bool BuildScene(Engine& engine, Scene& scene, const detail::Json& document, cons
   Engine::WakeBatch batch(engine);  // nested in the SceneManager's own; keeps ParseSceneText safe alone
   detail::ObjectTreeBuilder builder(engine, &AssetDatabase::Of(engine), file);
   if (builder.BuildScene(document, scene)) return true;
-  Log::Error(builder.Error());
+  ReportContentError(engine, builder.Error());
   return false;
 }
 
@@ -34,14 +35,14 @@ std::filesystem::path ContentLoader::DefaultRoot() { return MAGICSCHOOL_CONTENT_
 bool ContentLoader::LoadScene(Engine& engine, Scene& scene) {
   const std::filesystem::path root = AssetDatabase::Of(engine).Root();
   if (!detail::IsValidContentName(scene.Name())) {
-    Log::Error("Scene name '" + scene.Name() + "' is not valid: use letters, digits and '/' between folder names.");
+    ReportContentError(engine, "Scene name '" + scene.Name() + "' is not valid: use letters, digits and '/' between folder names.");
     return false;
   }
   const std::string file = (root / "scenes" / (scene.Name() + ".json")).string();
   std::string error;
   auto document = detail::ReadJsonFile(file, error);
   if (!document) {
-    Log::Error(file + ": " + error + " (scene '" + scene.Name() + "')");
+    ReportContentError(engine, file + ": " + error + " (scene '" + scene.Name() + "')");
     return false;
   }
   return BuildScene(engine, scene, *document, file);
@@ -51,7 +52,7 @@ bool ContentLoader::ParseSceneText(Engine& engine, Scene& scene, std::string_vie
   std::string error;
   auto document = detail::ParseJsonText(json, error);
   if (!document) {
-    Log::Error(fileName + ": " + error);
+    ReportContentError(engine, fileName + ": " + error);
     return false;
   }
   return BuildScene(engine, scene, *document, fileName);

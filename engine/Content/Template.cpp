@@ -1,6 +1,7 @@
 #include "engine/Content/Template.h"
 
 #include "engine/Content/AssetDatabase.h"
+#include "engine/Content/ContentErrors.h"
 #include "engine/Content/detail/ObjectTreeBuilder.h"
 #include "engine/Content/detail/TemplateData.h"
 #include "engine/Core/Engine.h"
@@ -34,7 +35,7 @@ GameObject* InstantiateImpl(const Template& t, Transform* parent, const glm::vec
   const detail::TemplateData& data = detail::TemplateData::Of(t);
   if (!data.valid && !data.checking) {
     // Only a template in a reference cycle with a broken one gets here (its load was reported).
-    Log::Error("Cannot copy template '" + data.name + "' (" + data.path + "): it failed to load.");
+    ReportContentError(engine, "Cannot copy template '" + data.name + "' (" + data.path + "): it failed to load.");
     return requiredType ? nullptr : &EmptyStandIn(engine, data.name, parent, position, rotation);
   }
   Engine::WakeBatch batch(engine);
@@ -45,11 +46,11 @@ GameObject* InstantiateImpl(const Template& t, Transform* parent, const glm::vec
   if (builder.Failed()) {
     // Cannot happen for a checked template unless a Load fails on its own; say so, go on.
     builder.DestroyCreated();
-    Log::Error(builder.Error());
+    ReportContentError(engine, builder.Error());
     return requiredType ? nullptr : &EmptyStandIn(engine, data.name, parent, position, rotation);
   }
   if (requiredType && !hasRequired(*root)) {
-    Log::Error("Instantiate<" + detail::TypeDisplayName(*requiredType) + ">: the root of template '" + data.name +
+    ReportContentError(engine, "Instantiate<" + detail::TypeDisplayName(*requiredType) + ">: the root of template '" + data.name +
                "' (" + data.path + ") has no " + detail::TypeDisplayName(*requiredType) + " component.");
     builder.DestroyCreated();  // inside the batch: nothing of it woke
     return nullptr;

@@ -9,7 +9,24 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
+// Per thread, so engines on two threads each see their own (see the header).
+thread_local Engine* g_current = nullptr;
+// The engines alive on this thread, oldest first: when the current one goes, the newest left
+// becomes current (never one already destroyed, whatever order they go in).
+thread_local std::vector<Engine*> t_alive;
+
+// Makes `engine` current on this thread for a scope: the engine being stepped or torn down is the
+// one its components' static calls reach, whichever engine the host made last.
+class CurrentScope {
+ public:
+  explicit CurrentScope(Engine* engine) : _saved(g_current) { g_current = engine; }
+  ~CurrentScope() { g_current = _saved; }
+  CurrentScope(const CurrentScope&) = delete;
+  CurrentScope& operator=(const CurrentScope&) = delete;
+
+ private:
+  Engine* _saved;
+};
 
 // Pre-order walk of `root` and its descendants whose own flag is active.
 template <class F>
@@ -28,12 +45,14 @@ void ForSubtree(GameObject& root, F&& f) {
 Engine::Engine(EngineSettings settings) : _settings(settings) {
   _time.fixedDeltaTime = settings.fixedDeltaTime;
   _time.maximumDeltaTime = settings.maximumDeltaTime;
-  _previous = g_current;
+  t_alive.push_back(this);
   g_current = this;
   _scenes = std::make_unique<SceneManager>(*this);
 }
 
 Engine::~Engine() {
+  Engine* const wasCurrent = g_current;
+  g_current = this;  // OnDisable/OnDestroy and the services' destructors reach this engine
   _shuttingDown = true;
   // Objects first (their OnDisable/OnDestroy may still talk to systems), then systems.
   _scenes->Clear();
@@ -45,8 +64,11 @@ Engine::~Engine() {
   _routines.Clear();
   _systems.clear();
   _services.Clear();
-  g_current = _previous;
+  std::erase(t_alive, this);
+  g_current = wasCurrent != this ? wasCurrent : t_alive.empty() ? nullptr : t_alive.back();
 }
+
+void Engine::MakeCurrent() { g_current = this; }
 
 Engine& Engine::Current() {
   assert(g_current && "no engine");
@@ -344,6 +366,7 @@ void Engine::CompactCallbackList() {
 }
 
 void Engine::Step(float realDelta) {
+  CurrentScope current(this);
   if (realDelta < 0) realDelta = 0;
   TimeState& t = _time;
   t.frameCount++;
@@ -385,6 +408,7 @@ void Engine::Step(float realDelta) {
 }
 
 void Engine::SetAppFocus(bool focused) {
+  CurrentScope current(this);
   _time.focused = focused;
   std::vector<Ref<Component>> comps;
   ForEachCallbackComponent(detail::kAllComponents, [&](Component& c) { comps.emplace_back(&c); });
@@ -393,6 +417,7 @@ void Engine::SetAppFocus(bool focused) {
 }
 
 void Engine::SetAppPause(bool paused) {
+  CurrentScope current(this);
   std::vector<Ref<Component>> comps;
   ForEachCallbackComponent(detail::kAllComponents, [&](Component& c) { comps.emplace_back(&c); });
   for (auto& rc : comps)

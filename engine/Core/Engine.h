@@ -10,8 +10,17 @@
 //   4. deferred destroys; scene loads and unloads completing.
 // Pending Start calls run before each fixed step and before Update.
 //
-// One engine is "current" at a time (the last constructed that still lives); the static facades
-// (Time, Random, Log, services) and the game code use it.
+// One engine is "current" per thread (the last constructed on that thread that still lives, or
+// the one MakeCurrent named); the static facades (Time, Random, services) and the game code use
+// it. Step, SetAppFocus, SetAppPause and the destructor make their engine current while they
+// run, so engines side by side on one thread may be stepped in turn; a host calling anything else
+// on an engine that is not current (loading a scene, setting a service) calls MakeCurrent first.
+// Engines share nothing: all the state the game keeps while it runs lives in Services(), so two
+// engines, on one thread or on two, never see each other's save, queues or generators.
+//
+// Teardown (~Engine): every object (OnDisable, OnDestroy), then routines, then systems, then
+// the services: the game's own (save, analytics queue, caches…) newest first, then the engine's
+// (SDKs, files, audio…) newest first. See ServiceRegistry.
 
 #include <array>
 #include <map>
@@ -76,6 +85,8 @@ class Engine {
 
   static Engine& Current();
   static Engine* TryCurrent();
+  /// Makes this engine the current one of this thread.
+  void MakeCurrent();
 
   /// A new active object, a root of the active scene or a child of `parent`.
   GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
@@ -197,7 +208,6 @@ class Engine {
   };
   std::vector<DelayedDestroy> _delayedDestroys;
   double _fixedAccumulator = 0;
-  Engine* _previous = nullptr;
   bool _shuttingDown = false;
 };
 

@@ -1,6 +1,8 @@
 #include "engine/Core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace engine {
@@ -10,10 +12,11 @@ struct SinkEntry {
   int token;
   Log::Sink sink;
 };
+// Process-wide, behind one lock: the sinks and the console settings.
 struct LogState {
+  std::mutex mutex;
   std::vector<SinkEntry> sinks;
   int nextToken = 1;
-  int consoleMutes = 0;
   bool consoleEnabled = true;
   LogLevel consoleLevel = LogLevel::Info;
 };
@@ -21,6 +24,8 @@ LogState& State() {
   static LogState state;
   return state;
 }
+// Per thread: the captures alive on this thread, innermost last.
+thread_local std::vector<LogCapture*> t_captures;
 const char* Prefix(LogLevel level) {
   switch (level) {
     case LogLevel::Warning: return "[warning] ";
@@ -37,37 +42,45 @@ void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& s = State();
   LogEntry entry{level, std::string(message)};
-  if (s.consoleEnabled && s.consoleMutes == 0 && level >= s.consoleLevel) {
-    std::fprintf(stderr, "%s%s\n", Prefix(level), entry.message.c_str());
+  const bool muted = std::any_of(t_captures.begin(), t_captures.end(), [](const LogCapture* c) { return c->_mutedConsole; });
+  std::vector<SinkEntry> sinks;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.consoleEnabled && !muted && level >= s.consoleLevel)
+      std::fprintf(stderr, "%s%s\n", Prefix(level), entry.message.c_str());
+    sinks = s.sinks;  // a copy, so a sink may add or remove sinks while being called
   }
-  // Copy so a sink may add or remove sinks while being called.
-  auto sinks = s.sinks;
+  for (LogCapture* c : std::vector<LogCapture*>(t_captures)) c->_entries.push_back(entry);
   for (auto& e : sinks) e.sink(entry);
 }
 
 int Log::AddSink(Sink sink) {
   LogState& s = State();
+  std::lock_guard lock(s.mutex);
   s.sinks.push_back({s.nextToken, std::move(sink)});
   return s.nextToken++;
 }
 
 void Log::RemoveSink(int token) {
-  auto& v = State().sinks;
-  std::erase_if(v, [token](const SinkEntry& e) { return e.token == token; });
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  std::erase_if(s.sinks, [token](const SinkEntry& e) { return e.token == token; });
 }
 
-void Log::SetConsoleLevel(LogLevel minimum) { State().consoleLevel = minimum; }
-void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
-
-LogCapture::LogCapture(bool muteConsole) : _mutedConsole(muteConsole) {
-  if (_mutedConsole) State().consoleMutes++;
-  _token = Log::AddSink([this](const LogEntry& e) { _entries.push_back(e); });
+void Log::SetConsoleLevel(LogLevel minimum) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.consoleLevel = minimum;
+}
+void Log::SetConsoleEnabled(bool enabled) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.consoleEnabled = enabled;
 }
 
-LogCapture::~LogCapture() {
-  Log::RemoveSink(_token);
-  if (_mutedConsole) State().consoleMutes--;
-}
+LogCapture::LogCapture(bool muteConsole) : _mutedConsole(muteConsole) { t_captures.push_back(this); }
+
+LogCapture::~LogCapture() { std::erase(t_captures, this); }
 
 bool LogCapture::Contains(std::string_view text) const {
   for (auto& e : _entries)

@@ -1,6 +1,9 @@
 #pragma once
-// Logging with three levels. Lines go to every registered sink (stderr by default); tests
-// capture them with LogCapture and assert on what was written.
+// Logging with three levels. Lines go to stderr and every registered sink; tests capture them
+// with LogCapture and assert on what was written. The log is the process's one output, like
+// stderr, so it is shared by every engine and safe to call from any thread; a capture (and its
+// muting of the console) covers only the lines written on the thread that made it, so worlds
+// running on two threads never see each other's lines.
 
 #include <functional>
 #include <string>
@@ -32,7 +35,8 @@ class Log {
   static void SetConsoleEnabled(bool enabled);
 };
 
-/// Records every line written while it exists (RAII). Console output continues unless muted.
+/// Records every line written on this thread while it exists (RAII). Console output continues
+/// unless muted (for this thread's lines).
 class LogCapture {
  public:
   explicit LogCapture(bool muteConsole = true);
@@ -47,8 +51,8 @@ class LogCapture {
   void Clear() { _entries.clear(); }
 
  private:
+  friend class Log;
   std::vector<LogEntry> _entries;
-  int _token;
   bool _mutedConsole;
 };
 

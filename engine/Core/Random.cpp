@@ -1,6 +1,9 @@
 #include "engine/Core/Random.h"
 
 #include <cmath>
+#include <memory>
+
+#include "engine/Core/Engine.h"
 
 namespace engine {
 
@@ -17,31 +20,45 @@ Xorshift128 Seeded(std::uint32_t seed) {
   s.w = s.z * 1812433253u + 1;
   return s;
 }
-Xorshift128 g_state = Seeded(0);
-std::uint64_t g_seedSequence = 0x9E3779B97F4A7C15ull;
-std::uint32_t g_seedGeneration = 0;
-
 std::uint64_t SplitMix(std::uint64_t& x) {
   std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
+
+// The global generator's state. Each engine has its own (a fresh engine starts as a fresh
+// program would, seed 0); code that runs with no engine, such as a unit test of a helper, draws
+// from one per thread.
+struct RandomState {
+  Xorshift128 state = Seeded(0);
+  std::uint64_t seedSequence = 0x9E3779B97F4A7C15ull;
+  std::uint32_t seedGeneration = 0;
+};
+
+RandomState& State() {
+  if (Engine* engine = Engine::TryCurrent())
+    return engine->Services().GetOr<RandomState>([] { return std::make_shared<RandomState>(); });
+  thread_local RandomState withoutEngine;
+  return withoutEngine;
+}
 }  // namespace
 
 void Random::InitState(std::uint32_t seed) {
-  g_state = Seeded(seed);
-  g_seedSequence = 0x9E3779B97F4A7C15ull ^ seed;
-  ++g_seedGeneration;
+  RandomState& s = State();
+  s.state = Seeded(seed);
+  s.seedSequence = 0x9E3779B97F4A7C15ull ^ seed;
+  ++s.seedGeneration;
 }
 
 std::uint32_t Random::NextU32() {
-  std::uint32_t t = g_state.x ^ (g_state.x << 11);
-  g_state.x = g_state.y;
-  g_state.y = g_state.z;
-  g_state.z = g_state.w;
-  g_state.w = g_state.w ^ (g_state.w >> 19) ^ t ^ (t >> 8);
-  return g_state.w;
+  Xorshift128& g = State().state;
+  std::uint32_t t = g.x ^ (g.x << 11);
+  g.x = g.y;
+  g.y = g.z;
+  g.z = g.w;
+  g.w = g.w ^ (g.w >> 19) ^ t ^ (t >> 8);
+  return g.w;
 }
 
 float Random::Value() {
@@ -74,9 +91,9 @@ glm::vec3 Random::InsideUnitSphere() {
   }
 }
 
-std::uint64_t Random::DerivedSeed() { return SplitMix(g_seedSequence); }
+std::uint64_t Random::DerivedSeed() { return SplitMix(State().seedSequence); }
 
-std::uint32_t Random::SeedGeneration() { return g_seedGeneration; }
+std::uint32_t Random::SeedGeneration() { return State().seedGeneration; }
 
 Rng::Rng(std::uint64_t seed) {
   _state[0] = SplitMix(seed);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Content/ContentErrors.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/detail/EngineInternals.h"
@@ -93,7 +94,7 @@ Scene* SceneManager::Build(const std::string& name, LoadSceneMode mode) {
     while (!_scenes.empty()) UnloadNow(_scenes.back().get());
   }
   if (!_source) {
-    Log::Error("Cannot load scene '" + name + "': no scene source is set.");
+    ContentErrors::Of(_engine).Report("Cannot load scene '" + name + "': no scene source is set.");
     return nullptr;
   }
   auto scene = std::make_unique<Scene>();
@@ -102,13 +103,19 @@ Scene* SceneManager::Build(const std::string& name, LoadSceneMode mode) {
   Scene* s = scene.get();
   _scenes.push_back(std::move(scene));
   bool ok;
+  ContentErrors& errors = ContentErrors::Of(_engine);
+  const std::size_t errorsBefore = errors.Count();
   {
     Engine::WakeBatch batch(_engine);
     ok = _source(_engine, *s);
     s->_loaded = ok;
   }
   if (!ok) {
-    Log::Error("Scene '" + name + "' could not be loaded.");
+    // A source that failed without a word of its own still leaves its failure on the record.
+    if (errors.Count() == errorsBefore)
+      errors.Report("Scene '" + name + "' could not be loaded.");
+    else
+      Log::Error("Scene '" + name + "' could not be loaded.");
     UnloadNow(s);
     return nullptr;
   }
@@ -129,8 +136,8 @@ void SceneManager::Tick() {
     }
     _pending.clear();
     if (index >= static_cast<int>(_buildList.size())) {
-      Log::Error("Cannot load scene number " + std::to_string(index) + ": the build list has " +
-                 std::to_string(_buildList.size()) + " scenes.");
+      ContentErrors::Of(_engine).Report("Cannot load scene number " + std::to_string(index) + ": the build list has " +
+                                        std::to_string(_buildList.size()) + " scenes.");
       return;
     }
     Build(_buildList[static_cast<size_t>(index)], LoadSceneMode::Single);

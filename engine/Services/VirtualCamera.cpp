@@ -1,12 +1,16 @@
 #include "engine/Services/VirtualCamera.h"
 
+#include <atomic>
+
 #include "engine/Content/FieldReader.h"
 #include "engine/Core/Transform.h"
 
 namespace engine {
 
 namespace {
-std::uint64_t g_activations = 0;  // only the order matters, so one counter serves every engine
+// Only the order within one engine matters, so one counter serves every engine (atomic: engines
+// may run on several threads).
+std::atomic<std::uint64_t> g_activations{0};
 }  // namespace
 
 void VirtualCamera::Load(FieldReader& r) {
@@ -20,7 +24,7 @@ void VirtualCamera::Load(FieldReader& r) {
 void VirtualCamera::SetFollow(Transform* target) { _follow = Ref<Transform>(target); }
 void VirtualCamera::SetLookAt(Transform* target) { _lookAt = Ref<Transform>(target); }
 
-void VirtualCamera::OnEnable() { _activationOrder = ++g_activations; }
+void VirtualCamera::OnEnable() { _activationOrder = g_activations.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 CameraPose VirtualCamera::Pose() const {
   const Transform& self = GetTransform();

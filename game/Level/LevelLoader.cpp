@@ -18,15 +18,26 @@
 #include "game/Save/SaveFile.h"
 #include "game/Utils/Analytics.h"
 #include "game/Utils/Extensions/IntExtensions.h"
+#include "game/Utils/GameService.h"
 
 namespace game {
 
 namespace {
 // The boot scene's place in the build list; entry 0 is the empty scene a host opens first.
 constexpr int kBootSceneIndex = 1;
+
+// Per engine: whether the publisher SDK let analytics out. It outlives the loader, which the boot
+// scene's reload destroys and makes again.
+struct LoaderState {
+  bool analyticsInitialized = false;
+};
+void SetAnalyticsInitialized() { GameService<LoaderState>().analyticsInitialized = true; }
 }  // namespace
 
-bool LevelLoader::_analyticsInitialized = false;
+bool LevelLoader::AnalyticsInitialized() {
+  const LoaderState* state = FindGameService<LoaderState>();
+  return state && state->analyticsInitialized;
+}
 
 void LevelLoader::Load(engine::FieldReader& r) {
   r.Field("_levelList", _levelList);
@@ -48,7 +59,7 @@ void LevelLoader::Awake() {
 // The pump: at most one queued send per frame, and none before the publisher SDK allowed it.
 void LevelLoader::Update() {
   Analytics::Queue& queue = Analytics::EventsQueue();
-  if (!_analyticsInitialized || queue.empty()) return;
+  if (!AnalyticsInitialized() || queue.empty()) return;
   std::function<void()> send = std::move(queue.front());
   queue.pop_front();
   try {
@@ -64,7 +75,7 @@ engine::Routine LevelLoader::InitializationRoutine() {
   SetFill(engine::Random::Range(0.25f, 0.3f));
 
   if (engine::PublisherSdk::Get().IsInitialized())
-    _analyticsInitialized = true;
+    SetAnalyticsInitialized();
   else
     co_await WaitForConditionOrGracePeriod([] { return engine::PublisherSdk::Get().IsInitialized(); });
   SetFill(engine::Random::Range(0.35f, 0.4f));
@@ -95,12 +106,12 @@ engine::Routine LevelLoader::WaitForConditionOrGracePeriod(std::function<bool()>
   }
   engine::PublisherSdk& publisher = engine::PublisherSdk::Get();
   if (publisher.IsInitialized())
-    _analyticsInitialized = true;
+    SetAnalyticsInitialized();
   else
     _sdkInitialized = publisher.OnInitialized.Subscribe(this, [] { OnSdkInitialized(); });
 }
 
-void LevelLoader::OnSdkInitialized() { _analyticsInitialized = true; }
+void LevelLoader::OnSdkInitialized() { SetAnalyticsInitialized(); }
 
 engine::Routine LevelLoader::Load(std::string scene) {
   _currentScene = scene;

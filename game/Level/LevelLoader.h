@@ -34,10 +34,8 @@ class LevelLoader final : public VelkBehaviour {
   /// Full restart with a cleared save; reports the level being left as completed.
   void ResetGame();
 
-  /// Once true, queued analytics may be sent. Kept across boot-scene reloads.
-  static bool AnalyticsInitialized() { return _analyticsInitialized; }
-  /// Back to a fresh process (hosts and tests starting a new run in the same process).
-  static void ResetAnalyticsInitialized() { _analyticsInitialized = false; }
+  /// Once true, queued analytics may be sent. One flag per engine, kept across boot-scene reloads.
+  static bool AnalyticsInitialized();
 
   const std::string& CurrentScene() const { return _currentScene; }
 
@@ -69,8 +67,6 @@ class LevelLoader final : public VelkBehaviour {
   float _waitingSdkTime = 0;    // game seconds spent in SDK waits so far; never reset
   engine::Tween _fade;          // the running fade of the screen, killed before another starts
   engine::ScopedConnection _sdkInitialized;  // the publisher SDK's OnInitialized while this loader waits for it
-
-  static bool _analyticsInitialized;
 };
 
 }  // namespace game

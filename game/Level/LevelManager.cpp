@@ -75,15 +75,21 @@ void LevelManager::LoadLoadables() {
 void LevelManager::Update() {
   SaveFile& save = SaveFile::Instance();
   // Play time is real time; the samples follow game time, so a faster game samples more often.
-  save.playTimer += engine::Time::UnscaledDeltaTime();
+  // The sum is kept in double: summed in float, 3600 steps of 1/60 s come to 59.9993 s, so every
+  // minute took a frame more and a long run lost a minute an hour. The save keeps the float; when
+  // someone else changed it (a cleared save), the sum starts again from the save's value.
+  if (static_cast<float>(_playTimer) != save.playTimer) _playTimer = save.playTimer;
+  _playTimer += engine::Time::UnscaledDeltaTime();
+  save.playTimer = static_cast<float>(_playTimer);
   const double now = engine::Time::GameTime();
   if (now > _nextFpsShotTime) {
     _nextFpsShotTime = static_cast<float>(now) + kSecondsBetweenFpsShots;
     const float smooth = engine::Time::SmoothDeltaTime();
     if (smooth > 0) _fpsShots.push_back(1.0f / smooth);
   }
-  if (save.playTimer < kSecondsPerMinute) return;
+  if (_playTimer < kSecondsPerMinute) return;
   // One minute per crossing, however long the frame was: the excess is dropped.
+  _playTimer = 0;
   save.playTimer = 0;
   save.playMinutes = IntExtensions::SaturatingAdd(save.playMinutes, 1);
   save.SaveToDefaultPath();

@@ -36,6 +36,7 @@ class LevelManager final : public VelkSerializedBehaviour {
   PriceListSO* _priceList = nullptr;   ///< Gives StartMoney to a new save.
   std::vector<float> _fpsShots;        // frame-rate samples of the current minute
   float _nextFpsShotTime = 0;          // game time of the next sample, seconds
+  double _playTimer = -1;              // the save's playTimer, summed in double; -1: take the save's
 };
 
 }  // namespace game

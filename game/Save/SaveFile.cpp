@@ -14,6 +14,7 @@
 #include "engine/Services/Base64.h"
 #include "engine/Services/Files.h"
 #include "game/Utils/Extensions/IntExtensions.h"
+#include "game/Utils/GameService.h"
 
 namespace game {
 
@@ -330,18 +331,20 @@ bool OrderedIntMap::Remove(std::string_view key) {
 
 // ---- SaveFile ---------------------------------------------------------------------------
 
-std::unique_ptr<SaveFile> SaveFile::_instance;
-
+// Registered before it loads, so anything the load reaches that asks for the save gets this one.
 SaveFile& SaveFile::Instance() {
-  if (!_instance) {
-    _instance.reset(new SaveFile());
-    _instance->LoadFromDisk();
-  }
-  return *_instance;
+  engine::ServiceRegistry& services = engine::Engine::Current().Services();
+  if (SaveFile* save = services.Find<SaveFile>()) return *save;
+  std::shared_ptr<SaveFile> made(new SaveFile());
+  services.Set(made, engine::ServiceLayer::Game);
+  made->LoadFromDisk();
+  return *made;
 }
 
-void SaveFile::DestroyInstance() { _instance.reset(); }
-bool SaveFile::HasInstance() { return _instance != nullptr; }
+void SaveFile::DestroyInstance() {
+  if (engine::Engine* engine = engine::Engine::TryCurrent()) engine->Services().Remove<SaveFile>();
+}
+bool SaveFile::HasInstance() { return FindGameService<SaveFile>() != nullptr; }
 
 std::string SaveFile::ToJsonText() const { return WriteMembers(*this).dump(2); }
 

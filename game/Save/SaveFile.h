@@ -81,9 +81,11 @@ class SaveFile {
   static constexpr std::string_view kLoadFailed = "Save loading failed, creating new save. Error: ";
   static constexpr std::string_view kCachedNull = "Cached level data is null for some reason";
 
-  /// The single instance; created (and loaded from the persistent folder) on first use.
+  /// The current engine's save (a per-engine service); created, and loaded from the persistent
+  /// folder, on first use. It goes with its engine, after every object is destroyed.
   static SaveFile& Instance();
-  /// Forgets the instance; the next Instance() loads again from disk (tests, hosts).
+  /// Forgets the current engine's save; the next Instance() loads again from disk (a test that
+  /// checks what a later start reads).
   static void DestroyInstance();
   static bool HasInstance();
 
@@ -145,8 +147,6 @@ class SaveFile {
   std::string _heldBack;      // a save that failed to load and could not be set aside: not written over
   std::string _jsonPath;
   std::string _base64Path;
-
-  static std::unique_ptr<SaveFile> _instance;
 };
 
 }  // namespace game

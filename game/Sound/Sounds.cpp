@@ -4,10 +4,21 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
 #include "engine/Services/AudioSource.h"
+#include "game/Utils/GameService.h"
 
 namespace game {
 
-engine::Ref<Sounds> Sounds::_instance;
+namespace {
+// Per engine: the instance the static calls reach.
+struct SoundsInstance {
+  engine::Ref<Sounds> instance;
+};
+}  // namespace
+
+Sounds* Sounds::Instance() {
+  const SoundsInstance* slot = FindGameService<SoundsInstance>();
+  return slot ? slot->instance.Get() : nullptr;
+}
 
 void SoundsData::Load(engine::FieldReader& r) {
   r.Field("Type", Type);
@@ -21,13 +32,14 @@ void Sounds::Load(engine::FieldReader& r) {
 }
 
 void Sounds::Awake() {
-  _instance = this;
+  GameService<SoundsInstance>().instance = this;
   if (!_audioSource)
     engine::Log::Error("Sounds on '" + GetGameObject().GetName() + "' has no _audioSource; no sound will play");
 }
 
 void Sounds::OnDestroy() {
-  if (_instance.Get() == this) _instance.Reset();
+  if (SoundsInstance* slot = FindGameService<SoundsInstance>(); slot && slot->instance.Get() == this)
+    slot->instance.Reset();
 }
 
 void Sounds::Play(SoundType type, float pitch) {

@@ -1,7 +1,7 @@
 #pragma once
 // The level's sound effects: one-shot clips by SoundType on one shared audio source, at a pitch
 // the caller raises step by step during a run of coins. One per level scene; the static calls
-// reach the one created last and do nothing while there is none.
+// reach the one created last in the current engine and do nothing while there is none.
 
 #include <string>
 #include <vector>
@@ -27,8 +27,8 @@ class Sounds : public engine::Component {
   static void Play(engine::AudioSource* audioSource);
   static void Stop(engine::AudioSource* audioSource);
 
-  /// The level's instance, or null.
-  static Sounds* Instance() { return _instance.Get(); }
+  /// The current engine's instance (the one awoken last), or null.
+  static Sounds* Instance();
 
  protected:
   void Awake() override;
@@ -37,8 +37,6 @@ class Sounds : public engine::Component {
  private:
   std::vector<SoundsData> _data;                   ///< The sound table, first match wins.
   engine::Ref<engine::AudioSource> _audioSource;   ///< The source every one-shot plays on.
-
-  static engine::Ref<Sounds> _instance;
 };
 
 }  // namespace game

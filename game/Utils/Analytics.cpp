@@ -7,6 +7,7 @@
 #include "engine/Sdk/PublisherSdk.h"
 #include "game/Save/SaveFile.h"
 #include "game/Utils/Extensions/IntExtensions.h"
+#include "game/Utils/GameService.h"
 
 namespace game {
 
@@ -19,14 +20,14 @@ Analytics::Dictionary SortedByKey(const Analytics::Dictionary& dic) {
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return sorted;
 }
+// The per-engine state behind the static front.
+struct AnalyticsState {
+  Analytics::Queue queue;
+  float lastResourceFlowEventsSentTime = 0;  // kept from the SDK integration; nothing reads it
+};
 }  // namespace
 
-float Analytics::_lastResourceFlowEventsSentTime = 0;
-
-Analytics::Queue& Analytics::EventsQueue() {
-  static Queue queue;
-  return queue;
-}
+Analytics::Queue& Analytics::EventsQueue() { return GameService<AnalyticsState>().queue; }
 
 void Analytics::Put(Dictionary& dic, const std::string& key, std::string value) {
   for (auto& [k, v] : dic)
@@ -77,7 +78,7 @@ void Analytics::Progression(engine::ProgressionStatus status, const std::string&
   });
 }
 
-// The sends look their SDKs up when they run: the queue outlives any one engine's services.
+// The sends look their SDKs up when they run (the current engine's, which owns the queue).
 void Analytics::QueueDesign(const std::string& name, Dictionary params, Dictionary dimensions, bool sendPublisher) {
   EventsQueue().push_back([name, params = std::move(params), dimensions = std::move(dimensions), sendPublisher] {
     engine::EventSdk::Get().CustomEvent(name, params);

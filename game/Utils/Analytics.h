@@ -18,7 +18,7 @@ class Analytics {
  public:
   /// Key/value texts in the order they were put (a key put again keeps its place).
   using Dictionary = std::vector<std::pair<std::string, std::string>>;
-  /// Pending sends, oldest first. Lives for the whole process, across level reloads.
+  /// Pending sends, oldest first. One per engine; lives as long as its engine, across level reloads.
   using Queue = std::deque<std::function<void()>>;
 
   /// Event SDK custom event with {"Level"?, key: value, "Playtime"?}; publisher SDK design
@@ -45,8 +45,6 @@ class Analytics {
   static void PutLevel(Dictionary& dic);
   static void PutPlayTime(Dictionary& dic);
   static void QueueDesign(const std::string& name, Dictionary params, Dictionary dimensions, bool sendPublisher);
-
-  static float _lastResourceFlowEventsSentTime;  // kept from the SDK integration; nothing reads it
 };
 
 }  // namespace game

@@ -6,22 +6,32 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
+#include "game/Utils/GameService.h"
 
 namespace game {
 
-engine::Ref<UpgradeWatcher> UpgradeWatcher::_instance;
+namespace {
+// Per engine: the instance the class-wide calls reach.
+struct WatcherInstance {
+  engine::Ref<UpgradeWatcher> instance;
+};
+}  // namespace
 
-UpgradeWatcher* UpgradeWatcher::Instance() { return _instance.Get(); }
+UpgradeWatcher* UpgradeWatcher::Instance() {
+  const WatcherInstance* slot = FindGameService<WatcherInstance>();
+  return slot ? slot->instance.Get() : nullptr;
+}
 
 void UpgradeWatcher::Awake() {
-  _instance = engine::Ref<UpgradeWatcher>(this);
+  GameService<WatcherInstance>().instance = engine::Ref<UpgradeWatcher>(this);
   _queueBlocked = false;
   _showQueue.clear();
   _componentsBlockers.clear();
 }
 
 void UpgradeWatcher::OnDestroy() {
-  if (_instance.Get() == this) _instance.Reset();
+  if (WatcherInstance* slot = FindGameService<WatcherInstance>(); slot && slot->instance.Get() == this)
+    slot->instance.Reset();
 }
 
 void UpgradeWatcher::Update() {

@@ -2,7 +2,8 @@
 // The reveal queue: runs camera reveals (and other shows) one at a time, in the order they were
 // enqueued. A started action owns the queue until it calls UnblockQueue(); screens that cover
 // the game add themselves as blockers while shown, which holds back the actions still queued.
-// One per level scene: the last one created is the instance the class-wide calls use. It also
+// One per level scene: the last one created in the current engine is the instance the class-wide
+// calls use. It also
 // runs routines for owners that may be deactivated.
 
 #include <deque>
@@ -46,8 +47,6 @@ class UpgradeWatcher final : public VelkBehaviour {
   bool _queueBlocked = false;                                 // an action started and has not unblocked yet
   std::vector<engine::Ref<engine::Component>> _componentsBlockers;  // insertion order, no duplicates
   float _lastDequeueTime = 0;                                 // game seconds when the last action started
-
-  static engine::Ref<UpgradeWatcher> _instance;
 };
 
 }  // namespace game

@@ -7,20 +7,20 @@ using app::ParseAppOptions;
 TEST(AppOptions, ReadsEveryFlagAndKeepsDefaultsForTheRest) {
   auto none = ParseAppOptions({});
   ASSERT_TRUE(none.options);
-  EXPECT_TRUE(none.options->dataDir.empty()) << "no folder: the app picks the preference folder";
+  EXPECT_TRUE(none.options->session.dataDir.empty()) << "no folder: the app picks the preference folder";
   EXPECT_TRUE(none.options->screenshot.empty());
   EXPECT_DOUBLE_EQ(none.options->seconds, 5.0);
-  EXPECT_EQ(none.options->seed, 1u);
+  EXPECT_EQ(none.options->session.seed, 1u);
   EXPECT_FALSE(none.options->fullscreen);
 
   auto all = ParseAppOptions({"--data-dir", "/tmp/d", "--content", "c", "--screenshot", "shot.png", "--seconds", "0.5",
                               "--seed", "4294967295", "--fullscreen"});
   ASSERT_TRUE(all.options) << all.error;
-  EXPECT_EQ(all.options->dataDir, "/tmp/d");
-  EXPECT_EQ(all.options->contentDir, "c");
+  EXPECT_EQ(all.options->session.dataDir, "/tmp/d");
+  EXPECT_EQ(all.options->session.contentDir, "c");
   EXPECT_EQ(all.options->screenshot, "shot.png");
   EXPECT_DOUBLE_EQ(all.options->seconds, 0.5);
-  EXPECT_EQ(all.options->seed, 4294967295u);
+  EXPECT_EQ(all.options->session.seed, 4294967295u);
   EXPECT_TRUE(all.options->fullscreen);
 
   auto last = ParseAppOptions({"--fullscreen", "--windowed"});
@@ -40,6 +40,7 @@ TEST(AppOptions, RefusesBadCommandLinesWithTheReason) {
       {{"--screenshot", "a.png", "--seconds", "-1"}, "--seconds needs"},
       {{"--screenshot", "a.png", "--seconds", "soon"}, "--seconds needs"},
       {{"--screenshot", "a.png", "--seconds", "inf"}, "--seconds needs"},
+      {{"--screenshot", "a.png", "--seconds", "1e300"}, "--seconds needs"},
       {{"--seconds", "2"}, "--seconds only goes with --screenshot"},
       {{"--seed", "-3"}, "--seed needs"},
       {{"--seed", "4294967296"}, "--seed needs"},

@@ -141,6 +141,22 @@ TEST(AppScreenshot, ExitsWithTheReasonWhenItCannotRun) {
   }
 }
 
+// A level scene that does not load stops the window front-end too, once the boot reaches it,
+// instead of showing an empty world.
+TEST(AppScreenshot, ABrokenLevelSceneExitsOneWithTheFileNamed) {
+  const fs::path dir = FreshDir("broken-level");
+  fs::copy(fs::path(MAGICSCHOOL_SOURCE_DIR) / "content", dir / "content", fs::copy_options::recursive);
+  std::ofstream(dir / "content" / "scenes" / "Campus.json") << R"({"objects": [{"name": "A", "components": [)";
+  const AppRun run = RunApp("env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null",
+                            "--data-dir '" + (dir / "data").string() + "' --content '" + (dir / "content").string() +
+                                "' --screenshot '" + (dir / "shot.png").string() + "' --seconds 20",
+                            dir);
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  EXPECT_NE(run.errors.find("magicschool: the content has an error:"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("Campus.json"), std::string::npos) << run.errors;
+  EXPECT_FALSE(fs::exists(dir / "shot.png"));
+}
+
 // The shipped campus on a new game: after 20 s the loading screen is gone and the lit campus is
 // there; holding the stick for 3 s walks the player away, so the followed view changes.
 TEST(AppScreenshot, TheShippedCampusAndThePlayerWalkingWithTheStick) {

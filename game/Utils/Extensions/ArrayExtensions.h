@@ -43,8 +43,8 @@ class ArrayExtensions {
   }
 
  private:
-  /// The shuffle generator: made on first use from Random::DerivedSeed() and made again when a
-  /// new run seeds the engine (Random::InitState), so a run repeats with its seed.
+  /// The shuffle generator, one per engine: made on first use from Random::DerivedSeed() and
+  /// made again when a new run seeds the engine (Random::InitState), so a run repeats with its seed.
   static engine::Rng& Rng();
 };
 

@@ -12,6 +12,8 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "game/Utils/GameService.h"
+
 namespace game {
 
 namespace {
@@ -32,27 +34,20 @@ const std::array<std::string, StringExtensions::kSuffixCount>& Suffixes() {
 template <class Number>
 using TextCache = std::map<std::string, std::unordered_map<Number, std::string>, std::less<>>;
 
-TextCache<double>& AppendDoubles() {
-  static TextCache<double> cache;
-  return cache;
-}
-TextCache<std::uint64_t>& AppendIntegers() {
-  static TextCache<std::uint64_t> cache;
-  return cache;
-}
-TextCache<double>& PrependDoubles() {
-  static TextCache<double> cache;
-  return cache;
-}
-TextCache<std::uint64_t>& PrependIntegers() {
-  static TextCache<std::uint64_t> cache;
-  return cache;
-}
-
-// The one builder every cached text is assembled in, so a miss allocates only its result.
-std::string& Builder() {
-  static std::string builder;
-  return builder;
+// Per engine (per thread without one), so worlds on two threads never touch one map.
+struct TextCaches {
+  TextCache<double> appendDoubles;
+  TextCache<std::uint64_t> appendIntegers;
+  TextCache<double> prependDoubles;
+  TextCache<std::uint64_t> prependIntegers;
+  std::map<std::string, std::string, std::less<>> notANumber;
+  std::unordered_map<std::type_index, std::string> stateNames;
+  std::string builder;  // every cached text is assembled here, so a miss allocates only its result
+};
+TextCaches& Caches() {
+  if (engine::Engine::TryCurrent()) return GameService<TextCaches>();
+  thread_local TextCaches withoutEngine;
+  return withoutEngine;
 }
 
 void AppendNumber(std::string& out, double v) {
@@ -72,7 +67,7 @@ const std::string& Cached(TextCache<Number>& cache, Number value, std::string_vi
   if (it == cache.end()) it = cache.emplace(std::string(text), std::unordered_map<Number, std::string>{}).first;
   auto& byNumber = it->second;
   if (auto hit = byNumber.find(value); hit != byNumber.end()) return hit->second;
-  std::string& b = Builder();
+  std::string& b = Caches().builder;
   b.clear();
   if (prepend) b.append(text);
   AppendNumber(b, value);
@@ -83,7 +78,7 @@ const std::string& Cached(TextCache<Number>& cache, Number value, std::string_vi
 // NaN never equals itself, so it would miss the cache on every call; it gets one text of its own.
 const std::string* NotANumber(double value, std::string_view text, bool prepend) {
   if (!std::isnan(value)) return nullptr;
-  static std::map<std::string, std::string, std::less<>> texts;
+  auto& texts = Caches().notANumber;
   auto it = texts.find(text);
   if (it == texts.end())
     it = texts.emplace(std::string(text), prepend ? std::string(text) + "nan" : "nan" + std::string(text)).first;
@@ -142,21 +137,21 @@ const std::string& StringExtensions::PrettifyNumber(double value) {
 
 const std::string& StringExtensions::GetCachedAppend(double value, std::string_view append) {
   if (auto* nan = NotANumber(value, append, false)) return *nan;
-  return Cached(AppendDoubles(), value, append, false);
+  return Cached(Caches().appendDoubles, value, append, false);
 }
 const std::string& StringExtensions::GetCachedAppend(std::uint64_t value, std::string_view append) {
-  return Cached(AppendIntegers(), value, append, false);
+  return Cached(Caches().appendIntegers, value, append, false);
 }
 const std::string& StringExtensions::GetCachedPrepend(double value, std::string_view prepend) {
   if (auto* nan = NotANumber(value, prepend, true)) return *nan;
-  return Cached(PrependDoubles(), value, prepend, true);
+  return Cached(Caches().prependDoubles, value, prepend, true);
 }
 const std::string& StringExtensions::GetCachedPrepend(std::uint64_t value, std::string_view prepend) {
-  return Cached(PrependIntegers(), value, prepend, true);
+  return Cached(Caches().prependIntegers, value, prepend, true);
 }
 
 const std::string& StringExtensions::GetStateName(const std::type_info& type) {
-  static std::unordered_map<std::type_index, std::string> names;
+  auto& names = Caches().stateNames;
   auto [it, inserted] = names.try_emplace(std::type_index(type));
   if (!inserted) return it->second;
   int status = 0;

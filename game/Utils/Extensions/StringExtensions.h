@@ -1,7 +1,7 @@
 #pragma once
 // Short number texts for the HUD and the plates (1234 -> "1.2k") and cached "number + text"
-// strings. Every text handed out is cached for the whole program and never changes, so callers
-// may keep the reference.
+// strings. Every text handed out is cached and never changes, so callers may keep the reference
+// for as long as the current engine lives (the caches are per engine; with no engine, per thread).
 
 #include <cstdint>
 #include <string>

@@ -8,17 +8,18 @@
 
 #include "engine/Core/Transform.h"
 #include "engine/Tween/TweenShortcuts.h"
+#include "game/Utils/GameService.h"
 
 namespace game {
 
 namespace {
 
-// Transform instance id -> the last pop sequence started on it. Ids are never reused, so an entry
-// of a destroyed transform can never be mistaken for a new one.
-std::unordered_map<std::uint64_t, engine::Sequence>& TransformSequences() {
-  static std::unordered_map<std::uint64_t, engine::Sequence> sequences;
-  return sequences;
-}
+// Per engine: transform instance id -> the last pop sequence started on it. Ids are never
+// reused, so an entry of a destroyed transform can never be mistaken for a new one.
+struct PopRegistry {
+  std::unordered_map<std::uint64_t, engine::Sequence> sequences;
+};
+std::unordered_map<std::uint64_t, engine::Sequence>& TransformSequences() { return GameService<PopRegistry>().sequences; }
 
 constexpr float kZeroLengthSqr = 0.0000000001f;
 
@@ -100,7 +101,9 @@ engine::Sequence TweenExtensions::DoPopDown(float from, float to, std::function<
   return FloatPop(from, to, std::move(onUpdate), duration, percent, std::move(onPopped));
 }
 
-void TweenExtensions::Clear() { TransformSequences().clear(); }
+void TweenExtensions::Clear() {
+  if (PopRegistry* registry = FindGameService<PopRegistry>()) registry->sequences.clear();
+}
 
 engine::Sequence TweenExtensions::RegisteredSequence(const engine::Transform& transform) {
   auto& map = TransformSequences();

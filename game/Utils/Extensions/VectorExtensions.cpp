@@ -8,22 +8,25 @@
 #include "engine/Core/Random.h"
 #include "engine/Core/Transform.h"
 #include "engine/Physics/Collider.h"
+#include "game/Utils/GameService.h"
 
 namespace game {
 
 namespace {
-// Transform instance id -> its recorded scale (ids are never reused).
-std::unordered_map<std::uint64_t, glm::vec3>& InitialScales() {
-  static std::unordered_map<std::uint64_t, glm::vec3> scales;
-  return scales;
-}
+// Per engine: transform instance id -> its recorded scale (ids are never reused).
+struct InitialScaleRecord {
+  std::unordered_map<std::uint64_t, glm::vec3> scales;
+};
+std::unordered_map<std::uint64_t, glm::vec3>& InitialScales() { return GameService<InitialScaleRecord>().scales; }
 }  // namespace
 
 glm::vec3 VectorExtensions::GetSetInitialScale(const engine::Transform& tr) {
   return InitialScales().try_emplace(tr.GetInstanceID(), tr.LocalScale()).first->second;
 }
 
-void VectorExtensions::Clear() { InitialScales().clear(); }
+void VectorExtensions::Clear() {
+  if (InitialScaleRecord* record = FindGameService<InitialScaleRecord>()) record->scales.clear();
+}
 
 bool VectorExtensions::IsInRangeXZ(const glm::vec3& v, const glm::vec3& other, float range) {
   return glm::length(glm::vec2(v.x - other.x, v.z - other.z)) <= range;

@@ -35,7 +35,6 @@ struct ActivationPlateTest : ::testing::Test {
   engine::Scene* scene = nullptr;
   int scenes = 0;
 
-  void TearDown() override { game::TweenExtensions::Clear(); }
 
   void Build(std::string plateFields = "{}") {
     plateFields.insert(1, std::string(R"("_bar": "bar", "_barParent": "holder")") + (plateFields.size() > 2 ? ", " : ""));

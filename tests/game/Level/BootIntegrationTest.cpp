@@ -40,24 +40,17 @@ struct BootIntegrationTest : ::testing::Test {
   engine::LogCapture log;
 
   void SetUp() override {
-    SaveFile::DestroyInstance();
-    LevelLoader::ResetAnalyticsInitialized();
-    Analytics::EventsQueue().clear();
-    engine::RegisterEngineTypes(engine::ComponentRegistry::Instance());
-    RegisterGameTypes(engine::ComponentRegistry::Instance());
+    EnsureGameTypesRegistered();
     std::string error;
     disk->CreateDirectories(kFolder, error);
   }
   void TearDown() override {
     engine.reset();
-    SaveFile::DestroyInstance();
-    LevelLoader::ResetAnalyticsInitialized();
-    Analytics::EventsQueue().clear();
   }
 
   void Boot() {
-    engine::Random::InitState(1);
     engine = std::make_unique<engine::Engine>();
+    engine::Random::InitState(1);
     engine::Files::Get().SetFileSystem(disk);
     engine::Files::Get().SetPersistentDataPath(kFolder);
     ASSERT_TRUE(engine::InstallContent(*engine, engine::ContentLoader::DefaultRoot()));

@@ -59,12 +59,8 @@ struct LevelLoaderTest : ::testing::Test {
   LevelLoaderRefSO* loaderRef = nullptr;
 
   void SetUp() override {
-    SaveFile::DestroyInstance();
-    LevelLoader::ResetAnalyticsInitialized();
-    Analytics::EventsQueue().clear();
     engine::Random::InitState(7);
-    engine::RegisterEngineTypes(engine::ComponentRegistry::Instance());
-    RegisterGameTypes(engine::ComponentRegistry::Instance());
+    EnsureGameTypesRegistered();
     std::string error;
     disk->CreateDirectories("/data", error);
     engine::Files::Get().SetFileSystem(disk);
@@ -83,9 +79,6 @@ struct LevelLoaderTest : ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    SaveFile::DestroyInstance();
-    LevelLoader::ResetAnalyticsInitialized();
-    Analytics::EventsQueue().clear();
   }
 
   void AddLevelList(const std::string& fields) {

@@ -53,10 +53,7 @@ struct LevelManagerTest : ::testing::Test {
   KeysSO* keys = nullptr;
 
   void SetUp() override {
-    SaveFile::DestroyInstance();
-    Analytics::EventsQueue().clear();
-    engine::RegisterEngineTypes(engine::ComponentRegistry::Instance());
-    RegisterGameTypes(engine::ComponentRegistry::Instance());
+    EnsureGameTypesRegistered();
     std::string error;
     disk->CreateDirectories("/data", error);
     engine::Files::Get().SetFileSystem(disk);
@@ -78,8 +75,6 @@ struct LevelManagerTest : ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    SaveFile::DestroyInstance();
-    Analytics::EventsQueue().clear();
   }
 
   // A fresh run on a fresh disk, for each case of a table.
@@ -190,8 +185,11 @@ TEST_F(LevelManagerTest, PlayMinutesCountRealTimeOneAtATime) {
   };
   const Case cases[] = {
       {"one frame of 61 s counts one minute", 1, 61, 1, true},
-      {"time scale 2 still counts real seconds", 2, kFrame, 3601, true},
-      {"time standing still: no frame-rate sample", 0, kFrame, 3601, false},
+      // 3600 frames of 1/60 s are a minute exactly: summed in float they fell short of 60 s, and
+      // a minute took 3601 frames (a 600-minute run saved 599).
+      {"sixty seconds of 1/60 s frames count one minute", 1, kFrame, 3600, true},
+      {"time scale 2 still counts real seconds", 2, kFrame, 3600, true},
+      {"time standing still: no frame-rate sample", 0, kFrame, 3600, false},
       {"the count stops at its limit", 1, 61, 1, true, 2147483647, 2147483647},
   };
   for (const Case& c : cases) {

@@ -27,16 +27,11 @@ constexpr float kFrame = 1.0f / 60.0f;
 // walked into the entry queue, and the real students manager asked for the line's minimum.
 TEST(TrainCampus, NewGameTrainArrivesAndStudentsQueueAtTheEnterTable) {
   const std::filesystem::path root = engine::ContentLoader::DefaultRoot();
-  game::SaveFile::DestroyInstance();
-  game::LevelLoader::ResetAnalyticsInitialized();
-  game::Analytics::EventsQueue().clear();
-  auto& registry = engine::ComponentRegistry::Instance();
-  engine::RegisterEngineTypes(registry);
-  game::RegisterGameTypes(registry);
+  game::EnsureGameTypesRegistered();
   engine::LogCapture log;
   {
-    engine::Random::InitState(1);
     engine::Engine engine;
+    engine::Random::InitState(1);
     auto disk = std::make_shared<engine::MemoryFileSystem>();
     std::string error;
     disk->CreateDirectories("/player", error);
@@ -53,7 +48,4 @@ TEST(TrainCampus, NewGameTrainArrivesAndStudentsQueueAtTheEnterTable) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Student0 queued at the enter table (1 in line)"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Student4 queued at the enter table"));
   }
-  game::SaveFile::DestroyInstance();
-  game::LevelLoader::ResetAnalyticsInitialized();
-  game::Analytics::EventsQueue().clear();
 }

@@ -22,13 +22,11 @@ struct SaveFileTest : ::testing::Test {
   const std::string folder = "/save";
 
   void SetUp() override {
-    SaveFile::DestroyInstance();
     std::string error;
     disk->CreateDirectories(folder, error);
     engine::Files::Get().SetFileSystem(disk);
     engine::Files::Get().SetPersistentDataPath(folder);
   }
-  void TearDown() override { SaveFile::DestroyInstance(); }
 
   std::optional<std::string> DataText() {
     std::string error;

@@ -29,16 +29,13 @@ struct StateFixture : ::testing::Test {
   const std::string folder = "/save";
 
   void SetUp() override {
-    game::SaveFile::DestroyInstance();
     std::string error;
     disk->CreateDirectories(folder, error);
     engine::Files::Get().SetFileSystem(disk);
     engine::Files::Get().SetPersistentDataPath(folder);
-    engine::RegisterEngineTypes(engine::ComponentRegistry::Instance());
-    game::RegisterGameTypes(engine::ComponentRegistry::Instance());
+    game::EnsureGameTypesRegistered();
     Save().CreateCachedLevelData();
   }
-  void TearDown() override { game::SaveFile::DestroyInstance(); }
 
   static game::SaveFile& Save() { return game::SaveFile::Instance(); }
 

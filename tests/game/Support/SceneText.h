@@ -14,9 +14,7 @@
 namespace testsupport {
 
 inline engine::Scene* LoadSceneText(engine::Engine& engine, std::string text, const std::string& name = "Fixture") {
-  auto& registry = engine::ComponentRegistry::Instance();
-  engine::RegisterEngineTypes(registry);
-  game::RegisterGameTypes(registry);
+  game::EnsureGameTypesRegistered();
   engine.Scenes().SetSceneSource([text = std::move(text), name](engine::Engine& e, engine::Scene& s) {
     return engine::ContentLoader::ParseSceneText(e, s, text, name + ".json");
   });

@@ -17,7 +17,6 @@ namespace {
 
 struct EmojiControllerTest : ::testing::Test {
   engine::Engine engine;
-  void TearDown() override { game::TweenExtensions::Clear(); }
 
   EmojiController& Build(float chance, const std::string& name = "Emoji") {
     engine::Random::InitState(7);

@@ -24,7 +24,6 @@ struct FillBarTest : ::testing::Test {
   FillBar* bar = nullptr;
   engine::Image* image = nullptr;
 
-  void TearDown() override { TweenExtensions::Clear(); }
 
   void Build(const std::string& fields = "{}") {
     testsupport::LoadSceneText(engine, R"({"objects": [{"name": "Holder", "components": [

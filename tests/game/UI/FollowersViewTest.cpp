@@ -22,5 +22,4 @@ TEST(FollowersView, ShowsFollowersOverCapacityOnEveryUpdate) {
   EXPECT_EQ(text->GetText(), "1/2");
   leader->SetCapacity(4);
   EXPECT_EQ(text->GetText(), "1/4");
-  game::TweenExtensions::Clear();
 }

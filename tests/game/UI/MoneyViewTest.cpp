@@ -30,7 +30,6 @@ struct CurrencyViewTest : ::testing::Test {
   game::KeysSO* keys = nullptr;
 
   void SetUp() override {
-    game::SaveFile::DestroyInstance();
     std::string error;
     disk->CreateDirectories("/save", error);
     engine::Files::Get().SetFileSystem(disk);
@@ -42,7 +41,6 @@ struct CurrencyViewTest : ::testing::Test {
     engine::AssetDatabase::Get().Add("Money", std::move(m));
     engine::AssetDatabase::Get().Add("Keys", std::move(k));
   }
-  void TearDown() override { game::SaveFile::DestroyInstance(); }
 
   void Build(bool animation) {
     money->SetValue(1500);

@@ -43,5 +43,4 @@ TEST(StudentTopDownPointer, BobsAndSpinsOnlyWhileShown) {
   step(30, &low, &high);
   EXPECT_FLOAT_EQ(tr.Position().y, y);  // the bob stopped
   EXPECT_NEAR(tr.EulerAngles().y, angles.y, 1e-3f);
-  game::TweenExtensions::Clear();
 }

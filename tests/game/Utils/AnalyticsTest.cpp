@@ -25,18 +25,11 @@ struct AnalyticsTest : ::testing::Test {
   engine::LogCapture log;
 
   void SetUp() override {
-    SaveFile::DestroyInstance();
-    Analytics::EventsQueue().clear();
     std::string error;
     disk->CreateDirectories("/data", error);
     engine::Files::Get().SetFileSystem(disk);
     engine::Files::Get().SetPersistentDataPath("/data");
     SaveFile::Instance().CreateCachedLevelData();
-  }
-  void TearDown() override {
-    Analytics::EventsQueue().clear();
-    engine.reset();
-    SaveFile::DestroyInstance();
   }
 
   // Runs every queued send, as the boot loader's pump would over as many frames.

@@ -30,7 +30,6 @@ class RecordingPop : public PopTransform {
 
 struct PopTransformTest : ::testing::Test {
   engine::Engine engine;
-  void TearDown() override { game::TweenExtensions::Clear(); }
 
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) engine.Step(kFrame);

@@ -144,14 +144,12 @@ struct StudentFixture : ::testing::Test {
   engine::LogCapture log;
 
   void SetUp() override {
-    game::SaveFile::DestroyInstance();
     std::string error;
     disk->CreateDirectories("/save", error);
     engine::Files::Get().SetFileSystem(disk);
     engine::Files::Get().SetPersistentDataPath("/save");
     auto& registry = engine::ComponentRegistry::Instance();
-    engine::RegisterEngineTypes(registry);
-    game::RegisterGameTypes(registry);
+    game::EnsureGameTypesRegistered();
     registry.RegisterComponent<TestLeader>("TestLeader");
     registry.RegisterComponent<FakeRoom>("FakeRoom");
     registry.RegisterComponent<FakeActivity>("FakeActivity");
@@ -159,10 +157,6 @@ struct StudentFixture : ::testing::Test {
     engine::AssetDatabase::Of(engine).SetRoot(std::string(MAGICSCHOOL_SOURCE_DIR) + "/content");
     engine::Random::InitState(7);
     Save().CreateCachedLevelData();
-  }
-  void TearDown() override {
-    game::TweenExtensions::Clear();
-    game::SaveFile::DestroyInstance();
   }
 
   static game::SaveFile& Save() { return game::SaveFile::Instance(); }

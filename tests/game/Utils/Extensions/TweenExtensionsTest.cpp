@@ -17,7 +17,6 @@ struct TweenExtensionsTest : ::testing::Test {
   engine::Engine engine;
   engine::Transform& tr = engine.CreateGameObject("popped").GetTransform();
 
-  void TearDown() override { TweenExtensions::Clear(); }
 
   // Steps `seconds` of frames; returns the largest x scale seen.
   float Run(float seconds) {

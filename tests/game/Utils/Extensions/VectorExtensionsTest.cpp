@@ -49,7 +49,6 @@ TEST(VectorExtensions, InitialScaleIsRecordedOnTheFirstAskUntilCleared) {
   EXPECT_EQ(VectorExtensions::GetSetInitialScale(tr), glm::vec3(2.0f));
   VectorExtensions::Clear();
   EXPECT_EQ(VectorExtensions::GetSetInitialScale(tr), glm::vec3(0.0f));
-  VectorExtensions::Clear();
 }
 
 TEST(VectorExtensions, RandomPointsStayInsideTheirShapes) {
