@@ -10,6 +10,7 @@
 #include "engine/Content/AssetDatabase.h"
 #include "engine/Core/Random.h"
 #include "engine/Core/Transform.h"
+#include "engine/Scenes/SceneManager.h"
 #include "engine/Services/RecordingAudioDevice.h"
 #include "engine/Services/RecordingHaptics.h"
 #include "game/Backpack/MoneyItem.h"
@@ -49,6 +50,11 @@ struct BackpackFixture : testsupport::StateFixture {
 
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) engine.Step(kFrame);
+  }
+  /// Unloads the last scene built (one test may build several in turn).
+  void UnloadScene() {
+    engine.Scenes().UnloadSceneAsync("Test" + std::to_string(sceneCount));
+    Run(0.1f);
   }
   game::MoneySO& Money() { return *engine::AssetDatabase::Of(engine).Get<game::MoneySO>("Money"); }
   void MoveTo(const std::string& name, const glm::vec3& at) { Find(name)->GetTransform().SetPosition(at); }

@@ -102,8 +102,7 @@ TEST_F(MoneyStackTest, ACreditAbove300GivesTwoBeats) {
     EXPECT_EQ(Money().Value(), c.amount);
     Money().SetValue(0);
     WalkOut();
-    engine.Scenes().UnloadSceneAsync(Find("Pile")->GetScene()->Name());
-    Run(0.1f);
+    UnloadScene();
   }
 }
 
@@ -114,8 +113,7 @@ TEST_F(MoneyStackTest, ARestoredPileShowsItsCoinsAndPaysItsAmountOnce) {
   ASSERT_TRUE(Save().SaveToDefaultPath());
 
   // Quit and start again: a new save object read from the disk, the level built anew.
-  engine.Scenes().UnloadSceneAsync(Find("Pile")->GetScene()->Name());
-  Run(0.1f);
+  UnloadScene();
   SaveFile::DestroyInstance();
   Save().CreateCachedLevelData();
   Money().Load();
@@ -144,8 +142,7 @@ TEST_F(MoneyStackTest, ACoinStillFlyingWhenTheLevelUnloadsIsAlreadyCounted) {
   Run(0.1f);  // some coins are still jumping in, some not yet made
   WalkIn();
   Run(0.1f);
-  engine.Scenes().UnloadSceneAsync(Find("Pile")->GetScene()->Name());
-  Run(0.1f);
+  UnloadScene();
   EXPECT_EQ(Money().Value(), 40);
   EXPECT_EQ(Save().money(), 40);
   EXPECT_EQ(Save().warehouses().Get("enterPile"), 0);
