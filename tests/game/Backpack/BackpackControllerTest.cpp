@@ -11,6 +11,7 @@
 #include "game/Backpack/BackPackSettingsSO.h"
 #include "game/Backpack/BackpackController.h"
 #include "game/Backpack/BackpackItem.h"
+#include "game/Backpack/DropZones/MultipleWarehousesDrop.h"
 #include "game/Backpack/DropZones/Warehouse.h"
 #include "game/Scriptables/Events/ProgressEvent.h"
 #include "tests/game/Backpack/BackpackFixture.h"
@@ -191,4 +192,30 @@ TEST_F(BackpackTest, TheDropZoneMovesOneItemPerTickIntoEachStoreWithRoomAndWaits
   for (const auto& c : audio.CallsOf(engine::AudioCall::Kind::PlayOneShot))
     if (c.clip == "drop") pitches.push_back(c.pitch);
   EXPECT_EQ(pitches, (std::vector<float>{1 + 1 / 20.0f, 1 + 2 / 20.0f, 1 + 3 / 20.0f}));
+}
+
+TEST_F(BackpackTest, ThePlayerCanBeKeptOutOfChosenZones) {
+  backpacktest::RegisterCarrier();
+  ASSERT_TRUE(LoadScene(R"({"objects": [)" + backpacktest::PlayerAndSounds(0, R"(,
+        {"type": "BackpackController", "fields": {"_downPoint": "player"}},
+        {"type": "TestCarrier", "fields": {"_backpack": "player"}})") + R"(,
+      {"id": "store", "name": "Store", "position": [5, 0, 0], "components": [{"type": "Warehouse", "fields": {
+        "_resource": "MoneyResource", "_maxAmount": 5}}]},
+      {"id": "zone", "name": "Zone", "components": [{"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [3, 2, 3]}},
+        {"type": "MultipleWarehousesDrop", "fields": {"_warehouses": ["store"], "_playerTakeOnMouseUp": false}}]},
+      {"name": "Keeper", "components": [{"type": "PlayerInteractionException",
+        "fields": {"_playerRef": "PlayerRef", "_interactionZones": ["zone"]}}]}]})"));
+  backpack = Find("Player")->GetComponent<BackpackController>();
+  AddCoins(2);
+  Run(1);
+  auto* store = Find("Store")->GetComponent<Warehouse>();
+  EXPECT_EQ(store->ItemAmount(), 0);
+  EXPECT_EQ(backpack->Items.size(), 2u);
+
+  Find("Zone")->GetComponent<MultipleWarehousesDrop>()->RemoveException(*Find("Player")->GetComponent<backpacktest::TestCarrier>());
+  MoveTo("Player", {0, 0, 8});  // out and in again: entering counts only without the exception
+  Run(0.1f);
+  MoveTo("Player", {0, 0, 0});
+  Run(1);
+  EXPECT_EQ(store->ItemAmount(), 2);
 }

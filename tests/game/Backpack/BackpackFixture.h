@@ -24,14 +24,14 @@ constexpr float kFrame = 1 / 60.0f;
 
 // The player (a kinematic body with a capsule, registered in "PlayerRef") and the sounds object
 // that plays "take" and "drop", as scene text to put in front of a test's own objects.
-inline std::string PlayerAndSounds(float playerX = 10) {
+inline std::string PlayerAndSounds(float playerX = 10, const std::string& moreComponents = "") {
   return R"({"id": "sfx", "name": "Sounds", "components": [{"type": "AudioSource"}, {"type": "Sounds", "fields": {
         "_audioSource": "sfx", "_data": [{"Type": "Take", "Clip": "take"}, {"Type": "Drop", "Clip": "drop"}]}}]},
       {"id": "player", "name": "Player", "position": [)" + std::to_string(playerX) + R"(, 0, 0], "components": [
         {"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}},
         {"type": "Leader", "fields": {"_isPlayer": true}},
         {"type": "Player", "fields": {"_leader": "player", "_capacities": [5], "_speeds": [100]}},
-        {"type": "PlayerRefSetter", "fields": {"_scriptable": "PlayerRef"}}]})";
+        {"type": "PlayerRefSetter", "fields": {"_scriptable": "PlayerRef"}})" + moreComponents + "]}";
 }
 
 struct BackpackFixture : testsupport::StateFixture {

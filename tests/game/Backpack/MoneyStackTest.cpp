@@ -222,3 +222,24 @@ TEST_F(MoneyStackTest, TheKeysPilePaysIntoTheKeys) {
   EXPECT_EQ(Money().Value(), 0);
   EXPECT_EQ(CoinCount(), 0);
 }
+
+TEST_F(MoneyStackTest, OverAScriptedRunWhatWasPaidIsAlwaysTheBalancePlusWhatLiesInThePiles) {
+  Build(6);
+  engine::Rng rng(5);
+  long long paid = 0;
+  for (int frame = 0; frame < 1200; ++frame) {
+    if (frame % 17 == 0) {  // a payment, with as many coins as the stations would show
+      const int amount = rng.Next(0, 400);
+      pile->Add(amount, std::min(amount, 20), *payer);
+      paid += amount;
+    }
+    if (frame % 150 == 0) WalkIn();
+    if (frame % 150 == 40) WalkOut();
+    engine.Step(kFrame);
+    ASSERT_EQ(paid, static_cast<long long>(Money().Value()) + Saved()) << "frame " << frame;
+  }
+  WalkIn();
+  Run(3);
+  EXPECT_EQ(Money().Value(), paid);
+  EXPECT_EQ(CoinCount(), 0);
+}
