@@ -9,6 +9,7 @@
 #include "game/Backpack/DropZones/MoneyStack.h"
 #include "game/Backpack/DropZones/StarsStack.h"
 #include "game/Scriptables/KeysSO.h"
+#include "game/Utils/PopTransform.h"
 #include "tests/game/Backpack/BackpackFixture.h"
 
 using namespace game;
@@ -31,6 +32,7 @@ struct MoneyStackTest : backpacktest::BackpackFixture {
           "_moveCurve": {"keys": [{"time": 0, "value": 0.1}]})" + extra + R"(}}],
        "children": [{"id": "first", "name": "First", "position": [-0.25, 0, -0.25]},
                     {"id": "fx", "name": "Fx", "components": [{"type": "ParticleSystem"}]},
+                    {"id": "pop", "name": "Pop", "components": [{"type": "PopTransform", "fields": {"_hasShown": false}}]},
                     {"id": "caller", "name": "Caller", "components": [{"type": "ProgressCaller",
                       "fields": {"_progress": "PileTaken", "_onProgressUpdated": "ProgressEvent"}}]}]},
       {"name": "Payer", "position": [0, 0, -5]}]})"));
@@ -134,6 +136,21 @@ TEST_F(MoneyStackTest, ARestoredPileShowsItsCoinsAndPaysItsAmountOnce) {
   EXPECT_EQ(Money().Value(), 3);  // once
   EXPECT_EQ(Saved(), 0);
   EXPECT_EQ(CoinCount(), 0);
+}
+
+TEST_F(MoneyStackTest, APileThatPopsInShowsItsSavedCoinsOnlyOnceShown) {
+  Save().warehouses()["enterPile"] = 2;
+  Build(20, R"(, "_popTransform": "pop")");
+  Run(0.5f);
+  EXPECT_EQ(pile->ItemAmount(), 0);
+  auto* pop = Find("Pop")->GetComponent<PopTransform>();
+  pop->Show(false);  // a hide reports false: nothing
+  Run(0.5f);
+  EXPECT_EQ(pile->ItemAmount(), 0);
+  pop->Show(true);
+  Run(0.5f);
+  EXPECT_EQ(pile->ItemAmount(), 2);
+  EXPECT_EQ(Saved(), 2);
 }
 
 TEST_F(MoneyStackTest, ACoinStillFlyingWhenTheLevelUnloadsIsAlreadyCounted) {
