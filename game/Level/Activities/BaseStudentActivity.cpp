@@ -11,6 +11,7 @@
 #include "engine/Core/Transform.h"
 #include "engine/Services/Audio.h"
 #include "engine/Services/AudioSource.h"
+#include "game/Backpack/DropZones/MoneyStack.h"
 #include "game/Level/ActivationPlate.h"
 #include "game/Level/ProgressCaller.h"
 #include "game/Level/QueuePoints.h"
@@ -40,7 +41,7 @@ void BaseStudentActivity::Load(engine::FieldReader& r) {
   r.Field("ActivityType", _activityType);
   r.Field("_onEnter", _onEnter);
   r.Field("_queuePoints", _queuePoints);
-  // _tipsStack: read once the money piles exist.
+  r.Field("_tipsStack", _tipsStack);
   r.Field("_settings", _settings);
   r.Field("_holder", _holder);
   r.Field("_sounds", _sounds);
@@ -282,10 +283,7 @@ engine::Routine BaseStudentActivity::OnActivityEnds(engine::Ref<IStudent> studen
 void BaseStudentActivity::GiveTips(IStudent& student) {
   IntRange range = _settings ? _settings->TipsAmount : kDefaultTipsAmount;
   const int amount = range.GetRandom();
-  // Paid into `_tipsStack` once the money piles exist.
-  (void)amount;
-  (void)student;
-  (void)kMaxTipCoins;
+  if (MoneyStack* stack = _tipsStack.Get()) stack->Add(amount, std::min(kMaxTipCoins, amount), student.transform());
 }
 
 // ---- the sound loop ----
