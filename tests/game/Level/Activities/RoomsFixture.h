@@ -73,7 +73,8 @@ struct RoomsTest : studenttest::StudentFixture {
       {"id": "table", "name": "Table", "components": [{"type": "FakeEnterTable"}]},
       {"name": "Player", "position": [-20, 0, -20], "components": [
         {"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}},
-        {"type": "Leader", "fields": {"_isPlayer": true, "_capacity": 4, "_followPoint": "follow"}}],
+        {"type": "Leader", "fields": {"_isPlayer": true, "_capacity": 4, "_followPoint": "follow",
+          "_allowedActivitiesToTake": ["Room", "Cooking", "Eating", "Flying", "Fight", "Exit"]}}],
        "children": [{"id": "follow", "name": "Follow", "position": [0, 0, -1.5]}]},
       {"name": "Manager", "components": [{"type": "StudentsManager", "fields": {
         "_settings": "TestVisits", "_prefab": "Student", "_enterTable": "table",
