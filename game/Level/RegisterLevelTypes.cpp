@@ -13,6 +13,7 @@
 #include "game/Level/ProgressCallerOnStart.h"
 #include "game/Level/QueuePoints.h"
 #include "game/Level/SaveOnLoseFocus.h"
+#include "game/Level/StudentsHolder.h"
 #include "game/Level/Train.h"
 
 namespace game {
@@ -31,6 +32,7 @@ void RegisterLevelTypes(engine::ComponentRegistry& registry) {
   registry.RegisterComponent<PlaceholderEnterTable>("PlaceholderEnterTable");
   registry.RegisterComponent<ProgressCallerOnStart>("ProgressCallerOnStart");
   registry.RegisterComponent<ActivationPlate>("ActivationPlate");
+  registry.RegisterComponent<StudentsHolder>("StudentsHolder");
 }
 
 }  // namespace game

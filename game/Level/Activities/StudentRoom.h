@@ -1,22 +1,63 @@
 #pragma once
-// A faculty room: seats students of its one faculty while they study. Declared here with the
-// operations the students manager calls; the room itself (colours, study routine, tutorial
-// steps) fills it in. Uninitialised (admitting nobody) until a faculty is assigned.
+// A faculty room: seats students of its one faculty (no queue) while they study with a book or a
+// feather; a finished student keeps its seat, showing its next wish, until a leader takes it, and
+// pays tips only when it leaves the school. Uninitialised (admitting nobody) until the students
+// manager assigns a faculty, which colours the room from `_materials`. Runs the tutorial steps
+// `_allStudentsEnter`, `_wantsToExit` and `_exitTake`.
+
+#include <string>
+#include <vector>
 
 #include "game/Level/Activities/BaseStudentActivity.h"
+#include "game/Level/Activities/FacultyRoomItem.h"
+
+namespace engine {
+class ShapeRenderer;
+}
 
 namespace game {
 
 class StudentRoom : public BaseStudentActivity {
  public:
+  void Load(engine::FieldReader& r) override;
+
   /// Assigns the faculty (colours the room); a faculty without a look leaves it uninitialised.
-  virtual void SetFaculty(FacultyType faculty) = 0;
+  void SetFaculty(FacultyType faculty);
   /// Points the room's free-seat quest targets at this room.
-  virtual void SetRoomAsFree() = 0;
+  void SetRoomAsFree();
+
   /// A faculty was assigned (the room admits students).
-  virtual bool HasInit() const = 0;
+  bool HasInit() const { return _hasInit; }
   /// The assigned faculty (meaningful once HasInit).
-  virtual FacultyType Faculty() const = 0;
+  FacultyType Faculty() const { return _facultyType; }
+  /// The room's upgrade was bought: the level of `_upgradedProgress` is above 0.
+  bool HasUpgraded() const;
+
+  /// HasInit and the student is of the room's faculty.
+  bool CanAdd(const IStudent& student) const override;
+  /// False: students are seated at once.
+  bool UsingQueue() const override { return false; }
+
+ protected:
+  /// Study, then the next wish; the seat is freed when the student is next taken.
+  engine::Routine Activity(engine::Ref<IStudent> student) override;
+  /// Pays nothing: a faculty room tips only for leaving students, when they are taken.
+  void GiveTips(IStudent& /*student*/) override {}
+
+ private:
+  engine::Ref<ProgressCaller> _allStudentsEnter;  ///< Tutorial: no study ends before its level reaches `_tutorialAllStudentsCount`.
+  engine::Ref<ProgressCaller> _wantsToExit;       ///< Tutorial: raised by the first student to finish studying.
+  engine::Ref<ProgressCaller> _exitTake;          ///< Tutorial: raised when that student is taken; later ones wait for it.
+  int _tutorialAllStudentsCount = 3;              ///< Level of `_allStudentsEnter` the first study waits for. Default 3.
+  std::vector<engine::Ref<engine::ShapeRenderer>> _renderers;  ///< Desks and walls: the faculty Material, popped in turn.
+  std::vector<engine::Ref<engine::ShapeRenderer>> _flags;      ///< The faculty FlagMaterial.
+  std::vector<engine::Ref<engine::ShapeRenderer>> _floors;     ///< The faculty FloorMaterial.
+  std::vector<FacultyRoomItem> _materials;                     ///< The looks by faculty (the first of a faculty counts).
+  std::vector<engine::Ref<ProgressCaller>> _onRoomFreeCustomTargetSetter;  ///< Quest targets pointed at a free room.
+  std::string _upgradedProgress;                               ///< Progress name of the room's upgrade.
+
+  bool _hasInit = false;
+  FacultyType _facultyType = FacultyType::Blue;
 };
 
 }  // namespace game

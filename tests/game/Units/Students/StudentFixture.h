@@ -83,45 +83,8 @@ class TestLeader : public engine::Component, public game::ILeader {
   }
 };
 
-/// A faculty room with `seats` seats that records its calls.
-class FakeRoom : public game::StudentRoom {
- public:
-  int seats = 1;
-  bool hasInit = false;
-  game::FacultyType faculty = game::FacultyType::Blue;
-  std::vector<game::IStudent*> seated;
-  int freeCalls = 0;
-
-  void Load(engine::FieldReader& r) override { r.Field("seats", seats); }
-  void Init(game::StudentsManager&) override {}
-  game::StudentActivityType ActivityType() const override { return game::StudentActivityType::Room; }
-  bool CanAddFollowers() const override { return static_cast<int>(seated.size()) < seats; }
-  void ForceAdd(game::IStudent& s) override { seated.push_back(&s); }
-  void LoadStudent(game::IStudent& s) override {
-    if (CanAddFollowers()) seated.push_back(&s);
-  }
-  void SetFaculty(game::FacultyType f) override {
-    faculty = f;
-    hasInit = true;
-  }
-  void SetRoomAsFree() override { ++freeCalls; }
-  bool HasInit() const override { return hasInit; }
-  game::FacultyType Faculty() const override { return faculty; }
-};
-
-/// An activity room of one type.
-class FakeActivity : public game::BaseStudentActivity {
- public:
-  game::StudentActivityType type = game::StudentActivityType::Cooking;
-  game::StudentsManager* manager = nullptr;
-
-  void Load(engine::FieldReader& r) override { r.Field("type", type); }
-  void Init(game::StudentsManager& m) override { manager = &m; }
-  game::StudentActivityType ActivityType() const override { return type; }
-  bool CanAddFollowers() const override { return true; }
-  void ForceAdd(game::IStudent&) override {}
-  void LoadStudent(game::IStudent&) override {}
-};
+/// A room of the base kind (the activity rooms only change what a seated student does).
+class TestActivity : public game::BaseStudentActivity {};
 
 /// An enter table with a queue length set by the test; admission takes one frame.
 class FakeEnterTable : public game::EnterTable {
@@ -153,8 +116,7 @@ struct StudentFixture : ::testing::Test {
     engine::RegisterEngineTypes(registry);
     game::RegisterGameTypes(registry);
     registry.RegisterComponent<TestLeader>("TestLeader");
-    registry.RegisterComponent<FakeRoom>("FakeRoom");
-    registry.RegisterComponent<FakeActivity>("FakeActivity");
+    registry.RegisterComponent<TestActivity>("TestActivity");
     registry.RegisterComponent<FakeEnterTable>("FakeEnterTable");
     engine::AssetDatabase::Of(engine).SetRoot(std::string(MAGICSCHOOL_SOURCE_DIR) + "/content");
     engine::Random::InitState(7);

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/Navigation/NavMeshAgent.h"
+#include "game/Level/Activities/StudentRoom.h"
+#include "game/Quests/QuestListSO.h"
 #include "game/Units/Students/StudentsManager.h"
 #include "game/Units/Students/StudentsManagerSettingsSO.h"
 #include "tests/game/Units/Students/StudentFixture.h"
@@ -10,9 +12,8 @@
 using game::FacultyType;
 using game::StudentActivityType;
 using game::VisitInfo;
-using studenttest::FakeActivity;
+using studenttest::TestActivity;
 using studenttest::FakeEnterTable;
-using studenttest::FakeRoom;
 
 namespace {
 
@@ -21,14 +22,16 @@ struct ActivityRoom {
   bool active = true;
 };
 
-// A manager with the fake enter table, seven faculty rooms (seats given per room) and the
-// activity rooms asked for; the settings are a code-made asset.
+// A manager with the fake enter table, seven faculty rooms (seats given per room, each room with
+// its plate and a free-room caller whose quest step is "Free" + index) and the activity rooms
+// asked for; the settings are a code-made asset.
 struct StudentsManagerTest : studenttest::StudentFixture {
   game::StudentsManagerSettingsSO* settings = nullptr;
   game::StudentsManager* manager = nullptr;
   FakeEnterTable* table = nullptr;
-  std::vector<FakeRoom*> rooms;
-  std::vector<FakeActivity*> activities;
+  std::vector<game::StudentRoom*> rooms;
+  std::vector<TestActivity*> activities;
+  game::QuestListSO* quests = nullptr;
 
   void Build(std::vector<VisitInfo> rules, const std::vector<ActivityRoom>& activityRooms = {},
              std::vector<int> seats = {1, 1, 1, 1, 1, 1, 1}) {
@@ -36,15 +39,34 @@ struct StudentsManagerTest : studenttest::StudentFixture {
     settings = asset.get();
     settings->VisitInfo = std::move(rules);
     ASSERT_TRUE(engine::AssetDatabase::Of(engine).Add("TestStudentsSettings", std::move(asset)));
+    auto questAsset = std::make_unique<game::QuestListSO>();
+    quests = questAsset.get();
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+      game::Quest q;
+      q.QuestData.Condition = "Free" + std::to_string(i);
+      quests->Quests.push_back(q);
+    }
+    ASSERT_TRUE(engine::AssetDatabase::Of(engine).Add("TestQuests", std::move(questAsset)));
 
     std::string objects = R"({"name": "Floor", "components": [{"type": "NavMeshSurface", "fields": {"_size": [60, 0.1, 60]}}]},
       {"id": "table", "name": "Table", "components": [{"type": "FakeEnterTable"}]})";
     std::string roomIds, activityIds;
     for (std::size_t i = 0; i < seats.size(); ++i) {
       const std::string id = "room" + std::to_string(i);
+      std::string spots;
+      for (int k = 0; k < seats[i]; ++k)
+        spots += (k ? ", " : "") + std::string(R"({"id": ")") + id + "spot" + std::to_string(k) + R"(", "name": "Spot", "position": [0, 0, )" + std::to_string(k + 1) + "]}";
+      std::string spotIds;
+      for (int k = 0; k < seats[i]; ++k) spotIds += (k ? ", \"" : "\"") + id + "spot" + std::to_string(k) + "\"";
       objects += R"(, {"id": ")" + id + R"(", "name": ")" + id + R"(", "position": [)" + std::to_string(3 * i) +
-                 R"(, 0, 5], "rotation": [0, 90, 0], "components": [{"type": "FakeRoom", "fields": {"seats": )" +
-                 std::to_string(seats[i]) + "}}]}";
+                 R"(, 0, 5], "rotation": [0, 90, 0], "components": [{"type": "StudentRoom", "fields": {
+                   "_activationPlate": ")" + id + R"(plate", "_settings": "ActivitySettings", "_points": [)" + spotIds + R"(],
+                   "_onRoomFreeCustomTargetSetter": [")" + id + R"(free"],
+                   "_materials": [{"FacultyType": "Blue"}, {"FacultyType": "Green"}, {"FacultyType": "Orange"}, {"FacultyType": "Red"}]}}],
+                 "children": [)" + spots + (spots.empty() ? "" : ", ") + R"({"id": ")" + id + R"(plate", "name": "Plate", "position": [0, 0, -2], "components": [
+                     {"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [1, 1, 1]}}, {"type": "ActivationPlate"}]},
+                   {"id": ")" + id + R"(free", "name": "Free", "components": [{"type": "ProgressCaller", "fields": {
+                     "_progress": "Free)" + std::to_string(i) + R"(", "_onProgressUpdated": "ProgressEvent", "_questList": "TestQuests"}}]}]})";
       roomIds += (i ? ", \"" : "\"") + id + "\"";
     }
     for (std::size_t i = 0; i < activityRooms.size(); ++i) {
@@ -52,7 +74,7 @@ struct StudentsManagerTest : studenttest::StudentFixture {
       const auto type = activityRooms[i].type;
       objects += R"(, {"id": ")" + id + R"(", "name": ")" + id + R"(", "active": )" +
                  (activityRooms[i].active ? "true" : "false") +
-                 R"(, "components": [{"type": "FakeActivity", "fields": {"type": ")" +
+                 R"(, "components": [{"type": "TestActivity", "fields": {"ActivityType": ")" +
                  std::string(EnumNames(type)[static_cast<int>(type)]) + "\"}}]}";
       activityIds += (i ? ", \"" : "\"") + id + "\"";
     }
@@ -66,11 +88,11 @@ struct StudentsManagerTest : studenttest::StudentFixture {
     ASSERT_TRUE(manager && table);
     rooms.clear();
     for (std::size_t i = 0; i < seats.size(); ++i)
-      rooms.push_back(testsupport::FindComponent<FakeRoom>(engine, "room" + std::to_string(i)));
+      rooms.push_back(testsupport::FindComponent<game::StudentRoom>(engine, "room" + std::to_string(i)));
     activities.clear();
     for (std::size_t i = 0; i < activityRooms.size(); ++i) {
       auto* go = testsupport::FindObject(engine, "activity" + std::to_string(i));
-      activities.push_back(go ? go->GetComponent<FakeActivity>() : nullptr);
+      activities.push_back(go ? go->GetComponent<TestActivity>() : nullptr);
     }
   }
 };
@@ -116,7 +138,7 @@ TEST_F(StudentsManagerTest, RestoresSavedStudentsIntoTheirFacultyRooms) {
   EXPECT_EQ(blue.GetGameObject().GetName(), "Student0");
   EXPECT_EQ(blue.Faculty(), FacultyType::Blue);
   EXPECT_EQ(blue.GetRoom(), rooms[0]);
-  EXPECT_EQ(rooms[0]->seated, (std::vector<game::IStudent*>{&blue}));
+  EXPECT_EQ(rooms[0]->UsingStudents(), (std::vector<game::IStudent*>{&blue}));
   EXPECT_EQ(green.GetRoom(), rooms[3]);
   EXPECT_EQ(green.PassedActivities(), (std::vector<StudentActivityType>{StudentActivityType::Cooking}));
   EXPECT_EQ(green.ActivityType(), StudentActivityType::Room);
@@ -144,8 +166,9 @@ TEST_F(StudentsManagerTest, AssignsRoomsBySelectionAndMarksFreeRooms) {
     EXPECT_EQ(rooms[i]->Faculty(), expected[i]) << i;
   }
   Run(1.0f);
-  const std::vector<int> freeCalls{0, 1, 0, 1, 0, 1, 0};  // room 0 has no seat
-  for (std::size_t i = 0; i < rooms.size(); ++i) EXPECT_EQ(rooms[i]->freeCalls, freeCalls[i]) << i;
+  const std::vector<bool> marked{false, true, false, true, false, true, false};  // room 0 has no seat
+  for (std::size_t i = 0; i < rooms.size(); ++i)
+    EXPECT_EQ(quests->Quests[i].QuestData.Target.Get(), marked[i] ? &rooms[i]->GetTransform() : nullptr) << i;
 }
 
 // After an activity the student wishes for its room, waits as that activity's finisher until a

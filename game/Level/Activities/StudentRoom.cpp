@@ -1,0 +1,133 @@
+#include "game/Level/Activities/StudentRoom.h"
+
+#include <memory>
+
+#include "engine/Content/FieldReader.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Random.h"
+#include "engine/Core/Transform.h"
+#include "engine/Render/ShapeRenderer.h"
+#include "game/Level/ProgressCaller.h"
+#include "game/Save/SaveFile.h"
+#include "game/Units/Students/IStudent.h"
+#include "game/Units/Students/StudentAnimations.h"
+#include "game/Utils/Extensions/TweenExtensions.h"
+#include "game/Utils/Extensions/VectorExtensions.h"
+
+namespace game {
+
+namespace {
+// The pop of each coloured renderer when the room gets its faculty, and the stagger between them.
+constexpr float kPopDuration = 0.3f;
+constexpr float kPopPercent = 1.1f;
+constexpr float kPopStagger = 0.005f;
+}  // namespace
+
+void StudentRoom::Load(engine::FieldReader& r) {
+  BaseStudentActivity::Load(r);
+  r.Field("_allStudentsEnter", _allStudentsEnter);
+  r.Field("_wantsToExit", _wantsToExit);
+  r.Field("_exitTake", _exitTake);
+  r.Field("_tutorialAllStudentsCount", _tutorialAllStudentsCount);
+  r.Field("_renderers", _renderers);
+  r.Field("_flags", _flags);
+  r.Field("_floors", _floors);
+  r.Field("_materials", _materials);
+  r.Field("_onRoomFreeCustomTargetSetter", _onRoomFreeCustomTargetSetter);
+  r.Field("_upgradedProgress", _upgradedProgress);
+}
+
+void StudentRoom::SetFaculty(FacultyType faculty) {
+  _facultyType = faculty;
+  const FacultyRoomItem* item = nullptr;
+  for (const FacultyRoomItem& i : _materials)
+    if (i.Type == faculty) {
+      item = &i;
+      break;
+    }
+  if (!item) return;
+  int k = 0;
+  for (const auto& renderer : _renderers) {
+    engine::ShapeRenderer* shape = renderer.Get();
+    if (!shape) continue;
+    shape->SetMaterial(item->Material);
+    // The pop settles on the scale recorded before the first pop, so a faculty assigned again
+    // while a pop runs does not leave the renderer a little too large.
+    engine::Transform& tr = shape->GetTransform();
+    TweenExtensions::DoPopUp(tr, kPopDuration, kPopPercent, {}, VectorExtensions::GetSetInitialScale(tr), false, true,
+                             0.75f, 0.25f)
+        .SetDelay(static_cast<float>(k) * kPopStagger);
+    ++k;
+  }
+  for (const auto& floor : _floors)
+    if (auto* shape = floor.Get()) shape->SetMaterial(item->FloorMaterial);
+  for (const auto& flag : _flags)
+    if (auto* shape = flag.Get()) shape->SetMaterial(item->FlagMaterial);
+  _hasInit = true;
+}
+
+void StudentRoom::SetRoomAsFree() {
+  for (const auto& caller : _onRoomFreeCustomTargetSetter)
+    if (ProgressCaller* c = caller.Get()) c->SetCustomTransform(&GetTransform(), 1);
+}
+
+bool StudentRoom::HasUpgraded() const { return SaveFile::Instance().GetProgress(_upgradedProgress) > 0; }
+
+bool StudentRoom::CanAdd(const IStudent& student) const { return _hasInit && student.Faculty() == _facultyType; }
+
+engine::Routine StudentRoom::Activity(engine::Ref<IStudent> student) {
+  if (!student) co_return;
+  student->SetRoom(this);
+  const bool book = engine::Random::Value() > 0.5f;
+  if (book)
+    student->Animations().SetBook(true);
+  else
+    student->Animations().SetFeather(true);
+
+  co_await engine::WaitSeconds(DrawActivityDuration());
+
+  // The tutorial: nobody leaves before enough students came in; the first to finish raises the
+  // wants-to-exit step and the others wait until that student has been taken.
+  if (_allStudentsEnter)
+    co_await engine::WaitUntil([this] { return !_allStudentsEnter || _allStudentsEnter->GetProgress() >= _tutorialAllStudentsCount; });
+  if (_wantsToExit && _wantsToExit->GetProgress() > 0) {
+    if (_exitTake) co_await engine::WaitUntil([this] { return !_exitTake || _exitTake->GetProgress() > 0; });
+  } else if (_wantsToExit && student) {
+    _wantsToExit->Call();
+    if (ProgressCaller* take = _exitTake.Get()) {
+      take->SetCustomTransform(&student->transform(), 1);
+      student->SetTopDownPointerActive(true);
+      student->AddOnTakenNextTime([take = _exitTake] {
+        if (ProgressCaller* c = take.Get()) c->Call();
+      });
+    }
+  }
+  if (!student) co_return;
+
+  // Put the prop away and wait for the layer to ease out. The flag outlives this routine, which
+  // may stop before the callback runs.
+  auto done = std::make_shared<bool>(false);
+  auto onDone = [done] { *done = true; };
+  if (book)
+    student->Animations().SetBook(false, onDone);
+  else
+    student->Animations().SetFeather(false, onDone);
+  co_await engine::WaitUntil([&done] { return *done; });
+  if (!student) co_return;
+
+  student->UpdateActivity();
+  engine::Log::Info(NameOf(*student) + " finished studying in " + GetGameObject().GetName());
+
+  // The seat stays held until the student is taken from it; a leaving student pays then.
+  const engine::Ref<StudentRoom> self(this);
+  student->AddOnTakenNextTime([self, student] {
+    StudentRoom* room = self.Get();
+    IStudent* s = student.Get();
+    if (!room || !s) return;
+    if (s->ActivityType() == StudentActivityType::Exit) room->BaseStudentActivity::GiveTips(*s);
+    if (room->GetGameObject().ActiveInHierarchy()) room->StartCoroutine(room->OnActivityEnds(student));
+  });
+}
+
+}  // namespace game
