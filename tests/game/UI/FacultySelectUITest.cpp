@@ -10,13 +10,13 @@
 #include "engine/Ui/Text.h"
 #include "engine/Ui/UiRaycaster.h"
 #include "game/Scriptables/Events/ProgressEvent.h"
+#include "game/Level/Activities/StudentRoom.h"
 #include "game/UI/FacultySelectUI.h"
 #include "game/Utils/UpgradeWatcher.h"
 #include "tests/game/Units/Students/StudentFixture.h"
 
 using game::FacultySelectUI;
 using game::FacultyType;
-using studenttest::FakeRoom;
 
 namespace {
 
@@ -29,7 +29,7 @@ struct FacultySelectUITest : studenttest::StudentFixture {
   FacultySelectUI* ui = nullptr;
   engine::CanvasGroup* group = nullptr;
   game::ProgressEvent* progress = nullptr;
-  std::vector<FakeRoom*> rooms;
+  std::vector<game::StudentRoom*> rooms;
   int revealsRun = 0;
 
   void Build(const Faculties& selected) {
@@ -44,7 +44,8 @@ struct FacultySelectUITest : studenttest::StudentFixture {
     std::string rooms4;
     for (int i = 0; i < 4; ++i)
       rooms4 += std::string(i ? ", " : "") + R"({"id": "room)" + std::to_string(i) + R"(", "name": "room)" + std::to_string(i) +
-                R"(", "components": [{"type": "FakeRoom"}]})";
+                R"(", "components": [{"type": "StudentRoom", "fields": {
+                  "_materials": [{"FacultyType": "Blue"}, {"FacultyType": "Green"}, {"FacultyType": "Orange"}, {"FacultyType": "Red"}]}}]})";
     const std::string text = R"({"objects": [
       {"name": "Watcher", "components": [{"type": "UpgradeWatcher"}]},
       {"id": "table", "name": "Table", "components": [{"type": "FakeEnterTable"}]},
@@ -70,7 +71,7 @@ struct FacultySelectUITest : studenttest::StudentFixture {
     progress = dynamic_cast<game::ProgressEvent*>(engine::AssetDatabase::Of(engine).Find("ProgressEvent"));
     ASSERT_TRUE(ui && group && progress);
     rooms.clear();
-    for (int i = 0; i < 4; ++i) rooms.push_back(testsupport::FindComponent<FakeRoom>(engine, "room" + std::to_string(i)));
+    for (int i = 0; i < 4; ++i) rooms.push_back(testsupport::FindComponent<game::StudentRoom>(engine, "room" + std::to_string(i)));
     Run(0.1f);  // the manager gives the selected faculties their rooms
   }
   void Raise(const std::string& name) {
@@ -117,8 +118,8 @@ TEST_F(FacultySelectUITest, FirstLevelOfAProgressOffersTwoNewFacultiesAndAPressS
   EXPECT_EQ(Save().selectedFaculties(), (Faculties{FacultyType::Blue, FacultyType::Orange}));
   EXPECT_TRUE(ui->Offer().empty());
   EXPECT_FALSE(ui->IsShown());
-  EXPECT_TRUE(rooms[3]->hasInit);
-  EXPECT_EQ(rooms[3]->faculty, FacultyType::Orange);  // the second position's room
+  EXPECT_TRUE(rooms[3]->HasInit());
+  EXPECT_EQ(rooms[3]->Faculty(), FacultyType::Orange);  // the second position's room
   EXPECT_NE(SavedBytes(), "");
   Run(0.5f);
   EXPECT_EQ(revealsRun, 1);
