@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/Content/FieldReader.h"
@@ -35,6 +36,7 @@ namespace {
 
 constexpr int kMaxFeeCoins = 20;          // flying coins of one fee, at most
 constexpr float kAfterCostumeWait = 0.1f;  // seconds between the costume effect and the faculty
+constexpr float kWaitBesideDistance = 1.5f;  // metres from the full line's last spot to where a newcomer waits
 
 std::string NameOf(IStudent& student) { return student.transform().GetGameObject().GetName(); }
 std::string FacultyName(FacultyType f) { return std::string(EnumNames(f)[static_cast<int>(f)]); }
@@ -239,8 +241,15 @@ engine::Routine EnterTable::EnqueueRoutine(Student& student) {
     if (!waiting) {
       waiting = true;
       engine::Log::Info(NameOf(student) + " waits beside the full enter table queue");
-      if (const engine::Transform* tail = _queuePoints->GetLastPoint())
-        student.MoveTo(tail->Position(), {}, false, glm::quat(1, 0, 0, 0), 0.0f);
+      if (const engine::Transform* tail = _queuePoints->GetLastPoint()) {
+        // On its own side of the spot, so it never stands where the line moves up to.
+        const glm::vec3 spot = tail->Position();
+        glm::vec3 away = student.GetTransform().Position() - spot;
+        away.y = 0;
+        const float length = glm::length(away);
+        const glm::vec3 wait = length > 1e-4f ? spot + away / length * kWaitBesideDistance : spot;
+        student.MoveTo(wait, {}, false, glm::quat(1, 0, 0, 0), 0.0f);
+      }
     }
     co_await engine::WaitUntil([&table, &self] {
       return !self || !table || !table->_queuePoints || table->_queuePoints->HasFreePoints();
