@@ -105,7 +105,7 @@ void EnterTable::Awake() {
 
 void EnterTable::Init(StudentsManager& manager) { _studentsManager = engine::Ref<StudentsManager>(&manager); }
 
-int EnterTable::GetQueueAmount() const { return _queuePoints ? _queuePoints->GetQueueAmount() : 0; }
+int EnterTable::GetQueueAmount() const { return (_queuePoints ? _queuePoints->GetQueueAmount() : 0) + _waitingForSpot; }
 
 // ---- the plate and the queue ----
 
@@ -235,11 +235,16 @@ engine::Routine EnterTable::EnqueueRoutine(Student& student) {
   const engine::Ref<EnterTable> table(this);
   const engine::Ref<IStudent> self = RefTo(static_cast<IStudent*>(&student));
   bool waiting = false;
+  // Counted with the line while it waits, so the train does not keep bringing students.
+  const ScopeExit stopWaiting([table, &waiting] {
+    if (EnterTable* t = table.Get(); t && waiting) --t->_waitingForSpot;
+  });
   while (!_queuePoints->Enqueue(student)) {
     // A full line would leave the student standing wherever it is for good: it waits by the
     // line's last spot and joins as soon as a spot frees.
     if (!waiting) {
       waiting = true;
+      ++_waitingForSpot;
       engine::Log::Info(NameOf(student) + " waits beside the full enter table queue");
       if (const engine::Transform* tail = _queuePoints->GetLastPoint()) {
         // On its own side of the spot, so it never stands where the line moves up to.

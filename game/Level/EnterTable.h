@@ -47,7 +47,7 @@ class EnterTable : public engine::Component {
   // The students manager's calls (virtual so its tests can stand a simpler table in).
   /// Stores the manager (the table reads and reorders its StudentRoomsCached).
   virtual void Init(StudentsManager& manager);
-  /// Students in the entry queue.
+  /// Students in the entry queue, and those waiting beside it for a spot.
   virtual int GetQueueAmount() const;
   /// One more seat of `faculty` is held.
   virtual void AddRent(FacultyType faculty);
@@ -112,6 +112,7 @@ class EnterTable : public engine::Component {
   float _passTime = 0.0f;
   engine::Ref<StudentsManager> _studentsManager;
   std::map<FacultyType, int> _rentsByFaculty;
+  int _waitingForSpot = 0;  // students waiting beside the full line
   engine::ScopedConnection _activatedConnection;
   engine::ScopedConnection _leavedConnection;
   engine::ScopedConnection _startProcessConnection;
