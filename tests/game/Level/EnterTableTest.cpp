@@ -244,11 +244,14 @@ TEST_F(EnterTableTest, AssistantServesAloneWithoutPulsesAndAFullLineWaitsByItsLa
   Build({.selected = {FacultyType::Blue}, .seats = {3}, .spots = 1, .assistant = true, .passCost = 50});
   game::Student& first = Arrive(-1);
   game::Student& second = Arrive(1);
+  ASSERT_TRUE(RunUntil([&] { return log.Contains(engine::LogLevel::Info, "Student1 waits beside the full enter table queue"); }, 2.0f));
+  EXPECT_EQ(table->GetQueueAmount(), 2);  // the train counts the waiting student with the line
   // The second waits beside the only spot without standing on it, so the first reaches the head.
   ASSERT_TRUE(RunUntil([&] { return Waiting(first) && Waiting(second); }, 30.0f));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Student1 waits beside the full enter table queue"));
   EXPECT_EQ(pile->SavedStack(), 100);
   EXPECT_EQ(table->GetRents(FacultyType::Blue), 2);
   EXPECT_EQ(Save().students().size(), 2u);
   EXPECT_EQ(LightPulses(), 0);
+  Run(0.5f);
+  EXPECT_EQ(table->GetQueueAmount(), 0);
 }
