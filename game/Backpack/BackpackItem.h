@@ -91,7 +91,7 @@ class BackpackItem : public VelkBehaviour {
   friend class BackpackController;
   engine::Routine AddFlight(engine::Ref<BackpackController> backpack, std::function<void()> onComplete);
   engine::Routine RemoveFlight(glm::vec3 end, glm::quat rot, bool destroyAtFinish, bool scaleDown,
-                               std::function<void()> onFinish, bool disableAtFinish, float targetScale);
+                               std::function<void()> onFinish, bool disableAtFinish, float targetScale, float moveTime);
   void PreRemove(BackpackController& backpack);
   void Show(bool shown);
   void Detach();

@@ -59,6 +59,8 @@ class MoneyItem : public BackpackItem {
   float _dropHeightMod = 0.5f;                        ///< Height (m) of DropTo's burst point above the end point. Default 0.5.
 
   engine::RoutineHandle _moveRoutine;  // this item's flight (not the base item's routine)
+  engine::Tween _burst;                // the running burst of the flight, killed with it
+  engine::Tween _burstTilt;            // MoveTo's tilt after the burst
   glm::vec3 _initialScale{1.0f};
 };
 

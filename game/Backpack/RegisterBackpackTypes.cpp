@@ -5,8 +5,12 @@
 #include "game/Backpack/BackpackController.h"
 #include "game/Backpack/BackpackItem.h"
 #include "game/Backpack/DropZones/MoneyStack.h"
+#include "game/Backpack/DropZones/MultipleWarehousesDrop.h"
+#include "game/Backpack/DropZones/PlayerInteractionException.h"
 #include "game/Backpack/DropZones/StarsStack.h"
 #include "game/Backpack/DropZones/Warehouse.h"
+#include "game/Backpack/DropZones/WarehouseMaxView.h"
+#include "game/Backpack/MiniMoneyReward.h"
 #include "game/Backpack/MoneyItem.h"
 #include "game/Backpack/ResourceDataSO.h"
 
@@ -21,6 +25,10 @@ void RegisterBackpackTypes(engine::ComponentRegistry& registry) {
   registry.RegisterComponent<Warehouse>("Warehouse");
   registry.RegisterComponent<MoneyStack>("MoneyStack");
   registry.RegisterComponent<StarsStack>("StarsStack");
+  registry.RegisterComponent<MultipleWarehousesDrop>("MultipleWarehousesDrop");
+  registry.RegisterComponent<PlayerInteractionException>("PlayerInteractionException");
+  registry.RegisterComponent<WarehouseMaxView>("WarehouseMaxView");
+  registry.RegisterComponent<MiniMoneyReward>("MiniMoneyReward");
 }
 
 }  // namespace game

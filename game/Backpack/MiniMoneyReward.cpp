@@ -1,0 +1,34 @@
+#include "game/Backpack/MiniMoneyReward.h"
+
+#include "engine/Content/FieldReader.h"
+#include "engine/Content/Template.h"
+#include "engine/Core/Transform.h"
+#include "game/Backpack/detail/SaturatingAdd.h"
+#include "game/Scriptables/MoneySO.h"
+#include "game/Scriptables/References/PlayerRefSO.h"
+#include "game/Units/Player.h"
+
+namespace game {
+
+void MiniMoneyReward::Load(engine::FieldReader& r) {
+  r.Field("_playerRef", _playerRef);
+  r.Field("_ps", _ps);
+  r.Field("_money", _money);
+  r.Field("_giveMoneyIn", _giveMoneyIn);
+  if (_giveMoneyIn < 0) r.Fail("_giveMoneyIn must be at least 0");
+}
+
+void MiniMoneyReward::Give(int amount) {
+  if (amount <= 0) return;
+  Player* player = _playerRef ? _playerRef->Instance() : nullptr;
+  if (_ps && player)
+    engine::Instantiate(*_ps, player->GetTransform().Position(), engine::quat::Euler({-90, 0, 0}));
+  StartCoroutine(GiveRoutine(amount));
+}
+
+engine::Routine MiniMoneyReward::GiveRoutine(int amount) {
+  co_await engine::WaitRealSeconds(_giveMoneyIn);
+  if (_money) _money->SetValue(detail::SaturatingAdd(_money->Value(), amount));
+}
+
+}  // namespace game
