@@ -81,7 +81,7 @@ struct EnterTableTest : studenttest::StudentFixture {
         {"type": "PathPoints", "fields": {"_points": [)" + spotIds + R"(]}}, {"type": "QueuePoints", "fields": {"_pathPoints": "line"}}],
        "children": [)" + spots + R"(]},
       {"id": "pile", "name": "Pile", "position": [0, 0, 3], "components": [
-        {"type": "MoneyStack", "fields": {"_id": "EnterPile", "_intAsset": "Money", "_maxAmount": 50}}]},
+        {"type": "MoneyStack", "fields": {"_id": "EnterPile", "_intAsset": "Money", "_resource": "MoneyResource", "_maxAmount": 50}}]},
       {"id": "plate", "name": "Plate", "position": [3, 0, 0], "components": [
         {"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [2, 1, 2]}}, {"type": "ActivationPlate", "fields": {"_activationTime": 0.2}}]},
       {"id": "holder", "name": "Holder", "position": [-6, 0, 0], "components": [
@@ -192,6 +192,7 @@ TEST_F(EnterTableTest, LeaderOnThePlateAdmitsTheHeadWithItsFeeIntoAFacultyWithAS
   EXPECT_EQ(student.ActivityType(), game::StudentActivityType::Room);
   Run(1.0f);
   EXPECT_LT(glm::distance(hat->Position(), hatHome), 0.01f);
+  EXPECT_EQ(pile->ItemAmount(), 10);  // one coin per money of a small fee
 
   game::SaveFile::DestroyInstance();  // the record is on the disk
   ASSERT_EQ(Save().students().size(), 1u);
@@ -254,4 +255,5 @@ TEST_F(EnterTableTest, AssistantServesAloneWithoutPulsesAndAFullLineWaitsByItsLa
   EXPECT_EQ(LightPulses(), 0);
   Run(0.5f);
   EXPECT_EQ(table->GetQueueAmount(), 0);
+  EXPECT_EQ(pile->ItemAmount(), 40);  // a fee of 50 flies 20 coins
 }

@@ -46,7 +46,7 @@ struct ExitTableTest : studenttest::StudentFixture {
       {"name": "Floor", "components": [{"type": "NavMeshSurface", "fields": {"_size": [60, 0.1, 60]}}]},
       {"name": "Camera", "position": [0, 10, -20], "components": [{"type": "Camera"}]},
       {"id": "pile", "name": "Pile", "position": [0, 0, 3], "components": [
-        {"type": "MoneyStack", "fields": {"_id": "ExitPile", "_intAsset": "Money", "_maxAmount": 50}}]},
+        {"type": "MoneyStack", "fields": {"_id": "ExitPile", "_intAsset": "Money", "_resource": "MoneyResource", "_maxAmount": 50}}]},
       {"id": "plate", "name": "Plate", "position": [3, 0, 0], "components": [
         {"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [2, 1, 2]}}, {"type": "ActivationPlate", "fields": {"_activationTime": 0.2}}]},
       {"id": "upgradedPlate", "position": [6, 0, 0]},
@@ -136,6 +136,7 @@ TEST_F(ExitTableTest, LeaderHandsOverOnlyLeavingStudentsWhoPayTheirRewardAndWalk
 
   ASSERT_TRUE(RunUntil([&] { return manager->GetStudents().size() == 1; }, 20.0f));
   EXPECT_EQ(pile->SavedStack(), 40 + 25 + 25);
+  EXPECT_EQ(pile->ItemAmount(), 30);  // at most 10 coins per reward
   EXPECT_EQ(Save().students().size(), 1u);  // the cooking student's record
   EXPECT_EQ(manager->GetStudents(), (std::vector<game::Student*>{&cooking}));
   const auto lines = std::count_if(log.Entries().begin(), log.Entries().end(), [](const engine::LogEntry& e) {
