@@ -8,7 +8,9 @@
 #include "game/Level/LevelLoader.h"
 #include "game/Level/LevelManager.h"
 #include "game/Level/PathPoints.h"
-#include "game/Level/PlaceholderEnterTable.h"
+#include "game/Level/EnterTable.h"
+#include "game/Level/EnterTableSettingsSO.h"
+#include "game/Level/ExitTable.h"
 #include "game/Level/ProgressCaller.h"
 #include "game/Level/ProgressCallerOnStart.h"
 #include "game/Level/QueuePoints.h"
@@ -29,7 +31,9 @@ void RegisterLevelTypes(engine::ComponentRegistry& registry) {
   registry.RegisterComponent<PathPoints>("PathPoints");
   registry.RegisterComponent<QueuePoints>("QueuePoints");
   registry.RegisterComponent<Train>("Train");
-  registry.RegisterComponent<PlaceholderEnterTable>("PlaceholderEnterTable");
+  registry.RegisterComponent<EnterTable>("EnterTable");
+  registry.RegisterAsset<EnterTableSettingsSO>("EnterTableSettingsSO");
+  registry.RegisterComponent<ExitTable>("ExitTable");
   registry.RegisterComponent<ProgressCallerOnStart>("ProgressCallerOnStart");
   registry.RegisterComponent<ActivationPlate>("ActivationPlate");
   registry.RegisterComponent<StudentsHolder>("StudentsHolder");

@@ -2,6 +2,7 @@
 
 #include "engine/Content/ComponentRegistry.h"
 #include "game/UI/EmojiController.h"
+#include "game/UI/FacultySelectUI.h"
 #include "game/UI/FillBar.h"
 #include "game/UI/FollowersView.h"
 #include "game/UI/KeysView.h"
@@ -19,6 +20,7 @@ void RegisterUITypes(engine::ComponentRegistry& registry) {
   registry.RegisterComponent<EmojiController>("EmojiController");
   registry.RegisterComponent<StudentTopDownPointer>("StudentTopDownPointer");
   registry.RegisterComponent<FollowersView>("FollowersView");
+  registry.RegisterComponent<FacultySelectUI>("FacultySelectUI");
 }
 
 }  // namespace game

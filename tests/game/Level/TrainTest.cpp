@@ -9,7 +9,6 @@
 #include "engine/Core/Random.h"
 #include "engine/Core/Time.h"
 #include "engine/Services/Animator.h"
-#include "game/Level/PlaceholderEnterTable.h"
 #include "game/Level/ProgressCaller.h"
 #include "game/Level/QueuePoints.h"
 #include "game/Level/Train.h"
@@ -28,7 +27,7 @@ const glm::vec3 kStart{-20, 0, -18}, kUnload{0, 0, -18}, kExit{20, 0, -18}, kLan
 struct Layout {
   int spots = 4;
   int min = 4;
-  bool table = false;          // walks go through the placeholder enter table
+  bool table = false;          // walks go through a table that lets the head through
   bool manager = true;
   float dequeueDelay = 0.35f;
 };
@@ -45,6 +44,7 @@ struct TrainTest : testsupport::StateFixture {
     engine::Random::InitState(11);
     engine::RegisterEngineTypes(engine::ComponentRegistry::Instance());
     engine::ComponentRegistry::Instance().RegisterComponent<FakeStudentsManager>("FakeStudentsManager");
+    engine::ComponentRegistry::Instance().RegisterComponent<traintest::PassThroughTable>("PassThroughTable");
     AddAsset<game::ProgressEvent>("Progress");
   }
 
@@ -78,7 +78,7 @@ struct TrainTest : testsupport::StateFixture {
         {"type": "QueuePoints", "fields": {"_pathPoints": "line"}}
       ], "children": [)" + spots + R"(]},
       )" + (l.table ? R"({"id": "table", "name": "Table", "components": [
-        {"type": "PlaceholderEnterTable", "fields": {"_queuePoints": "line", "_leavePoint": "leave", "_dequeueDelay": )" +
+        {"type": "PassThroughTable", "fields": {"_queuePoints": "line", "_leavePoint": "leave", "_dequeueDelay": )" +
                              std::to_string(l.dequeueDelay) + R"(}}]},)" : std::string()) + R"(
       {"id": "manager", "name": "Manager", "components": [{"type": "FakeStudentsManager", "fields": )" +
                              managerFields + R"(}]}
@@ -175,20 +175,18 @@ TEST_F(TrainTest, EightNeededComeInTwoStopsOfFiveThenThree) {
   EXPECT_EQ(manager->Spawned.size(), 8u);
 }
 
-TEST_F(TrainTest, FourSpotLineTakesTheFifthStudentOnceThePlaceholderTableLetsTheHeadThrough) {
+TEST_F(TrainTest, FourSpotLineTakesTheFifthStudentOnceTheTableLetsTheHeadThrough) {
   // The minimum (8) is above the line's spots (4): a stop brings five, one more than fit.
   Build({.spots = 4, .min = 8, .table = true, .dequeueDelay = 3.0f});
   RaiseWork();
   ASSERT_TRUE(RunUntil([&] { return manager->Spawned.size() >= 5; }, 5.0f));
   EXPECT_EQ(FirstLine("arrived"), "Train arrived: 5 of 8 needed students get off");
-  EXPECT_EQ(FirstLine("queued at the enter table"), "Student0 queued at the enter table (1 in line)");
 
   std::vector<FakeStudent*> firstStop(manager->Spawned.begin(), manager->Spawned.begin() + 5);
   auto passed = [&](FakeStudent* s) {
     return std::find(manager->WalksEnded.begin(), manager->WalksEnded.end(), s) != manager->WalksEnded.end();
   };
   ASSERT_TRUE(RunUntil([&] { return std::all_of(firstStop.begin(), firstStop.end(), passed); }, 60.0f));
-  EXPECT_EQ(FirstLine("waits beside the full enter table queue"), "Student4 waits beside the full enter table queue");
   EXPECT_LE(Find("Line")->GetComponent<game::QueuePoints>()->GetQueueAmount(), 4);
   // Let through, they walk on and leave the head spot free.
   EXPECT_EQ(firstStop.front()->Destinations.back(), glm::vec3(0, 0, 5));

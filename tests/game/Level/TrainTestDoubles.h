@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins for the student and the students manager in the train and queue tests: a student
 // that walks straight to where it is sent and records what it was asked, and a manager that
-// spawns such students and sends each one to the enter queue (directly, or through the
-// placeholder enter table).
+// spawns such students and sends each one to the enter queue (directly, or through a table that
+// lets the head of the line through).
 
 #include <cstdlib>
 #include <functional>
@@ -19,7 +19,6 @@
 #include "engine/Core/Time.h"
 #include "engine/Core/Transform.h"
 #include "game/Level/ITrainStudentsManager.h"
-#include "game/Level/PlaceholderEnterTable.h"
 #include "game/Level/QueuePoints.h"
 #include "game/Units/Students/IStudent.h"
 
@@ -87,6 +86,37 @@ class FakeStudent : public engine::Component, public game::IStudent {
   engine::RoutineHandle _move;
 };
 
+/// A table reduced to its line: each student queues (waiting while the line is full), and the
+/// head is let through `_dequeueDelay` seconds after it arrives and walks to `_leavePoint`.
+class PassThroughTable : public engine::Component {
+ public:
+  void Load(engine::FieldReader& r) override {
+    r.Field("_queuePoints", _queuePoints);
+    r.Field("_dequeueDelay", _dequeueDelay);
+    r.Field("_leavePoint", _leavePoint);
+  }
+  int GetQueueAmount() const { return _queuePoints ? _queuePoints->GetQueueAmount() : 0; }
+  engine::Routine Interact(game::IStudent& student) {
+    const engine::Ref<game::IStudent> self = game::RefTo(&student);
+    while (!_queuePoints->Enqueue(student)) {
+      co_await engine::WaitUntil([this, &self] { return !self || _queuePoints->HasFreePoints(); });
+      if (!self) co_return;
+    }
+    co_await engine::WaitUntil([this, &self] { return !self || _queuePoints->IsStarted(*self); });
+    co_await engine::WaitSeconds(_dequeueDelay);
+    if (!self) co_return;
+    _queuePoints->Dequeue(student);
+    if (_leavePoint) student.MoveTo(_leavePoint->Position(), {}, false, glm::quat(1, 0, 0, 0), 0.0f);
+  }
+
+ protected:
+
+ private:
+  engine::Ref<game::QueuePoints> _queuePoints;
+  float _dequeueDelay = 0.35f;
+  engine::Ref<engine::Transform> _leavePoint;
+};
+
 /// Topped up to `_min` students in `_queue`; with `_table` set, each new student's walk is the
 /// table's Interact, otherwise it just joins `_queue`.
 class FakeStudentsManager : public engine::Component, public game::ITrainStudentsManager {
@@ -126,7 +156,7 @@ class FakeStudentsManager : public engine::Component, public game::ITrainStudent
  private:
   int _min = 4;
   engine::Ref<game::QueuePoints> _queue;
-  engine::Ref<game::PlaceholderEnterTable> _table;
+  engine::Ref<PassThroughTable> _table;
 };
 
 }  // namespace traintest

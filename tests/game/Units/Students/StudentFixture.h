@@ -99,6 +99,11 @@ class FakeEnterTable : public game::EnterTable {
   void AddRent(game::FacultyType f) override { rents.push_back(f); }
   void OnFinishedStudy(game::IStudent& s) override { finished.push_back(&s); }
   engine::Routine Interact(game::Student&) override { co_await engine::NextFrame(); }
+
+ protected:
+  // None of the real table's wiring or serving.
+  void Awake() override {}
+  void Update() override {}
 };
 
 struct StudentFixture : ::testing::Test {
