@@ -308,6 +308,18 @@ bool ObjectTreeBuilder::ApplyOverrides(Json& root, const Json& overrides, const 
         (*target)[member] = v;
         continue;
       }
+      // A copy inside the template: its components live in its own template, so the fields go
+      // into that copy's overrides of its root (checked when the inner copy is expanded).
+      if (target->contains("template")) {
+        if (!v.is_object()) {
+          _reader.FailAt(at + PointerStep(std::string_view(member)), "expected an object of field values, got " + Describe(v));
+          return false;
+        }
+        Json& inner = (*target)["overrides"][""][member];
+        if (!inner.is_object()) inner = Json::object();
+        for (auto& [field, fv] : v.items()) inner[field] = fv;
+        continue;
+      }
       // Any other key names a component type of that object: its fields are merged.
       Json* component = nullptr;
       if (auto comps = target->find("components"); comps != target->end() && comps->is_array())

@@ -122,10 +122,10 @@ TEST_F(TemplateCopyTest, CopiesOwnTheirIdsAndTakeTheirPoseOverridesAndExtras) {
 
 TEST_F(TemplateCopyTest, CopiesInsideTemplatesAndRuntimeInstances) {
   Write("templates/Wing.json", R"({"name": "Wing", "children": [
-    {"id": "east", "template": "Room", "position": [5, 0, 0]},
+    {"id": "east", "template": "Room", "position": [5, 0, 0], "overrides": {"door": {"CopyProbe": {"_count": 3}}}},
     {"id": "west", "template": "Room", "position": [-5, 0, 0], "overrides": {"door": {"active": false}}}
   ]})");
-  Write("scenes/S.json", R"({"objects": [{"id": "wing", "template": "Wing"},
+  Write("scenes/S.json", R"({"objects": [{"id": "wing", "template": "Wing", "overrides": {"west": {"CopyProbe": {"_count": 9}}}},
     {"name": "Guard", "components": [{"type": "CopyProbe", "fields": {"_target": "wing/west/door"}}]}]})");
   Scene* scene = engine.Scenes().LoadSceneImmediate("S");
   ASSERT_NE(scene, nullptr);
@@ -135,6 +135,9 @@ TEST_F(TemplateCopyTest, CopiesInsideTemplatesAndRuntimeInstances) {
   ASSERT_NE(westDoor, nullptr);
   EXPECT_FALSE(westDoor->GetGameObject().ActiveSelf());
   EXPECT_EQ(Named(*scene, "Guard")->GetComponent<CopyProbe>()->_target.Get(), &westDoor->GetGameObject());
+  // Overrides reach the root of a copy inside a copy, and a copy inside a copy's own objects.
+  EXPECT_EQ(wing->GetTransform().Find("west")->GetGameObject().GetComponent<CopyProbe>()->_count, 9);
+  EXPECT_EQ(wing->GetTransform().Find("east")->Find("Door")->GetGameObject().GetComponent<CopyProbe>()->_count, 3);
 
   // A template holding copies can itself be instantiated at run time.
   const Template* t = AssetDatabase::Of(engine).FindTemplate("Wing");
