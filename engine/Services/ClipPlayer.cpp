@@ -12,7 +12,7 @@ namespace engine {
 
 void ClipInfo::Load(FieldReader& r) {
   r.Field("Name", Name);
-  r.Field("Length", Length);
+  r.Field("Length", Length, Limit::AtLeast(0));
   r.Field("Loop", Loop);
   Length = std::max(0.0f, Length);
 }

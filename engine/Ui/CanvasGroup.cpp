@@ -8,7 +8,7 @@
 namespace engine {
 
 void CanvasGroup::Load(FieldReader& r) {
-  r.Field("_alpha", _alpha);
+  r.Field("_alpha", _alpha, Limit::Range(0, 1));
   r.Field("_interactable", _interactable);
   r.Field("_blocksRaycasts", _blocksRaycasts);
   r.Field("_ignoreParentGroups", _ignoreParentGroups);

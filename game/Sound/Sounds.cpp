@@ -12,7 +12,7 @@ engine::Ref<Sounds> Sounds::_instance;
 void SoundsData::Load(engine::FieldReader& r) {
   r.Field("Type", Type);
   r.Field("Clip", Clip);
-  r.Field("Volume", Volume);
+  r.Field("Volume", Volume, engine::Limit::Range(0, 1));
 }
 
 void Sounds::Load(engine::FieldReader& r) {
