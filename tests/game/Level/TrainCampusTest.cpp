@@ -48,8 +48,8 @@ TEST(TrainCampus, NewGameTrainArrivesAndStudentsQueueAtTheEnterTable) {
     for (int i = 0; i < 60 * 60; ++i) engine.Step(kFrame);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << log.Entries().front().message;
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
-    // The line's minimum is 8 and the train carries at most 5 at a time.
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Train arrived: 5 of 8 needed students get off"));
+    // The line's minimum is its 6 spots and the train carries at most 5 at a time.
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Train arrived: 5 of 6 needed students get off"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Student0 queued at the enter table (1 in line)"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Student4 queued at the enter table"));
   }
