@@ -469,6 +469,8 @@ TEST_F(ContentTest, HostileSceneTextNeverCrashes) {
       {R"({"objects": [[]]})", "/objects/0: expected an object"},
       {R"({"objects": [{"components": [{"fields": {}}]}]})", "expected a \"type\""},
       {R"({"objects": [{"components": [{"type": "TestProbe", "fields": {"_count": 99999999999}}]}]})", "fits in 32 bits"},
+      {"{\"objects\": [\n  {\"name\": \"1e999 /* 2e999\", // 3e999\n   \"position\": [0, -2e400, 0]}]}",
+       "bad JSON at line 3, column 20: the number -2e400 is too large"},
       {R"({"objects": [{"components": [{"type": "TestProbe", "fields": {"_stops": [1]}}]}]})",
        "/fields/_stops/0: expected an object, got a number (1)"},
       {deep, "nested more than 64 levels"},
