@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -194,13 +195,14 @@ bool NavMeshWorld::Impl::Rebuild() {
   bmax[1] += settings.agentHeight + 1.0f;
   const NavMeshBuildSettings& s = settings;
   tileWorldSize = static_cast<float>(s.tileSize) * s.cellSize;
-  const int tw = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / tileWorldSize)));
-  const int th = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / tileWorldSize)));
-  if (tw * th * kLayersPerTile > (1 << 14)) {
-    Log::Error("Navigation: the walkable surfaces span " + std::to_string(tw) + " x " + std::to_string(th) +
-               " tiles, too many for one navmesh; raise the tile size or the cell size.");
+  // Checked in doubles before any count becomes an int: far-apart or huge surfaces overflow them.
+  if (std::string why; !FitsOneNavMesh(static_cast<double>(bmax[0]) - bmin[0], static_cast<double>(bmax[2]) - bmin[2],
+                                       s, why)) {
+    Log::Error("Navigation: the walkable surfaces together " + why + "; no navmesh is built.");
     return false;
   }
+  const int tw = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / tileWorldSize)));
+  const int th = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / tileWorldSize)));
 
   dtTileCacheParams tcp{};
   dtVcopy(tcp.orig, bmin);
@@ -578,6 +580,29 @@ void NavMeshWorld::Frame(float dt, float /*unscaledDt*/) {
   m.crowd->update(dt, nullptr);
   for (NavMeshAgent* a : m.agents)
     if (a->_crowdIndex >= 0) m.AfterCrowdUpdate(*a, dt);
+}
+
+bool NavMeshWorld::FitsOneNavMesh(double width, double length, const NavMeshBuildSettings& settings, std::string& why) {
+  static_assert(kMaxTiles * kLayersPerTile <= (1 << 14), "tile refs take at most 14 bits of a polygon ref");
+  const double tile = static_cast<double>(settings.tileSize) * settings.cellSize;
+  auto metres = [](double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", v);
+    return std::string(buffer);
+  };
+  if (!std::isfinite(width) || !std::isfinite(length) || !(tile > 0)) {
+    why = "span a size that is not a finite number of metres";
+    return false;
+  }
+  const double tiles = std::max(1.0, std::ceil(std::fabs(width) / tile)) * std::max(1.0, std::ceil(std::fabs(length) / tile));
+  if (tiles <= kMaxTiles) return true;
+  const double side = std::floor(std::sqrt(static_cast<double>(kMaxTiles))) * tile;
+  char count[32];
+  std::snprintf(count, sizeof count, "%.0f", tiles);
+  why = "span " + metres(std::fabs(width)) + " x " + metres(std::fabs(length)) + " m, which needs " + count +
+        " tiles of " + metres(tile) + " m; a navmesh holds at most " + std::to_string(kMaxTiles) + " tiles (for example " +
+        metres(side) + " x " + metres(side) + " m; larger tiles need a larger tileSize or cellSize)";
+  return false;
 }
 
 void NavMeshWorld::SetBuildSettings(const NavMeshBuildSettings& settings) {
