@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <DetourCommon.h>
@@ -344,9 +345,32 @@ detail::CarveShape NavMeshWorld::Impl::ShapeOf(const NavMeshObstacle& o) const {
   return s;
 }
 
+double NavMeshWorld::Impl::PieceCount(const detail::CarveShape& shape) const {
+  if (!shape.carve) return 0;
+  // As MakePieces cuts, in doubles: a huge obstacle must not overflow the counts.
+  const double T = static_cast<double>(settings.tileSize) * settings.cellSize;
+  const double maxHalf = T / 8.0;
+  const double r = settings.agentRadius;
+  auto cuts = [&](double half) { return std::max(1.0, std::ceil(half / maxHalf)); };
+  double n;
+  if (shape.capsule) {
+    const double R = static_cast<double>(shape.half.x) + r;
+    n = R <= 0.45 * T ? 1.0 : cuts(R) * cuts(R);
+  } else {
+    n = cuts(static_cast<double>(shape.half.x) + r) * cuts(static_cast<double>(shape.half.z) + r);
+  }
+  return std::isfinite(n) ? n : std::numeric_limits<double>::infinity();
+}
+
 void NavMeshWorld::Impl::MakePieces(const detail::CarveShape& shape, std::vector<detail::CarvePiece>& out) const {
   out.clear();
   if (!shape.carve) return;
+  if (!(PieceCount(shape) <= settings.maxObstaclePieces)) {
+    Log::Error("Navigation: an obstacle of " + std::to_string(2.0 * shape.half.x) + " x " + std::to_string(2.0 * shape.half.z) +
+               " m would be cut into more pieces than NavMeshBuildSettings::maxObstaclePieces (" +
+               std::to_string(settings.maxObstaclePieces) + "); it is not carved.");
+    return;
+  }
   const float T = static_cast<float>(settings.tileSize) * settings.cellSize;
   const float r = settings.agentRadius;
   // An agent standing at floor height h fills [h, h + agentHeight]: it cannot stand where that
