@@ -58,7 +58,11 @@ TEST_F(ServicesClipPlayer, UnknownClipIsRefusedAndLoggedOnce) {
   }
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "no clip 'close'"));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "no clip 'shut'"));
-  EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 2) << [&] {
+    std::string all;
+    for (const LogEntry& e : log.Entries()) all += "\n" + e.message;
+    return all;
+  }();
   EXPECT_FALSE(player->IsPlaying());
 
   ClipPlayer& other = engine.CreateGameObject("Other").AddComponent<ClipPlayer>();
