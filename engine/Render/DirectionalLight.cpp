@@ -22,7 +22,6 @@ void DirectionalLight::Load(FieldReader& r) {
   r.Field("_color", _color, Limit::Range(0, 1));
   r.Field("_intensity", _intensity, Limit::AtLeast(0));
   r.Field("_ambient", _ambient, Limit::Range(0, 1));
-  _intensity = std::max(0.0f, _intensity);
 }
 
 }  // namespace engine

@@ -14,7 +14,6 @@ void AudioSource::Load(FieldReader& r) {
   r.Field("_pitch", _pitch);
   r.Field("_loop", _loop);
   r.Field("_playOnAwake", _playOnAwake);
-  _volume = std::clamp(_volume, 0.0f, 1.0f);
 }
 
 void AudioSource::OnEnable() {

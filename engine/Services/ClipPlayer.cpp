@@ -30,7 +30,6 @@ void ClipInfo::Load(FieldReader& r) {
   r.Field("Name", Name);
   r.Field("Length", Length, Limit::AtLeast(0));
   r.Field("Loop", Loop);
-  Length = std::max(0.0f, Length);
 }
 
 void ClipPlayer::Load(FieldReader& r) {

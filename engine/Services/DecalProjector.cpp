@@ -10,7 +10,6 @@ void DecalProjector::Load(FieldReader& r) {
   r.Field("_material", _material);
   r.Field("_size", _size);
   r.Field("_fadeFactor", _fadeFactor, Limit::Range(0, 1));
-  _fadeFactor = std::clamp(_fadeFactor, 0.0f, 1.0f);
 }
 
 void DecalProjector::SetFadeFactor(float fade) { _fadeFactor = std::clamp(fade, 0.0f, 1.0f); }

@@ -12,7 +12,6 @@ void ParticleSystem::Load(FieldReader& r) {
   r.Field("_playOnAwake", _playOnAwake);
   r.Field("_loop", _loop);
   r.Field("_duration", _duration, Limit::AtLeast(0));
-  _duration = std::max(0.0f, _duration);
 }
 
 void ParticleSystem::OnEnable() {
