@@ -11,6 +11,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Scenes/Scene.h"
 #include "engine/Scenes/SceneManager.h"
+#include "engine/Services/RecordingAudioDevice.h"
 
 #ifndef MAGICSCHOOL_CONTENT_DIR
 #define MAGICSCHOOL_CONTENT_DIR "content"
@@ -111,6 +112,9 @@ std::optional<std::vector<std::string>> ContentLoader::LoadBuildList(const std::
 
 bool InstallContent(Engine& engine, const std::filesystem::path& root) {
   AssetDatabase::Of(engine).SetRoot(root);
+  // Headless, clips are still looked up among the content's sound files, so a missing one is
+  // reported as the desktop's sound device reports it.
+  if (auto* headless = dynamic_cast<RecordingAudioDevice*>(&AudioDevice::Of(engine))) headless->SetClipFolder(root / "audio");
   engine.Scenes().SetSceneSource(&ContentLoader::LoadScene);
   auto scenes = ContentLoader::LoadBuildList(root);
   if (!scenes) return false;

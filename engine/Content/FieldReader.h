@@ -6,6 +6,8 @@
 //     r.Field("_target", _target);        // Ref<Transform>: an object id of the same scene/template
 //     r.Field("_prices", _prices);        // PriceListSO*: a data asset by name
 //     r.Field("_items", _items);          // std::vector<PriceItem>: records with their own Load
+//     r.Field("_volume", _volume, Limit::Range(0, 1));   // the limit its comment states
+//     r.Field("_rows", _rows, Length::AtLeast(1));        // an array that must not be empty
 //   }
 //
 // Formats: numbers; strings; vectors as [x, y(, z(, w))]; rotations as Euler degrees [x, y, z];
@@ -13,9 +15,13 @@
 // names (an ADL function `EnumNames(E)` returning a span of names), as a name.
 // A wrong type, an unknown field (a typo), or a reference that does not resolve makes the load
 // fail with the file, the JSON location and what was expected; the reader records the first
-// error and ignores the rest of the file's fields.
+// error and ignores the rest of the file's fields. So does a number outside the field's Limit
+// (each element of a vector, colour or array of numbers is checked) and an array whose length
+// is outside its Length.
 
+#include <climits>
 #include <concepts>
+#include <limits>
 #include <functional>
 #include <span>
 #include <string>
@@ -38,6 +44,41 @@ class DataAsset;
 class Template;
 class GameObject;
 class Component;
+
+/// The range a designer number must lie in: the limit written in the field's comment, checked as
+/// the content loads. Bounds are inclusive unless made with Above or Below.
+struct Limit {
+  static constexpr double kNone = std::numeric_limits<double>::infinity();
+  double min = -kNone;
+  double max = kNone;
+  bool excludesMin = false;
+  bool excludesMax = false;
+
+  static constexpr Limit AtLeast(double min) { return {min, kNone, false, false}; }
+  static constexpr Limit Above(double min) { return {min, kNone, true, false}; }
+  static constexpr Limit AtMost(double max) { return {-kNone, max, false, false}; }
+  static constexpr Limit Below(double max) { return {-kNone, max, false, true}; }
+  static constexpr Limit Range(double min, double max) { return {min, max, false, false}; }
+
+  /// NaN is never allowed.
+  bool Allows(double v) const;
+  /// ">= 0", "> 0", "<= 99", "0 to 1": the allowed range as messages show it.
+  std::string Text() const;
+};
+
+/// How many elements an array field must hold.
+struct Length {
+  int min = 0;
+  int max = INT_MAX;
+
+  static constexpr Length AtLeast(int min) { return {min, INT_MAX}; }
+  static constexpr Length AtMost(int max) { return {0, max}; }
+  static constexpr Length Range(int min, int max) { return {min, max}; }
+
+  bool Allows(int n) const { return n >= min && n <= max; }
+  /// "at least 1", "at most 8", "2 to 4".
+  std::string Text() const;
+};
 
 /// What a reference field asks for; `accept` takes a candidate and returns false when it is of
 /// the wrong kind. For a scene object id the reader offers the game object, then its transform,
@@ -80,11 +121,27 @@ class FieldReader {
   virtual bool Has(std::string_view name) const = 0;
   /// Records a designer error at the current location (for checks a Load makes itself).
   virtual void Fail(std::string_view message) = 0;
+  /// Records a designer error at member `name` of the current node (its element `element` when
+  /// that is 0 or more).
+  virtual void FailField(std::string_view name, std::string_view message, int element = -1) = 0;
   virtual bool Failed() const = 0;
 
   // ---- typed front end ----
   template <class T>
   bool Field(std::string_view name, T& v);
+  /// A number (or vector, colour, or array of numbers: each element) that must lie in `limit`.
+  /// A value outside it fails the load; the field then keeps what was read.
+  template <class T>
+  bool Field(std::string_view name, T& v, const Limit& limit);
+  /// An array whose length must lie in `length`; an absent array is not checked.
+  template <class T, class A>
+  bool Field(std::string_view name, std::vector<T, A>& v, const Length& length);
+
+ private:
+  // Checks `value`, read as `text` from member `name` (element `element`), against `limit`.
+  bool CheckLimit(std::string_view name, double value, const std::string& text, const Limit& limit, int element);
+  template <class T>
+  bool CheckLimits(std::string_view name, const T& v, const Limit& limit);
 };
 
 namespace detail {
@@ -98,6 +155,13 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+/// A number as a designer wrote it: the shortest text that reads back as the same value.
+std::string NumberText(double v);
+std::string NumberText(float v);
+std::string NumberText(long long v);
+inline std::string NumberText(int v) { return NumberText(static_cast<long long>(v)); }
+/// "expected an array of at least 1 element, got 0".
+std::string LengthMessage(const Length& length, int n);
 template <class T>
 struct IsRef : std::false_type {};
 template <class T>
@@ -178,6 +242,47 @@ bool FieldReader::Field(std::string_view name, T& v) {
     static_assert(sizeof(T) == 0, "FieldReader cannot read this type; give it a Load(FieldReader&)");
     return false;
   }
+}
+
+template <class T>
+bool FieldReader::Field(std::string_view name, T& v, const Limit& limit) {
+  if (!Field(name, v)) return false;
+  return CheckLimits(name, v, limit);
+}
+
+template <class T>
+bool FieldReader::CheckLimits(std::string_view name, const T& v, const Limit& limit) {
+  if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+    return CheckLimit(name, static_cast<double>(v), detail::NumberText(v), limit, -1);
+  } else if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>) {
+    for (int i = 0; i < T::length(); ++i)
+      if (!CheckLimit(name, v[i], detail::NumberText(v[i]), limit, i)) return false;
+    return true;
+  } else if constexpr (std::is_same_v<T, Color>) {
+    const float channels[4] = {v.r, v.g, v.b, v.a};
+    for (int i = 0; i < 4; ++i)
+      if (!CheckLimit(name, channels[i], detail::NumberText(channels[i]), limit, i)) return false;
+    return true;
+  } else if constexpr (detail::IsVector<T>::value && std::is_arithmetic_v<typename T::value_type>) {
+    for (std::size_t i = 0; i < v.size(); ++i)
+      if (!CheckLimit(name, static_cast<double>(v[i]), detail::NumberText(v[i]), limit, static_cast<int>(i)))
+        return false;
+    return true;
+  } else {
+    static_assert(sizeof(T) == 0, "a Limit applies to numbers, vectors, colours and arrays of numbers");
+    return false;
+  }
+}
+
+template <class T, class A>
+bool FieldReader::Field(std::string_view name, std::vector<T, A>& v, const Length& length) {
+  const int n = ArraySize(name);
+  if (n < 0) return false;
+  if (!length.Allows(n)) {
+    FailField(name, detail::LengthMessage(length, n));
+    return false;
+  }
+  return Field(name, v);
 }
 
 }  // namespace engine

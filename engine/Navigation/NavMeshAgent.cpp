@@ -462,7 +462,7 @@ void NavMeshAgent::Load(FieldReader& r) {
   r.Field("_height", _height);
   r.Field("_autoBraking", _autoBraking);
   r.Field("_obstacleAvoidanceType", _obstacleAvoidanceType);
-  r.Field("_avoidancePriority", _avoidancePriority);
+  r.Field("_avoidancePriority", _avoidancePriority, Limit::Range(0, 99));
   r.Field("_updateRotation", _updateRotation);
 }
 

@@ -1,5 +1,9 @@
 #include "engine/Navigation/NavMeshObstacle.h"
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "engine/Content/FieldReader.h"
 #include "engine/Core/Engine.h"
 #include "engine/Navigation/NavMeshWorld.h"
@@ -18,6 +22,16 @@ void NavMeshObstacle::Load(FieldReader& r) {
   r.Field("_center", _center);
   r.Field("_radius", _radius);
   r.Field("_carve", _carve);
+  // As placed (transforms are set before fields are read), it must fit the carving's budget.
+  NavMeshWorld& world = Engine::Current().System<NavMeshWorld>();
+  const int most = world.BuildSettings().maxObstaclePieces;
+  if (const double pieces = world._impl->PieceCount(world._impl->ShapeOf(*this)); !(pieces <= most)) {
+    char count[48] = "countless";
+    if (std::isfinite(pieces)) std::snprintf(count, sizeof count, "%.0f", pieces);
+    r.FailField(_shape == NavMeshObstacleShape::Capsule ? "_radius" : "_size",
+                std::string("this obstacle would be cut into ") + count + " pieces; the navmesh carves at most " +
+                    std::to_string(most) + " at once (NavMeshBuildSettings::maxObstaclePieces)");
+  }
 }
 
 void NavMeshObstacle::SetShape(NavMeshObstacleShape shape) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <DetourCommon.h>
@@ -194,13 +196,14 @@ bool NavMeshWorld::Impl::Rebuild() {
   bmax[1] += settings.agentHeight + 1.0f;
   const NavMeshBuildSettings& s = settings;
   tileWorldSize = static_cast<float>(s.tileSize) * s.cellSize;
-  const int tw = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / tileWorldSize)));
-  const int th = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / tileWorldSize)));
-  if (tw * th * kLayersPerTile > (1 << 14)) {
-    Log::Error("Navigation: the walkable surfaces span " + std::to_string(tw) + " x " + std::to_string(th) +
-               " tiles, too many for one navmesh; raise the tile size or the cell size.");
+  // Checked in doubles before any count becomes an int: far-apart or huge surfaces overflow them.
+  if (std::string why; !FitsOneNavMesh(static_cast<double>(bmax[0]) - bmin[0], static_cast<double>(bmax[2]) - bmin[2],
+                                       s, why)) {
+    Log::Error("Navigation: the walkable surfaces together " + why + "; no navmesh is built.");
     return false;
   }
+  const int tw = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / tileWorldSize)));
+  const int th = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / tileWorldSize)));
 
   dtTileCacheParams tcp{};
   dtVcopy(tcp.orig, bmin);
@@ -342,9 +345,32 @@ detail::CarveShape NavMeshWorld::Impl::ShapeOf(const NavMeshObstacle& o) const {
   return s;
 }
 
+double NavMeshWorld::Impl::PieceCount(const detail::CarveShape& shape) const {
+  if (!shape.carve) return 0;
+  // As MakePieces cuts, in doubles: a huge obstacle must not overflow the counts.
+  const double T = static_cast<double>(settings.tileSize) * settings.cellSize;
+  const double maxHalf = T / 8.0;
+  const double r = settings.agentRadius;
+  auto cuts = [&](double half) { return std::max(1.0, std::ceil(half / maxHalf)); };
+  double n;
+  if (shape.capsule) {
+    const double R = static_cast<double>(shape.half.x) + r;
+    n = R <= 0.45 * T ? 1.0 : cuts(R) * cuts(R);
+  } else {
+    n = cuts(static_cast<double>(shape.half.x) + r) * cuts(static_cast<double>(shape.half.z) + r);
+  }
+  return std::isfinite(n) ? n : std::numeric_limits<double>::infinity();
+}
+
 void NavMeshWorld::Impl::MakePieces(const detail::CarveShape& shape, std::vector<detail::CarvePiece>& out) const {
   out.clear();
   if (!shape.carve) return;
+  if (!(PieceCount(shape) <= settings.maxObstaclePieces)) {
+    Log::Error("Navigation: an obstacle of " + std::to_string(2.0 * shape.half.x) + " x " + std::to_string(2.0 * shape.half.z) +
+               " m would be cut into more pieces than NavMeshBuildSettings::maxObstaclePieces (" +
+               std::to_string(settings.maxObstaclePieces) + "); it is not carved.");
+    return;
+  }
   const float T = static_cast<float>(settings.tileSize) * settings.cellSize;
   const float r = settings.agentRadius;
   // An agent standing at floor height h fills [h, h + agentHeight]: it cannot stand where that
@@ -578,6 +604,29 @@ void NavMeshWorld::Frame(float dt, float /*unscaledDt*/) {
   m.crowd->update(dt, nullptr);
   for (NavMeshAgent* a : m.agents)
     if (a->_crowdIndex >= 0) m.AfterCrowdUpdate(*a, dt);
+}
+
+bool NavMeshWorld::FitsOneNavMesh(double width, double length, const NavMeshBuildSettings& settings, std::string& why) {
+  static_assert(kMaxTiles * kLayersPerTile <= (1 << 14), "tile refs take at most 14 bits of a polygon ref");
+  const double tile = static_cast<double>(settings.tileSize) * settings.cellSize;
+  auto metres = [](double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", v);
+    return std::string(buffer);
+  };
+  if (!std::isfinite(width) || !std::isfinite(length) || !(tile > 0)) {
+    why = "span a size that is not a finite number of metres";
+    return false;
+  }
+  const double tiles = std::max(1.0, std::ceil(std::fabs(width) / tile)) * std::max(1.0, std::ceil(std::fabs(length) / tile));
+  if (tiles <= kMaxTiles) return true;
+  const double side = std::floor(std::sqrt(static_cast<double>(kMaxTiles))) * tile;
+  char count[32];
+  std::snprintf(count, sizeof count, "%.0f", tiles);
+  why = "span " + metres(std::fabs(width)) + " x " + metres(std::fabs(length)) + " m, which needs " + count +
+        " tiles of " + metres(tile) + " m; a navmesh holds at most " + std::to_string(kMaxTiles) + " tiles (for example " +
+        metres(side) + " x " + metres(side) + " m; larger tiles need a larger tileSize or cellSize)";
+  return false;
 }
 
 void NavMeshWorld::SetBuildSettings(const NavMeshBuildSettings& settings) {

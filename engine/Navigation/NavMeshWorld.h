@@ -8,6 +8,7 @@
 // woke). Obstacle changes re-carve only the tiles they touch, a few per frame.
 
 #include <memory>
+#include <string>
 
 #include <glm/vec3.hpp>
 
@@ -37,6 +38,12 @@ struct NavMeshBuildSettings {
 
 class NavMeshWorld final : public EngineSystem {
  public:
+  /// The most tiles (each tileSize × cellSize metres square) one navmesh holds.
+  static constexpr int kMaxTiles = 4096;
+  /// Whether a walkable area spanning `width` × `length` metres (x, z) fits one navmesh built
+  /// with `settings`. When it does not (or a span is not finite), `why` names the limit.
+  static bool FitsOneNavMesh(double width, double length, const NavMeshBuildSettings& settings, std::string& why);
+
   explicit NavMeshWorld(Engine& engine);
   ~NavMeshWorld() override;
   NavMeshWorld(const NavMeshWorld&) = delete;

@@ -7,6 +7,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/Core/Log.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Physics/Rigidbody.h"
 
@@ -117,6 +118,34 @@ struct PhysicsWorld::Impl {
   std::map<std::uint64_t, Rigidbody*> bodies;
   bool structureChanged = false;
   std::vector<Pair> pairs;  // overlapping trigger pairs of the last step, by key
+  bool warnedContacts = false;  // the last step had too many contact pairs to solve
+  bool warnedTriggers = false;
+
+  // Whether the pairs Box2D would make contacts for (fixtures on two bodies, one dynamic, whose
+  // broad-phase boxes overlap) stay within kMaxContactPairs; counting stops at the limit.
+  bool ContactPairsWithinLimit() {
+    struct Count final : b2QueryCallback {
+      Count(const b2Fixture* f, long long* n) : self(f), pairs(n) {}
+      const b2Fixture* self;
+      long long* pairs;
+      bool ReportFixture(b2Fixture* other) override {
+        const b2Body* a = self->GetBody();
+        const b2Body* b = other->GetBody();
+        if (a == b) return true;
+        if (b->GetType() == b2_dynamicBody && b < a) return true;  // counted from the other side
+        return ++*pairs <= kMaxContactPairs;
+      }
+    };
+    long long pairs = 0;
+    for (b2Body* body = world.GetBodyList(); body && pairs <= kMaxContactPairs; body = body->GetNext()) {
+      if (body->GetType() != b2_dynamicBody) continue;
+      for (b2Fixture* f = body->GetFixtureList(); f && pairs <= kMaxContactPairs; f = f->GetNext()) {
+        Count count(f, &pairs);
+        world.QueryAABB(&count, f->GetAABB(0));
+      }
+    }
+    return pairs <= kMaxContactPairs;
+  }
 
   ColliderRecord* Find(const Collider* c) {
     if (!c) return nullptr;
@@ -315,13 +344,20 @@ struct PhysicsWorld::Impl {
           if (!b2TestOverlap(self->aabb, other->aabb) || !Overlaps(*self, *other)) return true;
           std::uint64_t a = self->collider->GetInstanceID(), b = other->collider->GetInstanceID();
           out->emplace_back(std::min(a, b), std::max(a, b));
-          return true;
+          return out->size() < static_cast<std::size_t>(2 * kMaxTriggerPairs);  // each pair may come twice
         }
       } query{this, &rec, &found};
       tree.Query(&query, rec.aabb);
+      if (found.size() >= static_cast<std::size_t>(2 * kMaxTriggerPairs)) break;
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
+    const bool tooMany = found.size() > static_cast<std::size_t>(kMaxTriggerPairs);
+    if (tooMany) found.resize(static_cast<std::size_t>(kMaxTriggerPairs));
+    if (tooMany && !warnedTriggers)
+      Log::Error("Physics: more than " + std::to_string(kMaxTriggerPairs) +
+                 " trigger pairs overlap at once; only the first are reported until fewer overlap.");
+    warnedTriggers = tooMany;
     return found;
   }
 
@@ -400,7 +436,17 @@ void PhysicsWorld::FixedStep(float dt) {
   w.PushBodies(dt);
   for (auto& [id, rec] : w.colliders) w.SyncFixture(rec);
   w.structureChanged = false;
-  if (dt > 0) w.world.Step(dt, kVelocityIterations, kPositionIterations);
+  if (dt > 0) {
+    if (w.ContactPairsWithinLimit()) {
+      w.warnedContacts = false;
+      w.world.Step(dt, kVelocityIterations, kPositionIterations);
+    } else if (!w.warnedContacts) {
+      w.warnedContacts = true;
+      Log::Error("Physics: more than " + std::to_string(kMaxContactPairs) +
+                 " pairs of colliders overlap where one moves by physics, more than one step can solve; "
+                 "the bodies stand still until they part.");
+    }
+  }
   w.PullBodies();
   w.RefreshAllOverlaps();
   w.UpdateTriggers();

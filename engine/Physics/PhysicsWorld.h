@@ -35,6 +35,14 @@ class Rigidbody;
 
 class PhysicsWorld final : public EngineSystem {
  public:
+  /// Most pairs of overlapping colliders on two bodies, one of them dynamic, that a step solves.
+  /// Box2D sizes its solver buffers in 32-bit bytes and crashes past about 13 million contacts
+  /// (some 5,000 dynamic bodies piled on one spot); with more candidate pairs than this the step
+  /// is not solved (bodies stand still, logged once) until they part.
+  static constexpr int kMaxContactPairs = 1'000'000;
+  /// Most overlapping trigger pairs reported in one step; the rest wait (logged once).
+  static constexpr int kMaxTriggerPairs = 1'000'000;
+
   explicit PhysicsWorld(Engine& engine);
   ~PhysicsWorld() override;
 

@@ -25,7 +25,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::Load(FieldReader& r) {
-  r.Field("_mass", _mass);
+  r.Field("_mass", _mass, Limit::Above(0));
   r.Field("_isKinematic", _isKinematic);
   r.Field("_drag", _drag);
   r.Field("_angularDrag", _angularDrag);

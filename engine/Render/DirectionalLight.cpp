@@ -19,10 +19,9 @@ DirectionalLight* DirectionalLight::Main() {
 }
 
 void DirectionalLight::Load(FieldReader& r) {
-  r.Field("_color", _color);
-  r.Field("_intensity", _intensity);
-  r.Field("_ambient", _ambient);
-  _intensity = std::max(0.0f, _intensity);
+  r.Field("_color", _color, Limit::Range(0, 1));
+  r.Field("_intensity", _intensity, Limit::AtLeast(0));
+  r.Field("_ambient", _ambient, Limit::Range(0, 1));
 }
 
 }  // namespace engine

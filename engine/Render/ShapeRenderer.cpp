@@ -47,11 +47,10 @@ std::span<const std::string_view> EnumNames(PrimitiveShape) {
 
 void ShapeRenderer::Load(FieldReader& r) {
   r.Field("_shape", _shape);
-  r.Field("_color", _color);
+  r.Field("_color", _color, Limit::Range(0, 1));
   r.Field("_material", _material);
-  r.Field("_size", _size);
+  r.Field("_size", _size, Limit::AtLeast(0));
   r.Field("_offset", _offset);
-  if (_size.x < 0 || _size.y < 0 || _size.z < 0) r.Fail("ShapeRenderer _size needs every extent >= 0");
 }
 
 Color ShapeRenderer::EffectiveColor() const {

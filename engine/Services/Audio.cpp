@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "engine/Core/Engine.h"
+#include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 #include "engine/Services/RecordingAudioDevice.h"
 
 namespace engine {
 
-IAudioDevice& AudioDevice::Get() {
-  return Engine::Current().Services().GetOr<IAudioDevice>(
+IAudioDevice& AudioDevice::Get() { return Of(Engine::Current()); }
+
+IAudioDevice& AudioDevice::Of(Engine& engine) {
+  return engine.Services().GetOr<IAudioDevice>(
       []() -> std::shared_ptr<IAudioDevice> { return std::make_shared<RecordingAudioDevice>(); });
 }
 
@@ -26,11 +29,22 @@ namespace {
 double Now() { return Engine::TryCurrent() ? Time::UnscaledTime() : 0.0; }
 }  // namespace
 
+void RecordingAudioDevice::CheckClip(std::string_view clip) {
+  if (_clipFolder.empty() || clip.empty() || !_checkedClips.insert(std::string(clip)).second) return;
+  std::filesystem::path path = _clipFolder / std::string(clip);
+  if (!path.has_extension()) path += ".wav";
+  if (std::error_code ec; !std::filesystem::is_regular_file(path, ec))
+    Log::Warning("sound: clip '" + std::string(clip) + "' cannot be played (" + path.string() +
+                 ": file not found); it stays silent");
+}
+
 void RecordingAudioDevice::PlayOneShot(std::string_view clip, float volume, float pitch, std::uint64_t sourceId) {
+  CheckClip(clip);
   _calls.push_back({AudioCall::Kind::PlayOneShot, std::string(clip), volume, pitch, false, sourceId, Now()});
 }
 
 void RecordingAudioDevice::Play(std::string_view clip, bool loop, float volume, float pitch, std::uint64_t sourceId) {
+  CheckClip(clip);
   double now = Now();
   _calls.push_back({AudioCall::Kind::Play, std::string(clip), volume, pitch, loop, sourceId, now});
   // A pitch at or below zero never reaches the clip's end in this model; only Stop ends it.

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Engine;
+
 class IAudioDevice {
  public:
   virtual ~IAudioDevice() = default;
@@ -32,6 +34,7 @@ class AudioDevice {
  public:
   /// The current engine's device; a RecordingAudioDevice is made on first use.
   static IAudioDevice& Get();
+  static IAudioDevice& Of(Engine& engine);
   static void Set(std::shared_ptr<IAudioDevice> device);
 };
 

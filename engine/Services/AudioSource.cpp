@@ -10,11 +10,10 @@ namespace engine {
 
 void AudioSource::Load(FieldReader& r) {
   r.Field("_clip", _clip);
-  r.Field("_volume", _volume);
+  r.Field("_volume", _volume, Limit::Range(0, 1));
   r.Field("_pitch", _pitch);
   r.Field("_loop", _loop);
   r.Field("_playOnAwake", _playOnAwake);
-  _volume = std::clamp(_volume, 0.0f, 1.0f);
 }
 
 void AudioSource::OnEnable() {

@@ -2,19 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <set>
+#include <string>
 
 #include "engine/Content/FieldReader.h"
+#include "engine/Core/Engine.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 
 namespace engine {
 
+namespace {
+// Clip names already reported missing in this engine: a code path asking for one every frame
+// reports it once, not at every play.
+struct MissingClips {
+  std::set<std::string, std::less<>> names;
+};
+bool FirstReportOf(std::string_view name) {
+  auto& missing = Engine::Current().Services().GetOr<MissingClips>([] { return std::make_shared<MissingClips>(); });
+  return missing.names.emplace(name).second;
+}
+}  // namespace
+
 void ClipInfo::Load(FieldReader& r) {
   r.Field("Name", Name);
-  r.Field("Length", Length);
+  r.Field("Length", Length, Limit::AtLeast(0));
   r.Field("Loop", Loop);
-  Length = std::max(0.0f, Length);
 }
 
 void ClipPlayer::Load(FieldReader& r) {
@@ -57,7 +72,8 @@ bool ClipPlayer::Play() {
 bool ClipPlayer::Play(std::string_view name) {
   int i = IndexOf(name);
   if (i < 0) {
-    Log::Warning("ClipPlayer on '" + GetGameObject().GetName() + "': no clip '" + std::string(name) + "'");
+    if (FirstReportOf(name))
+      Log::Warning("ClipPlayer on '" + GetGameObject().GetName() + "': no clip '" + std::string(name) + "'");
     return false;
   }
   _queue.clear();
@@ -68,7 +84,8 @@ bool ClipPlayer::Play(std::string_view name) {
 bool ClipPlayer::PlayQueued(std::string_view name) {
   int i = IndexOf(name);
   if (i < 0) {
-    Log::Warning("ClipPlayer on '" + GetGameObject().GetName() + "': no clip '" + std::string(name) + "' to queue");
+    if (FirstReportOf(name))
+      Log::Warning("ClipPlayer on '" + GetGameObject().GetName() + "': no clip '" + std::string(name) + "' to queue");
     return false;
   }
   Advance();

@@ -9,8 +9,7 @@ namespace engine {
 void DecalProjector::Load(FieldReader& r) {
   r.Field("_material", _material);
   r.Field("_size", _size);
-  r.Field("_fadeFactor", _fadeFactor);
-  _fadeFactor = std::clamp(_fadeFactor, 0.0f, 1.0f);
+  r.Field("_fadeFactor", _fadeFactor, Limit::Range(0, 1));
 }
 
 void DecalProjector::SetFadeFactor(float fade) { _fadeFactor = std::clamp(fade, 0.0f, 1.0f); }

@@ -11,8 +11,7 @@ namespace engine {
 void ParticleSystem::Load(FieldReader& r) {
   r.Field("_playOnAwake", _playOnAwake);
   r.Field("_loop", _loop);
-  r.Field("_duration", _duration);
-  _duration = std::max(0.0f, _duration);
+  r.Field("_duration", _duration, Limit::AtLeast(0));
 }
 
 void ParticleSystem::OnEnable() {

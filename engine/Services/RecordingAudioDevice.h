@@ -1,9 +1,13 @@
 #pragma once
 // Headless sound device: plays nothing, keeps every call in order so tests can assert on it,
 // and tracks main clips against the engine's real (unscaled) time: a clip of length L at pitch p
-// plays for L / p seconds. Clip lengths come from a table, 1 s for a clip not in it.
+// plays for L / p seconds. Clip lengths come from a table, 1 s for a clip not in it. Given the
+// content's sound folder (InstallContent gives it), a clip without a file there is reported
+// once per name, as the real device reports it, and stays silent.
 
+#include <filesystem>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/Services/Audio.h"
@@ -35,6 +39,8 @@ class RecordingAudioDevice : public IAudioDevice {
 
   void SetClipLength(std::string clip, float seconds) { _lengths[std::move(clip)] = seconds; }
   void SetDefaultClipLength(float seconds) { _defaultLength = seconds; }
+  /// Where clips are sound files (<folder>/<clip>.wav); empty (the default) checks nothing.
+  void SetClipFolder(std::filesystem::path folder) { _clipFolder = std::move(folder); }
 
   const std::vector<AudioCall>& Calls() const { return _calls; }
   /// The calls of one kind, in order.
@@ -46,7 +52,11 @@ class RecordingAudioDevice : public IAudioDevice {
     bool loop = false;
     double endsAt = 0;  // unscaled seconds
   };
+  void CheckClip(std::string_view clip);
+
   std::vector<AudioCall> _calls;
+  std::filesystem::path _clipFolder;
+  std::set<std::string, std::less<>> _checkedClips;  // each clip name is looked for once
   std::map<std::string, float, std::less<>> _lengths;
   float _defaultLength = 1.0f;
   std::map<std::uint64_t, Voice> _voices;

@@ -18,10 +18,9 @@ std::span<const std::string_view> EnumNames(RenderMode) {
 
 void Canvas::Load(FieldReader& r) {
   r.Field("_renderMode", _renderMode);
-  r.Field("_referenceResolution", _referenceResolution);
+  r.Field("_referenceResolution", _referenceResolution, Limit::Above(0));
   r.Field("_sortingOrder", _sortingOrder);
   r.Field("_matchWidthOrHeight", _matchWidthOrHeight);
-  if (_referenceResolution.x <= 0 || _referenceResolution.y <= 0) r.Fail("_referenceResolution must be positive both ways");
   _matchWidthOrHeight = std::clamp(_matchWidthOrHeight, 0.0f, 1.0f);
 }
 

@@ -8,11 +8,10 @@
 namespace engine {
 
 void CanvasGroup::Load(FieldReader& r) {
-  r.Field("_alpha", _alpha);
+  r.Field("_alpha", _alpha, Limit::Range(0, 1));
   r.Field("_interactable", _interactable);
   r.Field("_blocksRaycasts", _blocksRaycasts);
   r.Field("_ignoreParentGroups", _ignoreParentGroups);
-  _alpha = std::clamp(_alpha, 0.0f, 1.0f);
 }
 
 void CanvasGroup::SetAlpha(float alpha) { _alpha = std::clamp(alpha, 0.0f, 1.0f); }

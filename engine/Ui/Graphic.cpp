@@ -5,7 +5,7 @@
 namespace engine {
 
 void Graphic::Load(FieldReader& r) {
-  r.Field("_color", _color);
+  r.Field("_color", _color, Limit::Range(0, 1));
   r.Field("_raycastTarget", _raycastTarget);
 }
 

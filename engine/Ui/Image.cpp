@@ -22,7 +22,7 @@ void Image::Load(FieldReader& r) {
   r.Field("_sprite", _sprite);
   r.Field("_type", _type);
   r.Field("_fillMethod", _fillMethod);
-  r.Field("_fillAmount", _fillAmount);
+  r.Field("_fillAmount", _fillAmount, Limit::Range(0, 1));
   r.Field("_fillClockwise", _fillClockwise);
   SetFillAmount(_fillAmount);
 }

@@ -45,6 +45,12 @@ void LevelLoader::Load(engine::FieldReader& r) {
   r.Field("_fadeTime", _fadeTime);
   r.Field("_sdkWaitingMaxTime", _sdkWaitingMaxTime);
   r.Field("_canvas", _canvas);
+  // A loader in a level scene would load a level again on top of it, and so on without end.
+  const engine::Scene* scene = GetGameObject().GetScene();
+  const auto& build = engine::Engine::Current().Scenes().BuildList();
+  if (scene && !scene->Name().empty() && static_cast<int>(build.size()) > kBootSceneIndex && scene->BuildIndex() != kBootSceneIndex)
+    r.Fail("a LevelLoader belongs in the boot scene '" + build[kBootSceneIndex] + "' only; in '" + scene->Name() +
+           "' it would load levels on top of levels without end");
 }
 
 void LevelLoader::Awake() {

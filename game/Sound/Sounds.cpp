@@ -23,7 +23,7 @@ Sounds* Sounds::Instance() {
 void SoundsData::Load(engine::FieldReader& r) {
   r.Field("Type", Type);
   r.Field("Clip", Clip);
-  r.Field("Volume", Volume);
+  r.Field("Volume", Volume, engine::Limit::Range(0, 1));
 }
 
 void Sounds::Load(engine::FieldReader& r) {

@@ -27,6 +27,8 @@ class Player : public engine::Component {
   void Load(engine::FieldReader& r) override;
 
   Leader* GetLeader() const { return _leader.Get(); }
+  /// Movement speed to follow speed factor (`_speedMod`).
+  float GetSpeedMod() const { return _speedMod; }
 
  protected:
   void Awake() override;

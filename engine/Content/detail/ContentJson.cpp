@@ -3,7 +3,10 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -38,6 +41,34 @@ std::string ParseReason(const char* what) {
   return s;
 }
 
+// The first number of `text` (outside strings and comments) too large for a double, as the
+// parser meets it: its offset and its text. nlohmann reports such a number without a place.
+std::optional<std::pair<std::size_t, std::string>> FindOverflowingNumber(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < n && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+      ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+      while (i < n && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      const std::size_t end = text.find("*/", i + 2);
+      i = end == std::string_view::npos ? n : end + 2;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      const std::size_t start = i;
+      while (i < n && (std::isdigit(static_cast<unsigned char>(text[i])) || std::strchr("+-.eE", text[i]))) ++i;
+      const std::string token(text.substr(start, i - start));
+      if (std::isinf(std::strtod(token.c_str(), nullptr))) return std::pair{start, token};
+    } else {
+      ++i;
+    }
+  }
+  return std::nullopt;
+}
+
 // Edits (insert, delete, replace, swap of neighbours) between two words, ignoring case.
 std::size_t EditDistance(std::string_view a, std::string_view b) {
   auto same = [](char x, char y) {
@@ -68,6 +99,15 @@ std::optional<Json> ParseJsonText(std::string_view text, std::string& error) {
     auto [line, column] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
     error = "bad JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
             ParseReason(e.what());
+  } catch (const Json::out_of_range& e) {
+    // A number past the double range ("number overflow parsing '1e999'").
+    if (auto found = FindOverflowingNumber(text)) {
+      auto [line, column] = LineColumn(text, found->first);
+      error = "bad JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": the number " +
+              found->second + " is too large (numbers go up to about 1.8e308)";
+    } else {
+      error = "bad JSON: " + ParseReason(e.what());
+    }
   } catch (const std::exception& e) {
     error = std::string("bad JSON: ") + e.what();
   }

@@ -71,6 +71,12 @@ void JsonFieldReader::Fail(std::string_view message) {
   FailAt(_stack.empty() ? std::string() : _stack.back().pointer, std::string(message));
 }
 
+void JsonFieldReader::FailField(std::string_view name, std::string_view message, int element) {
+  std::string pointer = PointerOf(name);
+  if (element >= 0) pointer += PointerStep(static_cast<std::size_t>(element));
+  FailAt(pointer, std::string(message));
+}
+
 std::string JsonFieldReader::PointerOf(std::string_view name) const {
   const std::string& base = _stack.empty() ? std::string() : _stack.back().pointer;
   return name.empty() ? base : base + PointerStep(name);

@@ -60,6 +60,7 @@ class JsonFieldReader final : public FieldReader {
   void Leave() override;
   bool Has(std::string_view name) const override;
   void Fail(std::string_view message) override;
+  void FailField(std::string_view name, std::string_view message, int element = -1) override;
   bool Failed() const override { return !_error.empty(); }
 
  private:

@@ -99,6 +99,8 @@ struct NavMeshWorld::Impl {
   void ObstacleChanged(NavMeshObstacle& o, bool force);
   detail::CarveShape ShapeOf(const NavMeshObstacle& o) const;
   void MakePieces(const detail::CarveShape& shape, std::vector<detail::CarvePiece>& out) const;
+  /// How many pieces MakePieces cuts `shape` into (infinity when past any count).
+  double PieceCount(const detail::CarveShape& shape) const;
   void CheckMovedObstacles();
   void SyncCarving(int maxTileBuilds);
   void SubmitCarveRequests(int budget);

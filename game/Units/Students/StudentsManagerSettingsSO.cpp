@@ -13,8 +13,7 @@ void VisitInfo::Load(engine::FieldReader& r) {
 
 void StudentsManagerSettingsSO::Load(engine::FieldReader& r) {
   r.Field("MinStudentsInQueueToSpawnNew", MinStudentsInQueueToSpawnNew);
-  r.Field("VisitInfo", VisitInfo);
-  if (r.Has("VisitInfo") && VisitInfo.empty()) r.Fail("VisitInfo needs at least one row");
+  r.Field("VisitInfo", VisitInfo, engine::Length::AtLeast(1));
 }
 
 }  // namespace game

@@ -77,8 +77,16 @@ class TestProbe : public Component {
   std::vector<Stop> _stops;
   TestPriceListSO* _prices = nullptr;
   const Template* _spawn = nullptr;
+  float _share = 0.5f;             // 0..1
+  glm::vec3 _extent{1.0f};         // >= 0
+  std::vector<int> _steps;         // each > 0
+  std::vector<Stop> _route{1};     // 1 to 3 stops
 
   void Load(FieldReader& r) override {
+    r.Field("_share", _share, Limit::Range(0, 1));
+    r.Field("_extent", _extent, Limit::AtLeast(0));
+    r.Field("_steps", _steps, Limit::Above(0));
+    r.Field("_route", _route, Length::Range(1, 3));
     r.Field("_count", _count);
     r.Field("_speed", _speed);
     r.Field("_offset", _offset);
@@ -105,6 +113,7 @@ void RegisterTestTypes() {
   r.RegisterComponent<TestMover>("TestMover");
   r.RegisterAsset<TestPriceListSO>("TestPriceListSO");
   r.RegisterAsset<TestOtherSO>("TestOtherSO");
+  RegisterEngineTypes(r);
 }
 
 // A content root of its own in the temp folder, removed afterwards.
@@ -398,6 +407,18 @@ TEST_F(ContentTest, BrokenSceneReportsFileLocationAndExpectationAndLeavesNothing
        "S", {"/objects/1/components/0/fields/_buddy", "expected a reference to a TestProbe", "'kid' has no TestProbe"}},
       {"duplicate id", {{"scenes/S.json", scene(R"({"id": "kid"})")}}, "S",
        {"/objects/1/id", "duplicate id 'kid'", "/objects/0/children/0/id"}},
+      {"number outside its limit", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_share": 1.5}}]})")}},
+       "S", {"/objects/1/components/0/fields/_share", "expected a number in the range 0 to 1, got 1.5"}},
+      {"vector element outside its limit",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_extent": [1, -0.5, 1]}}]})")}},
+       "S", {"/objects/1/components/0/fields/_extent/1", "expected every element >= 0, element 1 is -0.5"}},
+      {"array element outside its limit",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_steps": [3, 0]}}]})")}},
+       "S", {"/fields/_steps/1", "expected every element > 0, element 1 is 0"}},
+      {"array too short", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_route": []}}]})")}},
+       "S", {"/objects/1/components/0/fields/_route", "expected an array of 1 to 3 elements, got 0"}},
+      {"limit of an engine component", {{"scenes/S.json", scene(R"({"components": [{"type": "Rigidbody", "fields": {"_mass": 0}}]})")}},
+       "S", {"/objects/1/components/0/fields/_mass", "expected a number > 0, got 0"}},
       {"missing scene file", {}, "Nowhere", {"scenes/Nowhere.json", "file not found"}},
       {"missing asset",
        {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_prices": "Gone"}}]})")}}, "S",
@@ -448,6 +469,8 @@ TEST_F(ContentTest, HostileSceneTextNeverCrashes) {
       {R"({"objects": [[]]})", "/objects/0: expected an object"},
       {R"({"objects": [{"components": [{"fields": {}}]}]})", "expected a \"type\""},
       {R"({"objects": [{"components": [{"type": "TestProbe", "fields": {"_count": 99999999999}}]}]})", "fits in 32 bits"},
+      {"{\"objects\": [\n  {\"name\": \"1e999 /* 2e999\", // 3e999\n   \"position\": [0, -2e400, 0]}]}",
+       "bad JSON at line 3, column 20: the number -2e400 is too large"},
       {R"({"objects": [{"components": [{"type": "TestProbe", "fields": {"_stops": [1]}}]}]})",
        "/fields/_stops/0: expected an object, got a number (1)"},
       {deep, "nested more than 64 levels"},
@@ -462,6 +485,18 @@ TEST_F(ContentTest, HostileSceneTextNeverCrashes) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "fuzz.json: ")) << text;
     EXPECT_TRUE(log.Contains(LogLevel::Error, expected)) << (log.Entries().empty() ? "" : log.Entries()[0].message);
   }
+}
+
+TEST_F(ContentTest, NumbersOnTheEdgesOfTheirLimitsLoad) {
+  content.Write("scenes/Edges.json", R"({"objects": [
+    {"name": "Low", "components": [{"type": "TestProbe", "fields": {"_share": 0, "_extent": [0, 0, 0], "_steps": [1], "_route": [{}]}}]},
+    {"name": "High", "components": [{"type": "TestProbe", "fields": {"_share": 1, "_steps": [], "_route": [{}, {}, {}]}}]}
+  ]})");
+  Scene* scene = engine.Scenes().LoadSceneImmediate("Edges");
+  ASSERT_NE(scene, nullptr);
+  EXPECT_FLOAT_EQ(ProbeOf(Root(scene, "Low"))->_share, 0.0f);
+  EXPECT_FLOAT_EQ(ProbeOf(Root(scene, "High"))->_share, 1.0f);
+  EXPECT_EQ(ProbeOf(Root(scene, "High"))->_route.size(), 3u);
 }
 
 // ---- build list and shipped content ---------------------------------------------------------

@@ -6,9 +6,13 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/Content/ComponentRegistry.h"
+#include "engine/Content/ContentLoader.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Navigation/Navigation.h"
+#include "engine/Scenes/Scene.h"
+#include "engine/Scenes/SceneManager.h"
 
 using namespace engine;
 
@@ -448,4 +452,65 @@ TEST_F(NavigationTest, CrowdMovesManyAgents) {
   for (std::size_t i = 0; i < agents.size(); ++i) before[i] = agents[i]->GetTransform().Position();
   Steps(10);
   for (std::size_t i = 0; i < agents.size(); ++i) EXPECT_EQ(before[i], agents[i]->GetTransform().Position());
+}
+
+// A floor larger than one navmesh can hold (4096 tiles of 6.4 m with the default settings), or an
+// obstacle cut into more pieces than the carving takes at once,
+// is refused as its scene loads, naming the limit; sizes and places whose counts would not fit
+// an int never reach the build.
+TEST_F(NavigationTest, AFloorOrObstaclePastWhatTheNavMeshCanBuildIsRefused) {
+  RegisterEngineTypes(ComponentRegistry::Instance());
+  struct Case {
+    const char* object;  // one scene object with a NavMeshSurface
+    const char* expected;  // empty: loads
+  };
+  const Case cases[] = {
+      {R"({"components": [{"type": "NavMeshSurface", "fields": {"_size": [400, 0.1, 10]}}]})", ""},
+      {R"({"components": [{"type": "NavMeshSurface", "fields": {"_size": [5000, 0.1, 5000]}}]})",
+       "this walkable floor would span 5000 x 5000 m, which needs 611524 tiles of "
+       "6.4 m; a navmesh holds at most 4096 tiles (for example 409.6 x 409.6 m"},
+      {R"({"scale": [100, 1, 100], "components": [{"type": "NavMeshSurface", "fields": {"_size": [100, 0.1, 100]}}]})",
+       "needs 2442969 tiles"},
+      {R"({"scale": [1e30, 1, 1e30], "components": [{"type": "NavMeshSurface", "fields": {"_size": [1e30, 0.1, 1e30]}}]})",
+       "not a finite number of metres"},
+      {R"({"components": [{"type": "NavMeshObstacle", "fields": {"_size": [60, 1, 60]}}]})", ""},
+      {R"({"components": [{"type": "NavMeshObstacle", "fields": {"_size": [1e6, 1, 1e6]}}]})",
+       "this obstacle would be cut into 390626250001 pieces; the navmesh carves at most 2048 at once"},
+      {R"({"components": [{"type": "NavMeshObstacle", "fields": {"_shape": "Capsule", "_radius": 1e38}}]})",
+       "this obstacle would be cut into"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    const std::string text = std::string(R"({"objects": [)") + c.object + "]}";
+    engine.Scenes().SetSceneSource(
+        [&text](Engine& e, Scene& s) { return ContentLoader::ParseSceneText(e, s, text, "floor.json"); });
+    log.Clear();
+    Scene* scene = engine.Scenes().LoadSceneImmediate("Floor");
+    if (*c.expected == 0) {
+      ASSERT_NE(scene, nullptr);
+      engine.System<NavMeshWorld>().Build();
+      engine.Scenes().UnloadSceneAsync("Floor");
+      engine.Step(kFrame);
+    } else {
+      EXPECT_EQ(scene, nullptr);
+      EXPECT_TRUE(log.Contains(LogLevel::Error, "floor.json: at /objects/0/components/0/fields/_"));
+      EXPECT_TRUE(log.Contains(LogLevel::Error, c.expected))
+          << (log.Entries().empty() ? "" : log.Entries().front().message);
+    }
+  }
+
+  // Surfaces that fit alone but lie far apart are refused by the build, which logs the limit.
+  Floor({0, 0, 0}, {10, 0.1f, 10});
+  NavMeshSurface& far = Floor({1e7f, 0, 1e7f}, {10, 0.1f, 10});
+  log.Clear();
+  EXPECT_FALSE(engine.System<NavMeshWorld>().Build());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "the walkable surfaces together span"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "a navmesh holds at most 4096 tiles"));
+
+  // An obstacle grown by code past the carving's budget is left uncarved, with the limit named.
+  far.GetGameObject().SetActive(false);
+  Wall({0, 0, 0}, {1e6f, 1, 1e6f});
+  log.Clear();
+  EXPECT_TRUE(engine.System<NavMeshWorld>().Build());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "more pieces than NavMeshBuildSettings::maxObstaclePieces (2048); it is not carved"));
 }

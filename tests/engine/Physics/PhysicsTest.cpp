@@ -8,6 +8,7 @@
 
 #include "tests/engine/Support/LoadFields.h"
 #include "engine/Core/Engine.h"
+#include "engine/Core/Log.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/CapsuleCollider.h"
 #include "engine/Physics/Physics.h"
@@ -481,3 +482,27 @@ TEST_F(PhysicsTest, LoadReadsEveryDesignerFieldByName) {
 }
 
 }  // namespace
+
+// A pile of dynamic bodies past what one step can solve does not reach Box2D (which would crash
+// on its 32-bit buffers): the bodies stand still, reported once, until enough of them leave.
+TEST_F(PhysicsTest, APileTooLargeToSolveStandsStillInsteadOfCrashing) {
+  LogCapture log;
+  std::vector<GameObject*> pile;
+  for (int i = 0; i < 1500; ++i) {  // about 1.1 million overlapping pairs
+    GameObject& go = engine.CreateGameObject("body", nullptr);
+    go.GetTransform().SetPosition({0.001f * static_cast<float>(i % 10), 0, 0});
+    go.AddComponent<Rigidbody>();
+    go.AddComponent<SphereCollider>().SetRadius(0.5f);
+    pile.push_back(&go);
+  }
+  const glm::vec3 start = pile.back()->GetTransform().Position();
+  Frames(10);
+  EXPECT_EQ(pile.back()->GetTransform().Position(), start);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "more than 1000000 pairs of colliders overlap"));
+
+  for (std::size_t i = 0; i + 50 < pile.size(); ++i) pile[i]->SetActive(false);
+  Frames(10);
+  EXPECT_NE(pile.back()->GetTransform().Position(), start) << "fifty bodies push each other apart";
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}

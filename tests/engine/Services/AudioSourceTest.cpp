@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Content/ContentLoader.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
@@ -90,4 +91,30 @@ TEST_F(ServicesAudio, PlayWithoutAClipWarnsAndSendsNothing) {
   s.PlayOneShot("");
   EXPECT_EQ(log.Count(LogLevel::Warning), 2);
   EXPECT_TRUE(device.Calls().empty());
+}
+
+// Headless as on the desktop: a clip with no sound file in the content is reported once per name
+// in each engine, however often it is played; clips that exist say nothing.
+TEST(ServicesAudioDevice, AMissingClipIsReportedOncePerNameInEachEngine) {
+  LogCapture log;
+  for (int run = 0; run < 2; ++run) {
+    Engine engine;
+    ASSERT_TRUE(InstallContent(engine, ContentLoader::DefaultRoot()));
+    AudioSource& source = engine.CreateGameObject("Sounds").AddComponent<AudioSource>();
+    for (int i = 0; i < 3; ++i) {
+      source.PlayOneShot("coin");
+      source.PlayOneShot("nope");
+      source.SetClip("gone");
+      source.Play();
+    }
+  }
+  auto warnings = [&](const std::string& part) {
+    int n = 0;
+    for (const LogEntry& e : log.Entries()) n += e.level == LogLevel::Warning && e.message.find(part) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(warnings("clip 'nope' cannot be played"), 2);
+  EXPECT_EQ(warnings("clip 'gone' cannot be played"), 2);
+  EXPECT_EQ(warnings("'coin'"), 0);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 4);
 }

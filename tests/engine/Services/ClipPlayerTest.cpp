@@ -48,11 +48,21 @@ TEST_F(ServicesClipPlayer, QueuedClipFollowsWhenTheCurrentOneEnds) {
   EXPECT_TRUE(player->IsPlaying("open"));
 }
 
-TEST_F(ServicesClipPlayer, UnknownClipIsRefusedAndLogged) {
+// Refused each time, reported once per clip name in the engine however often it is asked for.
+TEST_F(ServicesClipPlayer, UnknownClipIsRefusedAndLoggedOnce) {
   LogCapture log;
-  EXPECT_FALSE(player->Play("close"));
-  EXPECT_FALSE(player->PlayQueued("close"));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(player->Play("close"));
+    EXPECT_FALSE(player->PlayQueued("close"));
+    EXPECT_FALSE(player->Play("shut"));
+  }
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "no clip 'close'"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no clip 'shut'"));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 2) << [&] {
+    std::string all;
+    for (const LogEntry& e : log.Entries()) all += "\n" + e.message;
+    return all;
+  }();
   EXPECT_FALSE(player->IsPlaying());
 
   ClipPlayer& other = engine.CreateGameObject("Other").AddComponent<ClipPlayer>();

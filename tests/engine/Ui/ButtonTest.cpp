@@ -96,11 +96,14 @@ TEST(UiImage, FillAmountStaysInZeroToOne) {
     EXPECT_FLOAT_EQ(image.FillAmount(), c.out) << c.in;
   }
 
-  ASSERT_EQ(testsupport::LoadFields(image, 
-      R"({"_sprite": "coin", "_type": "Filled", "_fillMethod": "Radial360", "_fillAmount": 2, "_color": [1, 0, 0, 0.5]})"), "");
+  // Content outside 0..1 is a designer mistake the load refuses; code may clamp.
+  EXPECT_EQ(testsupport::LoadFields(image, R"({"_fillAmount": 2})"),
+            "<fields>: at /_fillAmount: expected a number in the range 0 to 1, got 2");
+  ASSERT_EQ(testsupport::LoadFields(image,
+      R"({"_sprite": "coin", "_type": "Filled", "_fillMethod": "Radial360", "_fillAmount": 0.25, "_color": [1, 0, 0, 0.5]})"), "");
   EXPECT_EQ(image.Type(), ImageType::Filled);
   EXPECT_EQ(image.GetFillMethod(), FillMethod::Radial360);
-  EXPECT_FLOAT_EQ(image.FillAmount(), 1.0f);
+  EXPECT_FLOAT_EQ(image.FillAmount(), 0.25f);
   EXPECT_EQ(image.GetColor(), Color(1, 0, 0, 0.5f));
   EXPECT_EQ(image.Sprite(), "coin");
 }

@@ -280,3 +280,33 @@ TEST_F(LevelLoaderTest, AMissingOrEmptyLevelListIsLoggedAndTheBootGoesOn) {
     EXPECT_EQ(Sent().size(), 3u);  // the level-start reports still go out
   }
 }
+
+// Lists that would load scenes without end, or name no level, are refused as the content loads.
+TEST_F(LevelLoaderTest, AListOrALoaderThatWouldLoadScenesWithoutEndIsRefused) {
+  struct Case {
+    const char* fields;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"_levels": [{"name": "Level"}, {"name": "Boot"}]})",
+       "<fields>: at /_levels/1: the boot scene 'Boot' cannot be a level"},
+      {R"({"_levels": [{"name": "Startup"}]})", "<fields>: at /_levels/0: expected a level scene of the build list (Level)"},
+      {R"({"_levels": [{"name": "Elsewhere"}]})", "got 'Elsewhere'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    LevelListSO list;
+    EXPECT_NE(testsupport::LoadFields(list, c.fields).find(c.expected), std::string::npos)
+        << testsupport::LoadFields(list, c.fields);
+  }
+
+  // A level scene with a loader of its own: the level fails to load, naming the file and place.
+  sceneTexts["Level"] = kBootScene;
+  Boot();
+  Step(20);
+  EXPECT_EQ(engine->Scenes().GetSceneByName("Level"), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                           "Level: at /objects/0/components/0/fields: a LevelLoader belongs in the boot scene 'Boot' only"))
+      << [&] { std::string all; for (auto& e : log.Entries()) all += "\n" + e.message; return all; }();
+  EXPECT_EQ(engine->Scenes().SceneCount(), 1);  // the boot scene alone: nothing loads on top of it
+}

@@ -48,7 +48,8 @@ TEST(TrainCampus, BoughtEnterTableBringsTheTrainAndStudentsQueueAtTheTable) {
     for (int i = 0; i < 60 * 60; ++i) engine.Step(kFrame);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << log.Entries().front().message;
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Train arrived: 5 of "));
+    // The line's minimum is its 6 spots and the train carries at most 5 at a time.
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Train arrived: 5 of 6 needed students get off"));
     auto* table = testsupport::FindComponent<game::EnterTable>(engine, "EnterTable");
     ASSERT_NE(table, nullptr);
     EXPECT_GE(table->GetQueueAmount(), 5);

@@ -11,7 +11,7 @@ namespace game {
 
 void BootMarkDecalController::Load(engine::FieldReader& r) {
   r.Field("_decalProjector", _decalProjector);
-  r.Field("_initialOpacity", _initialOpacity);
+  r.Field("_initialOpacity", _initialOpacity, engine::Limit::Range(0, 1));
   r.Field("_decayDuration", _decayDuration);
 }
 

@@ -81,7 +81,7 @@ TEST_F(StudentTest, CompletedTakeTurnsIntoFollowing) {
   EXPECT_FALSE(ctrl.CanActivate) << "no leader may start a take while it is led";
 
   engine::NavMeshAgent* agent = s.Agent();
-  const float fullSpeed = 3.5f;  // the template's agent speed
+  const float fullSpeed = 9.0f;  // the template's agent speed
   leader.GetTransform().SetPosition({10, 0, 0});
   Run(0.2f);
   EXPECT_FLOAT_EQ(agent->Speed(), fullSpeed) << "far behind: its own full speed";
