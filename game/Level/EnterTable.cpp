@@ -152,7 +152,10 @@ void EnterTable::Update() {
 
 void EnterTable::TakeFee(IStudent& student) {
   const int cost = _settings ? _settings->PassCost : EnterTableSettingsSO{}.PassCost;
-  if (_moneyStack) _moneyStack->Add(cost, std::min(cost, kMaxFeeCoins), student.transform());
+  if (_moneyStack) {
+    _moneyStack->Add(cost, std::min(cost, kMaxFeeCoins), student.transform());
+    engine::Log::Info(NameOf(student) + " paid the fee of " + std::to_string(cost));
+  }
   _passedStudent = RefTo(&student);
   _student.Reset();
   _passTime = 0;

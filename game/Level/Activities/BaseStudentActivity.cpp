@@ -283,7 +283,10 @@ engine::Routine BaseStudentActivity::OnActivityEnds(engine::Ref<IStudent> studen
 void BaseStudentActivity::GiveTips(IStudent& student) {
   IntRange range = _settings ? _settings->TipsAmount : kDefaultTipsAmount;
   const int amount = range.GetRandom();
-  if (MoneyStack* stack = _tipsStack.Get()) stack->Add(amount, std::min(kMaxTipCoins, amount), student.transform());
+  MoneyStack* stack = _tipsStack.Get();
+  if (!stack) return;
+  stack->Add(amount, std::min(kMaxTipCoins, amount), student.transform());
+  engine::Log::Info(GetGameObject().GetName() + " got a tip of " + std::to_string(amount));
 }
 
 // ---- the sound loop ----

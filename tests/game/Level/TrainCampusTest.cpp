@@ -27,7 +27,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // The shipped campus once its enter table is bought: within a minute the train has come,
 // students got off and walked into the entry queue, and the real students manager asked for the
-// line's minimum; with no faculty room open yet nobody is admitted or charged.
+// line's minimum; with no faculty chosen yet (the window waits for the player) nobody is admitted
+// or charged.
 TEST(TrainCampus, BoughtEnterTableBringsTheTrainAndStudentsQueueAtTheTable) {
   const std::filesystem::path root = engine::ContentLoader::DefaultRoot();
   game::EnsureGameTypesRegistered();

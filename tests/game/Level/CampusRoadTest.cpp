@@ -1,0 +1,210 @@
+// The shipped campus played through the engine's joystick and UI pointer: one student's whole
+// road from the train to the exit table, the player collecting the fee, the tips and the reward
+// from their piles, and every coin accounted for.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "engine/Content/AssetDatabase.h"
+#include "engine/Content/ContentLoader.h"
+#include "engine/Core/Engine.h"
+#include "engine/Core/Log.h"
+#include "engine/Core/Random.h"
+#include "engine/Scenes/SceneManager.h"
+#include "engine/Services/Files.h"
+#include "engine/Services/Input.h"
+#include "engine/Services/MemoryFileSystem.h"
+#include "engine/Services/ScriptedInput.h"
+#include "engine/Ui/UiRaycaster.h"
+#include "game/Backpack/DropZones/MoneyStack.h"
+#include "game/Level/Activities/BaseStudentActivity.h"
+#include "game/Level/ActivationPlate.h"
+#include "game/Level/StudentsHolder.h"
+#include "game/RegisterGameTypes.h"
+#include "game/Save/SaveFile.h"
+#include "game/Scriptables/MoneySO.h"
+#include "game/UI/FacultySelectUI.h"
+#include "game/Level/Activities/StudentRoom.h"
+#include "game/Units/Leader.h"
+#include "game/Units/Player.h"
+#include "game/Units/Students/Student.h"
+#include "game/Units/Students/StudentsManager.h"
+#include "tests/game/Support/SceneText.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct CampusRoad : ::testing::Test {
+  engine::LogCapture log;
+  engine::Engine engine;
+  std::shared_ptr<engine::ScriptedInput> stick = std::make_shared<engine::ScriptedInput>();
+  game::Player* player = nullptr;
+  game::StudentsManager* manager = nullptr;
+
+  void SetUp() override {
+    game::EnsureGameTypesRegistered();
+    engine::Random::InitState(7);
+    auto disk = std::make_shared<engine::MemoryFileSystem>();
+    std::string error;
+    disk->CreateDirectories("/player", error);
+    engine::Files::Get().SetFileSystem(disk);
+    engine::Files::Get().SetPersistentDataPath("/player");
+    engine::Input::Set(stick);
+    ASSERT_TRUE(engine::InstallContent(engine, engine::ContentLoader::DefaultRoot()));
+    engine.Scenes().LoadSceneImmediate(engine.Scenes().BuildList()[0]);
+    engine.Scenes().LoadScene(1);
+    ASSERT_TRUE(RunUntil([&] { return testsupport::FindComponent<game::Player>(engine, "Player") != nullptr; }, 5));
+    player = testsupport::FindComponent<game::Player>(engine, "Player");
+    manager = engine.FindObjectOfType<game::StudentsManager>();
+    ASSERT_TRUE(player && manager);
+  }
+
+  bool RunUntil(const std::function<bool()>& done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+      if (done()) return true;
+      engine.Step(kFrame);
+    }
+    return done();
+  }
+  glm::vec3 PlayerAt() const { return player->GetTransform().Position(); }
+  int Followers() const { return player->GetLeader()->GetFollowersAmount(); }
+  bool Leads(const game::Student* s) const {
+    for (game::IStudent* f : player->GetLeader()->Students())
+      if (f == s) return true;
+    return false;
+  }
+
+  /// Pushes the stick towards each point in turn (straight lines), then lets go.
+  bool WalkTo(std::initializer_list<glm::vec3> points, float seconds = 30) {
+    for (const glm::vec3& p : points) {
+      const bool reached = RunUntil(
+          [&] {
+            glm::vec2 d{p.x - PlayerAt().x, p.z - PlayerAt().z};
+            if (glm::length(d) < 0.35f) return true;
+            stick->SetJoystick(glm::normalize(d));
+            return false;
+          },
+          seconds);
+      stick->SetJoystick({0, 0});
+      if (!reached) {
+        ADD_FAILURE() << "the player did not reach (" << p.x << ", " << p.z << "), stuck at (" << PlayerAt().x << ", "
+                      << PlayerAt().z << ")";
+        return false;
+      }
+    }
+    return true;
+  }
+  glm::vec3 PlateOf(const game::ActivationPlate* plate) const { return plate->GetTransform().Position(); }
+  game::BaseStudentActivity* RoomFor(game::StudentActivityType wish) const {
+    for (auto* room : engine.FindObjectsOfType<game::BaseStudentActivity>())
+      if (room->ActivityType() == wish) return room;
+    return nullptr;
+  }
+  /// Every amount the log says was paid into a pile: fees, tips and rewards.
+  int PaidIntoPiles() const {
+    static const std::regex paid(R"((paid the fee of|got a tip of|left the school and paid) (\d+)$)");
+    int total = 0;
+    for (const engine::LogEntry& e : log.Entries()) {
+      std::smatch m;
+      if (std::regex_search(e.message, m, paid)) total += std::stoi(m[2]);
+    }
+    return total;
+  }
+  int InPiles() const {
+    int total = 0;
+    for (auto* pile : engine.FindObjectsOfType<game::MoneyStack>(true)) total += pile->SavedStack();
+    return total;
+  }
+};
+
+}  // namespace
+
+TEST_F(CampusRoad, OneStudentFromTheTrainToTheExitTableWithEveryCoinAccountedFor) {
+  auto* money = dynamic_cast<game::MoneySO*>(engine::AssetDatabase::Of(engine).Find("Money"));
+  ASSERT_NE(money, nullptr);
+  const int startMoney = money->Value();
+
+  // A new game opens the first classroom: the faculty window offers a choice; press the left one.
+  auto* window = engine.FindObjectOfType<game::FacultySelectUI>();
+  ASSERT_TRUE(RunUntil([&] { return window->IsShown(); }, 5));
+  RunUntil([] { return false; }, 1);  // the fade-in makes it pressable
+  ASSERT_TRUE(engine::UiRaycaster::ClickAt({454, 360}));
+  ASSERT_EQ(game::SaveFile::Instance().selectedFaculties().size(), 1u);
+
+  // Stand on the enter table's plate until the head of the line is admitted, then collect the
+  // newcomer from the entry waiting area.
+  auto* enterPlate = testsupport::FindComponent<game::ActivationPlate>(engine, "EnterTablePlate");
+  ASSERT_TRUE(WalkTo({PlateOf(enterPlate)}));
+  ASSERT_TRUE(RunUntil([&] { return log.Contains(engine::LogLevel::Info, " admitted to "); }, 60));
+  auto* entryArea = testsupport::FindComponent<game::StudentsHolder>(engine, "EntryWaitingArea");
+  ASSERT_TRUE(RunUntil([&] { return entryArea->HaveStudents(); }, 10));
+  ASSERT_TRUE(WalkTo({PlateOf(entryArea->GetActivationPlate())}));
+  ASSERT_TRUE(RunUntil([&] { return Followers() >= 1; }, 10));
+  game::Student* student = dynamic_cast<game::Student*>(player->GetLeader()->Students().front());
+  ASSERT_NE(student, nullptr);
+  engine::Ref<game::Student> alive(student);
+
+  // Walk the student's wishes: study in a faculty room of its faculty, an activity, study again,
+  // … until it wants to leave; then the exit table.
+  game::BaseStudentActivity* facultyRoom = nullptr;
+  for (const auto& ref : manager->StudentRoomsCached)
+    if (game::StudentRoom* room = ref.Get(); room && room->HasInit() && room->Faculty() == student->Faculty())
+      facultyRoom = room;  // the last: nearest the centre
+  ASSERT_NE(facultyRoom, nullptr);
+  const glm::vec3 roomPlate = facultyRoom->WorkersTarget()->Position();
+  const glm::vec3 door = roomPlate + glm::vec3(0, 0, 1.6f), inside = roomPlate + glm::vec3(0, 0, 2.6f);
+  std::map<std::string, int> visits;
+  for (int leg = 0; leg < 8 && alive && student->ActivityType() != game::StudentActivityType::Exit; ++leg) {
+    ASSERT_EQ(student->ActivityType(), game::StudentActivityType::Room);
+    ASSERT_TRUE(WalkTo({roomPlate}));
+    ASSERT_TRUE(RunUntil([&] { return !Leads(student); }, 5)) << "the faculty room did not take the student";
+    ASSERT_TRUE(WalkTo({door}));
+    ASSERT_TRUE(RunUntil([&] { return student->ActivityType() != game::StudentActivityType::Room; }, 40));
+    const glm::vec3 seat = student->GetTransform().Position();
+    ASSERT_TRUE(WalkTo({inside, {seat.x, 0, seat.z - 0.9f}}));  // take it from its seat
+    ASSERT_TRUE(RunUntil([&] { return Leads(student); }, 10));
+    ASSERT_TRUE(WalkTo({inside, door, roomPlate - glm::vec3(0, 0, 1.8f)}));
+    if (student->ActivityType() == game::StudentActivityType::Exit) break;
+
+    game::BaseStudentActivity* activity = RoomFor(student->ActivityType());
+    ASSERT_NE(activity, nullptr);
+    ++visits[activity->GetGameObject().GetName()];
+    ASSERT_TRUE(WalkTo({activity->WorkersTarget()->Position()}));
+    ASSERT_TRUE(RunUntil([&] { return !Leads(student); }, 5)) << activity->GetGameObject().GetName() << " did not take it";
+    game::StudentsHolder* holder = activity->GetStudentsHolder();
+    ASSERT_NE(holder, nullptr);
+    const glm::vec3 collect = holder->GetActivationPlate()->GetTransform().Position();
+    ASSERT_TRUE(WalkTo({collect}));
+    ASSERT_TRUE(RunUntil([&] { return Leads(student); }, 60)) << "nobody came out of " << activity->GetGameObject().GetName();
+    // Step out beside the room's front before heading back (the waiting areas lie along a wall).
+    ASSERT_TRUE(WalkTo({{activity->WorkersTarget()->Position().x, 0, collect.z}}));
+  }
+  ASSERT_EQ(student->ActivityType(), game::StudentActivityType::Exit);
+  EXPECT_FALSE(visits.empty());
+
+  auto* exitPlate = testsupport::FindComponent<game::ActivationPlate>(engine, "ExitTablePlate");
+  ASSERT_TRUE(WalkTo({PlateOf(exitPlate)}));
+  ASSERT_TRUE(RunUntil([&] { return log.Contains(engine::LogLevel::Info, " left the school and paid "); }, 20));
+  ASSERT_TRUE(RunUntil([&] { return !alive; }, 20));  // walked off through the exit area
+
+  // Collect the reward, the fee and the tips: the player walks through the piles.
+  for (const char* name : {"ExitTablePile", "EnterTablePile"}) {
+    auto* pile = testsupport::FindComponent<game::MoneyStack>(engine, name);
+    ASSERT_NE(pile, nullptr) << name;
+    ASSERT_TRUE(WalkTo({pile->GetTransform().Position()}));
+    RunUntil([&] { return pile->SavedStack() == 0 && !pile->IsGiving(); }, 10);
+  }
+  EXPECT_GT(money->Value(), startMoney + 10 + 25);  // the fee and the reward at least (tips on top)
+
+  // Money is never lost or made: the start money plus every payment into a pile is what the
+  // player holds plus what still lies in the piles.
+  EXPECT_EQ(startMoney + PaidIntoPiles(), money->Value() + InPiles());
+  for (const engine::LogEntry& e : log.Entries())
+    EXPECT_TRUE(e.level != engine::LogLevel::Error && e.level != engine::LogLevel::Warning) << e.message;
+}
