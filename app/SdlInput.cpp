@@ -1,5 +1,7 @@
 #include "app/SdlInput.h"
 
+#include "engine/Ui/UiRaycaster.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,28 +80,28 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       // Touches also arrive as mouse events; they are taken as fingers below instead.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-      if (e.type == SDL_MOUSEBUTTONDOWN && !_pointerHeld) {
+      if (e.type == SDL_MOUSEBUTTONDOWN && !_pointerHeld && !_uiPress) {
         _mouseHolds = true;
         PressPointer(FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-      } else if (e.type == SDL_MOUSEBUTTONUP && _pointerHeld && _mouseHolds) {
+      } else if (e.type == SDL_MOUSEBUTTONUP && (_pointerHeld || _uiPress) && _mouseHolds) {
         MovePointer(FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         ReleasePointer();
       }
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-      if (!_pointerHeld || _mouseHolds) MovePointer(FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      if ((!_pointerHeld && !_uiPress) || _mouseHolds) MovePointer(FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       const glm::vec2 p{e.tfinger.x * static_cast<float>(_drawablePixels.x),
                         (1.0f - e.tfinger.y) * static_cast<float>(_drawablePixels.y)};
-      if (e.type == SDL_FINGERDOWN && !_pointerHeld) {
+      if (e.type == SDL_FINGERDOWN && !_pointerHeld && !_uiPress) {
         _mouseHolds = false;
         _finger = e.tfinger.fingerId;
         PressPointer(p);
-      } else if (_pointerHeld && !_mouseHolds && e.tfinger.fingerId == _finger) {
+      } else if ((_pointerHeld || _uiPress) && !_mouseHolds && e.tfinger.fingerId == _finger) {
         MovePointer(p);
         if (e.type == SDL_FINGERUP) ReleasePointer();
       }
@@ -149,6 +151,14 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
 }
 
 void SdlInput::PressPointer(glm::vec2 pixels) {
+  // A press on the overlay (a window, a button) belongs to the UI: it never drives the stick, and
+  // its release clicks the button it began on when it ends over that same button.
+  if (engine::UiRaycaster::GraphicAt(pixels)) {
+    _uiPress = true;
+    _uiButton = engine::Ref<engine::Button>(engine::UiRaycaster::ButtonAt(pixels));
+    _pointer = pixels;
+    return;
+  }
   _pointerHeld = true;
   _pointerDown = true;
   _pointer = pixels;
@@ -158,6 +168,12 @@ void SdlInput::PressPointer(glm::vec2 pixels) {
 void SdlInput::MovePointer(glm::vec2 pixels) { _pointer = pixels; }
 
 void SdlInput::ReleasePointer() {
+  if (_uiPress) {
+    _uiPress = false;
+    if (_uiButton && engine::UiRaycaster::ButtonAt(_pointer) == _uiButton.Get()) engine::UiRaycaster::ClickAt(_pointer);
+    _uiButton.Reset();
+    return;
+  }
   _pointerHeld = false;
   _pointerUp = true;
 }
@@ -169,6 +185,8 @@ void SdlInput::ReleaseAll() {
     std::fill(std::begin(pad.dpad), std::end(pad.dpad), 0);
   }
   if (_pointerHeld) ReleasePointer();
+  _uiPress = false;  // a press the window lost never clicks
+  _uiButton.Reset();
 }
 
 float SdlInput::StickRadius() const {

@@ -3,6 +3,11 @@
 #include <glm/geometric.hpp>
 
 #include "app/SdlInput.h"
+#include "engine/Core/Engine.h"
+#include "engine/Ui/Button.h"
+#include "engine/Ui/Canvas.h"
+#include "engine/Ui/Image.h"
+#include "engine/Ui/RectTransform.h"
 
 using app::SdlInput;
 
@@ -127,4 +132,41 @@ TEST(AppSdlInput, MouseDragIsAFloatingStickWhereThePressBegan) {
   EXPECT_TRUE(input.IsPointerHeld());
   input.ReleaseAll();
   EXPECT_FALSE(input.IsPointerHeld()) << "focus loss lets go of the pointer";
+}
+
+// A press on the overlay belongs to the UI: no stick appears, and letting go over the button it
+// began on clicks it; a drag off the button, or a press beside the window, clicks nothing.
+TEST(AppSdlInput, APressOnAButtonClicksItOnReleaseAndNeverDrivesTheStick) {
+  engine::Engine world;
+  engine::GameObject& canvas = world.CreateGameObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  canvas.AddComponent<engine::RectTransform>();
+  engine::GameObject& go = world.CreateGameObject("Button", &canvas.GetTransform());
+  auto& rt = go.AddComponent<engine::RectTransform>();
+  rt.SetAnchorMin({0.25f, 0.25f});  // the middle of the screen: pixels 320..960 across
+  rt.SetAnchorMax({0.75f, 0.75f});
+  rt.SetSizeDelta({0, 0});
+  go.AddComponent<engine::Image>();
+  int clicks = 0;
+  go.AddComponent<engine::Button>().OnClick.Subscribe(nullptr, [&clicks] { ++clicks; });
+
+  SdlInput input;
+  input.SetViewport({1280, 720}, {1280, 720});
+  input.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 640, 360));
+  input.HandleEvent(Mouse(SDL_MOUSEMOTION, 700, 360));
+  ExpectVec(input.Joystick(), {0, 0});
+  EXPECT_FALSE(input.IsPointerHeld());
+  input.HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 700, 360));
+  EXPECT_EQ(clicks, 1);
+
+  input.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 640, 360));  // dragged off before letting go
+  input.HandleEvent(Mouse(SDL_MOUSEMOTION, 100, 100));
+  input.HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 100, 100));
+  EXPECT_EQ(clicks, 1);
+
+  input.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 100, 360));  // beside the button: the stick
+  input.HandleEvent(Mouse(SDL_MOUSEMOTION, 400, 360));
+  EXPECT_GT(input.Joystick().x, 0.5f);
+  input.HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 400, 360));
+  EXPECT_EQ(clicks, 1);
 }
