@@ -151,16 +151,22 @@ class ShippedContent {
   mutable std::map<std::string, std::optional<Json>> _files;
 };
 
-// Code defaults for fields a designer may leave out.
+// Code defaults for fields a designer may leave out (read off components of a short-lived
+// engine: an engine kept in a static would outlive the thread's engine list at exit).
 struct Defaults {
-  engine::Engine engine;
-  float agentSpeed = engine.CreateGameObject("agent").AddComponent<engine::NavMeshAgent>().Speed();
-  float speedMod = engine.CreateGameObject("player").AddComponent<game::Player>().GetSpeedMod();
+  float agentSpeed = 0;
+  float speedMod = 0;
   int minStudentsInQueue = game::StudentsManagerSettingsSO{}.MinStudentsInQueueToSpawnNew;
 };
 
 const Defaults& CodeDefaults() {
-  static const Defaults defaults;
+  static const Defaults defaults = [] {
+    engine::Engine engine;
+    Defaults d;
+    d.agentSpeed = engine.CreateGameObject("agent").AddComponent<engine::NavMeshAgent>().Speed();
+    d.speedMod = engine.CreateGameObject("player").AddComponent<game::Player>().GetSpeedMod();
+    return d;
+  }();
   return defaults;
 }
 
