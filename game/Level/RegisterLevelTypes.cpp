@@ -7,6 +7,7 @@
 #include "game/Level/LevelListSO.h"
 #include "game/Level/LevelLoader.h"
 #include "game/Level/LevelManager.h"
+#include "game/Level/LevelProgress.h"
 #include "game/Level/PathPoints.h"
 #include "game/Level/EnterTable.h"
 #include "game/Level/EnterTableSettingsSO.h"
@@ -37,6 +38,7 @@ void RegisterLevelTypes(engine::ComponentRegistry& registry) {
   registry.RegisterComponent<ProgressCallerOnStart>("ProgressCallerOnStart");
   registry.RegisterComponent<ActivationPlate>("ActivationPlate");
   registry.RegisterComponent<StudentsHolder>("StudentsHolder");
+  registry.RegisterComponent<LevelProgress>("LevelProgress");
 }
 
 }  // namespace game

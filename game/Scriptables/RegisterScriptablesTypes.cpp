@@ -3,11 +3,15 @@
 #include "engine/Content/ComponentRegistry.h"
 #include "game/Scriptables/Events/ProgressEvent.h"
 #include "game/Scriptables/KeysSO.h"
+#include "game/Scriptables/LevelUpUnlocksSO.h"
 #include "game/Scriptables/MoneySO.h"
+#include "game/Scriptables/PlayerLevelProgressSO.h"
 #include "game/Scriptables/PriceListSO.h"
 #include "game/Scriptables/ProgressListSO.h"
 #include "game/Scriptables/References/LevelLoaderRefSO.h"
 #include "game/Scriptables/References/LevelLoaderRefSetter.h"
+#include "game/Scriptables/References/LevelProgressRefSO.h"
+#include "game/Scriptables/References/LevelProgressRefSetter.h"
 #include "game/Scriptables/References/PlayerRefSO.h"
 #include "game/Scriptables/References/PlayerRefSetter.h"
 #include "game/Scriptables/References/StudentsManagerRefSO.h"
@@ -35,6 +39,10 @@ void RegisterScriptablesTypes(engine::ComponentRegistry& registry) {
   registry.RegisterAsset<StudentsManagerRefSO>("StudentsManagerRefSO");
   registry.RegisterAsset<PlayerRefSO>("PlayerRefSO");
   registry.RegisterComponent<PlayerRefSetter>("PlayerRefSetter");
+  registry.RegisterAsset<PlayerLevelProgressSO>("PlayerLevelProgressSO");
+  registry.RegisterAsset<LevelUpUnlocksSO>("LevelUpUnlocksSO");
+  registry.RegisterAsset<LevelProgressRefSO>("LevelProgressRefSO");
+  registry.RegisterComponent<LevelProgressRefSetter>("LevelProgressRefSetter");
 }
 
 }  // namespace game
