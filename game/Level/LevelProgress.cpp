@@ -114,6 +114,9 @@ void LevelProgress::LevelUp() {
   if (_playerLevelUpEvent) _playerLevelUpEvent->Invoke();
   SaveFile::Instance().SaveToDefaultPath();
   Analytics::Design("LevelUp", _levelUpProgress->GetProgressName(), std::to_string(PlayerLevel()), true, true);
+  // One line per level gained: the simulator's log shows the pace of the player level.
+  engine::Log::Info("Player level " + std::to_string(PlayerLevel() + 1) + " reached with " +
+                    std::to_string(CountedMilestones()) + " milestones");
 }
 
 }  // namespace game

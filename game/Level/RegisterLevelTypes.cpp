@@ -8,6 +8,7 @@
 #include "game/Level/LevelLoader.h"
 #include "game/Level/LevelManager.h"
 #include "game/Level/LevelProgress.h"
+#include "game/Level/LevelUpEffect.h"
 #include "game/Level/PathPoints.h"
 #include "game/Level/EnterTable.h"
 #include "game/Level/EnterTableSettingsSO.h"
@@ -39,6 +40,7 @@ void RegisterLevelTypes(engine::ComponentRegistry& registry) {
   registry.RegisterComponent<ActivationPlate>("ActivationPlate");
   registry.RegisterComponent<StudentsHolder>("StudentsHolder");
   registry.RegisterComponent<LevelProgress>("LevelProgress");
+  registry.RegisterComponent<LevelUpEffect>("LevelUpEffect");
 }
 
 }  // namespace game
