@@ -69,6 +69,7 @@ struct LevelProgressTest : ::testing::Test {
     disk->CreateDirectories("/save", error);
     engine::Files::Get().SetFileSystem(disk);
     engine::Files::Get().SetPersistentDataPath("/save");
+    game::EnsureGameTypesRegistered();
     auto& assets = engine::AssetDatabase::Of(engine);
     assets.SetRoot(std::string(MAGICSCHOOL_SOURCE_DIR) + "/content");
     auto table = std::make_unique<game::PlayerLevelProgressSO>();
