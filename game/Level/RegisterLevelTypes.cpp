@@ -19,6 +19,8 @@
 #include "game/Level/SaveOnLoseFocus.h"
 #include "game/Level/StudentsHolder.h"
 #include "game/Level/Train.h"
+#include "game/Level/UpgradeModule.h"
+#include "game/Level/UpgradePlate.h"
 
 namespace game {
 
@@ -41,6 +43,8 @@ void RegisterLevelTypes(engine::ComponentRegistry& registry) {
   registry.RegisterComponent<StudentsHolder>("StudentsHolder");
   registry.RegisterComponent<LevelProgress>("LevelProgress");
   registry.RegisterComponent<LevelUpEffect>("LevelUpEffect");
+  registry.RegisterComponent<UpgradePlate>("UpgradePlate");
+  registry.RegisterComponent<UpgradeModule>("UpgradeModule");
 }
 
 }  // namespace game
