@@ -16,6 +16,8 @@
 #include "game/Scriptables/References/PlayerRefSetter.h"
 #include "game/Scriptables/References/StudentsManagerRefSO.h"
 #include "game/Scriptables/References/StudentsManagerRefSetter.h"
+#include "game/Scriptables/References/UpgradesPanelRefSO.h"
+#include "game/Scriptables/References/UpgradesPanelRefSetter.h"
 #include "game/Scriptables/UnlockListSO.h"
 
 namespace game {
@@ -43,6 +45,8 @@ void RegisterScriptablesTypes(engine::ComponentRegistry& registry) {
   registry.RegisterAsset<LevelUpUnlocksSO>("LevelUpUnlocksSO");
   registry.RegisterAsset<LevelProgressRefSO>("LevelProgressRefSO");
   registry.RegisterComponent<LevelProgressRefSetter>("LevelProgressRefSetter");
+  registry.RegisterAsset<UpgradesPanelRefSO>("UpgradesPanelRefSO");
+  registry.RegisterComponent<UpgradesPanelRefSetter>("UpgradesPanelRefSetter");
 }
 
 }  // namespace game
