@@ -80,7 +80,8 @@ int UpgradesItem::NextCost() const {
 
 int UpgradesItem::RequiredPlayerLevel() const {
   // The list holds shown levels (counter + 1); the counter needed is one less.
-  return _levelItem ? _levelItem->LockLabelLevel(Level()) - 1 : 0;
+  if (!_levelItem || _levelItem->PlayerLevelsToUnlock.empty()) return 0;
+  return _levelItem->LockLabelLevel(Level()) - 1;
 }
 
 bool UpgradesItem::IsLocked() const {

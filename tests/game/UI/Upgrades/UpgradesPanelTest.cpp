@@ -85,25 +85,12 @@ struct UpgradesPanelTest : ::testing::Test {
 
   static SaveFile& Save() { return SaveFile::Instance(); }
 
+  // A copy of the campus's row template, on the left or right half of the panel.
   static std::string Row(const std::string& id, const std::string& progress, const std::string& callerFields, float x0, float x1) {
-    auto child = [&](const std::string& what, const std::string& components) {
-      return R"({"id": ")" + id + what + R"(", "name": ")" + id + what + R"(", "components": [)" + components + "]}";
-    };
-    const std::string text = R"({"type": "Text", "fields": {"_raycastTarget": false}})";
-    return R"({"id": ")" + id + R"(", "name": ")" + id + R"(", "components": [
-        {"type": "RectTransform", "fields": {"_anchorMin": [)" + std::to_string(x0) + R"(, 0], "_anchorMax": [)" + std::to_string(x1) +
-           R"(, 1], "_sizeDelta": [0, 0]}},
-        {"type": "ProgressCaller", "fields": {"_progress": ")" + progress + R"(", "_onProgressUpdated": "ProgressEvent")" + callerFields + R"(}},
-        {"type": "UpgradesItem", "fields": {"_money": "Money", "_onProgressUpdated": "ProgressEvent", "_cost": ")" + id + R"(Cost",
-          "_moneyIcon": ")" + id + R"(Icon", "_disableMoneyIcon": ")" + id + R"(NoIcon", "_freeGm": ")" + id + R"(Free", "_maxGm": ")" + id + R"(Max",
-          "_locked": ")" + id + R"(Locked", "_lockedLvl": ")" + id + R"(LockedLvl", "_priceList": "TestPrices", "_button": ")" + id + R"(Button",
-          "_rvButton": ")" + id + R"(Rv", "_progressCaller": ")" + id + R"(", "_fill": ")" + id + R"(Fill", "_upgradeEvent": "UpgradeEvent",
-          "_upgradesUnlockLevels": "TestUnlockLevels"}}],
-      "children": [)" + child("Cost", text) + ", " + child("Icon", "") + ", " + child("NoIcon", "") + ", " + child("Free", "") + ", " +
-           child("Max", "") + ", " + child("Locked", "") + ", " + child("LockedLvl", text) + ", " +
-           child("Fill", R"({"type": "Image", "fields": {"_type": "Filled", "_raycastTarget": false}})") + ", " +
-           child("Rv", R"({"type": "RectTransform", "fields": {"_anchorMin": [0, 0.5], "_anchorMax": [1, 1], "_sizeDelta": [0, 0]}}, {"type": "Image"}, {"type": "Button"})") + ", " +
-           child("Button", R"({"type": "RectTransform", "fields": {"_anchorMin": [0, 0], "_anchorMax": [1, 0.5], "_sizeDelta": [0, 0]}}, {"type": "Image"}, {"type": "Button"})") + "]}";
+    return R"({"id": ")" + id + R"(", "template": "UpgradesRow", "overrides": {
+        "": {"RectTransform": {"_anchorMin": [)" + std::to_string(x0) + R"(, 0], "_anchorMax": [)" + std::to_string(x1) + R"(, 1]}},
+        "caller": {"_progress": ")" + progress + R"(")" + callerFields + R"(},
+        "item": {"_priceList": "TestPrices", "_upgradesUnlockLevels": "TestUnlockLevels"}}})";
   }
 
   void Build() {
@@ -153,11 +140,18 @@ struct UpgradesPanelTest : ::testing::Test {
     });
   }
   bool Active(const std::string& name) { return testsupport::FindObject(engine, name)->ActiveSelf(); }
-  std::string TextOf(const std::string& name) { return testsupport::FindComponent<engine::Text>(engine, name)->GetText(); }
-  float Fill(const std::string& row) { return testsupport::FindComponent<engine::Image>(engine, row + "Fill")->FillAmount(); }
+  // A part of a row ("Cost", "Button" ...), by its name under the row.
+  engine::GameObject& Part(const std::string& row, const std::string& part) {
+    engine::Transform* t = testsupport::FindObject(engine, row)->GetTransform().Find(part);
+    EXPECT_NE(t, nullptr) << row << "/" << part;
+    return t->GetGameObject();
+  }
+  bool Active(const std::string& row, const std::string& part) { return Part(row, part).ActiveSelf(); }
+  std::string TextOf(const std::string& row, const std::string& part) { return Part(row, part).GetComponent<engine::Text>()->GetText(); }
+  float Fill(const std::string& row) { return Part(row, "Fill").GetComponent<engine::Image>()->FillAmount(); }
   float PanelY() { return testsupport::FindComponent<engine::RectTransform>(engine, "Panel")->AnchoredPosition().y; }
   float MarkerScale() { return testsupport::FindObject(engine, "Marker")->GetTransform().LocalScale().x; }
-  engine::Button& ButtonOf(const std::string& row) { return *testsupport::FindComponent<engine::Button>(engine, row + "Button"); }
+  engine::Button& ButtonOf(const std::string& row) { return *Part(row, "Button").GetComponent<engine::Button>(); }
   // Presses the buy button of the left (capacity) or right (speed) row through the UI input.
   static bool Press(const std::string& row) { return engine::UiRaycaster::ClickAt({row == "cap" ? 320.0f : 960.0f, 180.0f}); }
   void SetMoney(int value) { money->SetValue(value); }
@@ -165,8 +159,8 @@ struct UpgradesPanelTest : ::testing::Test {
   std::string State(const std::string& row) {
     std::string s;
     for (const char* part : {"Cost", "Icon", "NoIcon", "Free", "Max", "Locked", "Button"})
-      if (Active(row + part)) s += std::string(s.empty() ? "" : " ") + part;
-    if (Active(row + "Button") && !ButtonOf(row).Interactable()) s += "(off)";
+      if (Active(row, part)) s += std::string(s.empty() ? "" : " ") + part;
+    if (Active(row, "Button") && !ButtonOf(row).Interactable()) s += "(off)";
     return s;
   }
   std::vector<nlohmann::ordered_json> Sent(const std::string& name) {
@@ -241,10 +235,10 @@ TEST_F(UpgradesPanelTest, ARowShowsFreeCostLockAndMaxStates) {
     SetMoney(c.balance);
     panel->Show(true);
     EXPECT_EQ(State("cap"), c.state);
-    if (*c.cost) EXPECT_EQ(TextOf("capCost"), c.cost);
-    EXPECT_EQ(TextOf("capLockedLvl"), c.lockLevel);
+    if (*c.cost) EXPECT_EQ(TextOf("cap", "Cost"), c.cost);
+    EXPECT_EQ(TextOf("cap", "LockedLvl"), c.lockLevel);
     EXPECT_FLOAT_EQ(Fill("cap"), c.capacity / 3.0f);
-    EXPECT_FALSE(Active("capRv"));  // no rewarded video is offered
+    EXPECT_FALSE(Active("cap", "Rv"));  // no rewarded video is offered
     panel->Show(false);
   }
 }
