@@ -317,7 +317,9 @@ TEST_F(LevelProgressTest, TheViewRebuildsFromTheSave) {
     Build();
     EXPECT_EQ(TextOf("HudLevel"), c.level);
     EXPECT_EQ(Active("HudAmount"), c.amount != nullptr);
-    if (c.amount) EXPECT_EQ(TextOf("HudAmount"), c.amount);
+    if (c.amount) {
+      EXPECT_EQ(TextOf("HudAmount"), c.amount);
+    }
     EXPECT_FLOAT_EQ(testsupport::FindComponent<engine::Image>(engine, "HudBar")->FillAmount(), c.fill);
   }
 }

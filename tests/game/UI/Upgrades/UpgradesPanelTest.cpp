@@ -235,7 +235,9 @@ TEST_F(UpgradesPanelTest, ARowShowsFreeCostLockAndMaxStates) {
     SetMoney(c.balance);
     panel->Show(true);
     EXPECT_EQ(State("cap"), c.state);
-    if (*c.cost) EXPECT_EQ(TextOf("cap", "Cost"), c.cost);
+    if (*c.cost) {
+      EXPECT_EQ(TextOf("cap", "Cost"), c.cost);
+    }
     EXPECT_EQ(TextOf("cap", "LockedLvl"), c.lockLevel);
     EXPECT_FLOAT_EQ(Fill("cap"), c.capacity / 3.0f);
     EXPECT_FALSE(Active("cap", "Rv"));  // no rewarded video is offered
