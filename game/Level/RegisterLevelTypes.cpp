@@ -7,6 +7,8 @@
 #include "game/Level/LevelListSO.h"
 #include "game/Level/LevelLoader.h"
 #include "game/Level/LevelManager.h"
+#include "game/Level/LevelProgress.h"
+#include "game/Level/LevelUpEffect.h"
 #include "game/Level/PathPoints.h"
 #include "game/Level/EnterTable.h"
 #include "game/Level/EnterTableSettingsSO.h"
@@ -17,6 +19,8 @@
 #include "game/Level/SaveOnLoseFocus.h"
 #include "game/Level/StudentsHolder.h"
 #include "game/Level/Train.h"
+#include "game/Level/UpgradeModule.h"
+#include "game/Level/UpgradePlate.h"
 
 namespace game {
 
@@ -37,6 +41,10 @@ void RegisterLevelTypes(engine::ComponentRegistry& registry) {
   registry.RegisterComponent<ProgressCallerOnStart>("ProgressCallerOnStart");
   registry.RegisterComponent<ActivationPlate>("ActivationPlate");
   registry.RegisterComponent<StudentsHolder>("StudentsHolder");
+  registry.RegisterComponent<LevelProgress>("LevelProgress");
+  registry.RegisterComponent<LevelUpEffect>("LevelUpEffect");
+  registry.RegisterComponent<UpgradePlate>("UpgradePlate");
+  registry.RegisterComponent<UpgradeModule>("UpgradeModule");
 }
 
 }  // namespace game

@@ -6,6 +6,8 @@
 #include "game/UI/FillBar.h"
 #include "game/UI/FollowersView.h"
 #include "game/UI/KeysView.h"
+#include "game/UI/LevelProgressView.h"
+#include "game/UI/LevelUpUI.h"
 #include "game/UI/MoneyTakePopup.h"
 #include "game/UI/MoneyView.h"
 #include "game/UI/StudentTopDownPointer.h"
@@ -21,6 +23,8 @@ void RegisterUITypes(engine::ComponentRegistry& registry) {
   registry.RegisterComponent<StudentTopDownPointer>("StudentTopDownPointer");
   registry.RegisterComponent<FollowersView>("FollowersView");
   registry.RegisterComponent<FacultySelectUI>("FacultySelectUI");
+  registry.RegisterComponent<LevelUpUI>("LevelUpUI");
+  registry.RegisterComponent<LevelProgressView>("LevelProgressView");
 }
 
 }  // namespace game

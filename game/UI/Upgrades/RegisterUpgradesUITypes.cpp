@@ -1,9 +1,18 @@
 #include "game/RegisterGameTypes.h"
 
 #include "engine/Content/ComponentRegistry.h"
+#include "game/UI/Upgrades/UpgradesActivator.h"
+#include "game/UI/Upgrades/UpgradesItem.h"
+#include "game/UI/Upgrades/UpgradesPanel.h"
+#include "game/UI/Upgrades/UpgradesPanelActivator.h"
 
 namespace game {
 
-void RegisterUpgradesUITypes(engine::ComponentRegistry& /*registry*/) {}
+void RegisterUpgradesUITypes(engine::ComponentRegistry& registry) {
+  registry.RegisterComponent<UpgradesPanel>("UpgradesPanel");
+  registry.RegisterComponent<UpgradesItem>("UpgradesItem");
+  registry.RegisterComponent<UpgradesActivator>("UpgradesActivator");
+  registry.RegisterComponent<UpgradesPanelActivator>("UpgradesPanelActivator");
+}
 
 }  // namespace game
