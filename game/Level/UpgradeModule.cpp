@@ -75,7 +75,8 @@ void UpgradeModule::Awake() {
   if (_onProgressUpdated)
     _progressConnection = _onProgressUpdated->Subscribe(this, &UpgradeModule::OnProgressUpdated);
   else
-    engine::Log::Error(GetGameObject().GetName() + ": UpgradeModule '" + _progress + "' has no _onProgressUpdated channel");
+    engine::Log::Error(GetGameObject().GetName() + ": UpgradeModule '" + _progress +
+                       "' has no _onProgressUpdated channel");
   UpdateState(HasCondition(), GetProgress() > 0);
   // A condition already met at load is not revealed again.
   if (HasCondition())

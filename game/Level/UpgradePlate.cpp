@@ -36,10 +36,10 @@ namespace game {
 namespace {
 constexpr float kPopDownDuration = 0.3f;  // seconds of the plate's removal after the last level
 constexpr float kPopDownPercent = 1.1f;
-constexpr float kDropHeight = 1.0f;       // coins start this far above the player (m)
-constexpr float kDropRateFactor = 0.9f;   // the interval shrinks by this after coins 0, 5, 10…
+constexpr float kDropHeight = 1.0f;      // coins start this far above the player (m)
+constexpr float kDropRateFactor = 0.9f;  // the interval shrinks by this after coins 0, 5, 10…
 constexpr int kDropRateEvery = 5;
-constexpr float kPitchStep = 1.0f / 20;   // the drop sound rises by this per coin
+constexpr float kPitchStep = 1.0f / 20;  // the drop sound rises by this per coin
 const std::string kNoProgress;
 
 using CoinList = std::shared_ptr<std::vector<engine::Ref<MoneyItem>>>;
@@ -48,7 +48,8 @@ using CoinList = std::shared_ptr<std::vector<engine::Ref<MoneyItem>>>;
 void DropCoin(MoneyItem& coin, const glm::vec3& at, const CoinList& inFlight) {
   engine::Ref<MoneyItem> ref(&coin);
   inFlight->push_back(ref);
-  coin.DropTo(at, [inFlight, ref](MoneyItem&) { std::erase(*inFlight, ref); }, true);
+  coin.DropTo(
+      at, [inFlight, ref](MoneyItem&) { std::erase(*inFlight, ref); }, true);
 }
 }  // namespace
 

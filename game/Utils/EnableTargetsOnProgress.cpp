@@ -56,7 +56,8 @@ engine::Routine EnableTargetsOnProgress::AppearRoutine() {
     if (engine::GameObject* go = t.Get()) {
       go->SetActive(true);
       engine::Transform& tr = go->GetTransform();
-      TweenExtensions::DoPopUp(tr, kPopDuration, kPopPercent, {}, tr.LocalScale(), true, true, 0.75f, 0.25f).SetDelay(delay);
+      TweenExtensions::DoPopUp(tr, kPopDuration, kPopPercent, {}, tr.LocalScale(), true, true, 0.75f, 0.25f)
+          .SetDelay(delay);
       delay += kDelayPerTarget;
     }
     co_await engine::NextFrame();

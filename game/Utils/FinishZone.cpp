@@ -15,7 +15,8 @@ void FinishZone::Load(engine::FieldReader& r) {
 }
 
 void FinishZone::Awake() {
-  if (UpgradePlate* plate = _upgradePlate.Get()) _upgradedConnection = plate->OnUpgraded.Subscribe(this, &FinishZone::OnUpgraded);
+  if (UpgradePlate* plate = _upgradePlate.Get())
+    _upgradedConnection = plate->OnUpgraded.Subscribe(this, &FinishZone::OnUpgraded);
 }
 
 void FinishZone::OnUpgraded() {

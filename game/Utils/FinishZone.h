@@ -21,8 +21,8 @@ class FinishZone final : public VelkBehaviour {
  private:
   void OnUpgraded();
 
-  engine::Ref<UpgradePlate> _upgradePlate;     ///< The plate whose purchase finishes the game.
-  LevelLoaderRefSO* _levelLoader = nullptr;    ///< The boot scene's level loader.
+  engine::Ref<UpgradePlate> _upgradePlate;   ///< The plate whose purchase finishes the game.
+  LevelLoaderRefSO* _levelLoader = nullptr;  ///< The boot scene's level loader.
 
   engine::ScopedConnection _upgradedConnection;
 };

@@ -34,12 +34,12 @@ class FlagWatcher final : public VelkBehaviour {
   void OnProgress(const std::string& progress);
   engine::Routine OpenRoutine();
 
-  engine::Ref<engine::ClipPlayer> _animation;       ///< Plays the clips "open" and "idle".
-  engine::Ref<StudentRoom> _studentRoom;            ///< The room whose initialisation the flag waits for.
-  FloatRange _delay{0.0f, 0.0f};                    ///< Seconds of the random wait before it opens. Default 0..0.
-  ProgressEvent* _progressEvent = nullptr;          ///< The progress broadcast.
-  std::string _progress;                            ///< The room's counter.
-  engine::Ref<engine::ShapeRenderer> _renderer;     ///< The flag's renderer, hidden until it opens.
+  engine::Ref<engine::ClipPlayer> _animation;    ///< Plays the clips "open" and "idle".
+  engine::Ref<StudentRoom> _studentRoom;         ///< The room whose initialisation the flag waits for.
+  FloatRange _delay{0.0f, 0.0f};                 ///< Seconds of the random wait before it opens. Default 0..0.
+  ProgressEvent* _progressEvent = nullptr;       ///< The progress broadcast.
+  std::string _progress;                         ///< The room's counter.
+  engine::Ref<engine::ShapeRenderer> _renderer;  ///< The flag's renderer, hidden until it opens.
 
   bool _opened = false;
   engine::ScopedConnection _progressConnection;

@@ -13,7 +13,8 @@ void ObstacleUpdater::Load(engine::FieldReader& r) {
 }
 
 void ObstacleUpdater::Awake() {
-  if (PopTransform* pop = _popTransform.Get()) _poppedConnection = pop->OnPopped.Subscribe(this, &ObstacleUpdater::OnPopped);
+  if (PopTransform* pop = _popTransform.Get())
+    _poppedConnection = pop->OnPopped.Subscribe(this, &ObstacleUpdater::OnPopped);
 }
 
 void ObstacleUpdater::OnPopped(bool shown) {

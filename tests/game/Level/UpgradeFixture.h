@@ -44,7 +44,8 @@ struct UpgradeFixture : backpacktest::BackpackFixture {
   void LoadAsset(const std::string& name, const std::string& fields) {
     T& asset = AddAsset<T>(name);
     std::string error;
-    ASSERT_TRUE(engine::ContentLoader::LoadFieldsFromText(fields, [&asset](engine::FieldReader& r) { asset.Load(r); }, &error))
+    ASSERT_TRUE(engine::ContentLoader::LoadFieldsFromText(
+        fields, [&asset](engine::FieldReader& r) { asset.Load(r); }, &error))
         << error;
   }
 
@@ -53,8 +54,8 @@ struct UpgradeFixture : backpacktest::BackpackFixture {
   static std::string PlateCopy(const std::string& id, const std::string& progress, float x,
                                const std::string& module = "", const std::string& plate = "") {
     return R"({"id": ")" + id + R"(", "template": "UpgradePlate", "position": [)" + std::to_string(x) + R"(, 0, 0],
-      "overrides": {"": {"UpgradeModule": {"_progress": ")" + progress + R"(", "_unlockList": "TestUnlocks")" +
-           (module.empty() ? "" : ", " + module) + R"(},
+      "overrides": {"": {"UpgradeModule": {"_progress": ")" +
+           progress + R"(", "_unlockList": "TestUnlocks")" + (module.empty() ? "" : ", " + module) + R"(},
                          "UpgradePlate": {"_priceList": "TestPrices", "_plateNames": "TestNames")" +
            (plate.empty() ? "" : ", " + plate) + "}}}}";
   }

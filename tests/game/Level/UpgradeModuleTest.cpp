@@ -15,7 +15,8 @@ namespace {
 
 struct UpgradeModuleTest : upgradetest::UpgradeFixture {
   static std::string Cam(const std::string& id) {
-    return R"({"id": ")" + id + R"(", "name": ")" + id + R"(", "active": false, "components": [{"type": "VirtualCamera"}]})";
+    return R"({"id": ")" + id + R"(", "name": ")" + id +
+           R"(", "active": false, "components": [{"type": "VirtualCamera"}]})";
   }
   bool Active(const std::string& name) { return Find(name)->ActiveSelf(); }
   bool PlateShown(const std::string& copy) { return Part(copy, "Plate")->ActiveSelf(); }
@@ -33,8 +34,8 @@ TEST_F(UpgradeModuleTest, TwoModulesBecomingAvailableInOneBroadcastShowTheirCond
                       {"Progress": "B", "_conditions": [{"Progress": "Key", "Level": 1}]}]})");
   Names(R"({"_items": []})");
   // B would wait 2 s before its shot at level 0, but follows A within 5 s and skips the wait.
-  ASSERT_TRUE(Build(Cam("camA") + ", " + Cam("camB") + ", " + PlateCopy("a", "A", 0, R"("_conditionCam": "camA")") + ", " +
-                    PlateCopy("b", "B", 20, R"("_conditionCam": "camB", "_delayBeforeCondition": 2)")));
+  ASSERT_TRUE(Build(Cam("camA") + ", " + Cam("camB") + ", " + PlateCopy("a", "A", 0, R"("_conditionCam": "camA")") +
+                    ", " + PlateCopy("b", "B", 20, R"("_conditionCam": "camB", "_delayBeforeCondition": 2)")));
   int conditions = 0;
   Module("a")->OnCondition.Subscribe(Module("a"), [&conditions] { ++conditions; });
   EXPECT_FALSE(PlateShown("a"));

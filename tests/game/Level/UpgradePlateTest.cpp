@@ -20,7 +20,8 @@ struct UpgradePlateTest : upgradetest::UpgradeFixture {
   int upgraded = 0;
 
   // One copy of the template, "room", selling "Room" at `costs`, at the origin; `balance` money.
-  void BuildRoom(int balance, const std::string& costs, const std::string& plateFields = "", const std::string& moduleFields = "") {
+  void BuildRoom(int balance, const std::string& costs, const std::string& plateFields = "",
+                 const std::string& moduleFields = "") {
     Prices(R"({"_items": [{"Progress": "Room", "Costs": )" + costs + "}]}");
     Unlocks(R"({"List": [{"Progress": "Room"}]})");
     Names(R"({"_items": [{"Name": "Great Hall", "Progress": "Room"}]})");
@@ -31,7 +32,9 @@ struct UpgradePlateTest : upgradetest::UpgradeFixture {
     ASSERT_TRUE(plate && activation);
     plate->OnUpgraded.Subscribe(plate, [this] { ++upgraded; });
   }
-  std::string Label(const std::string& name) { return Part("room", "Plate/Label/" + name)->GetComponent<engine::Text>()->GetText(); }
+  std::string Label(const std::string& name) {
+    return Part("room", "Plate/Label/" + name)->GetComponent<engine::Text>()->GetText();
+  }
   engine::Image& Icon() { return *Part("room", "Plate/Label/MoneyIcon")->GetComponent<engine::Image>(); }
   engine::Image& Bar() { return *Part("room", "Plate/BarHolder/Bar")->GetComponent<engine::Image>(); }
   int Level() { return Save().GetProgress("Room"); }
@@ -86,14 +89,16 @@ TEST_F(UpgradePlateTest, PurchasesAreWholeOrNothingByTheBalanceAtTheStart) {
                         {"Progress": "Short", "Costs": [30]}]})");
   Unlocks(R"({"List": [{"Progress": "Free"}, {"Progress": "Equal"}, {"Progress": "Short"}]})");
   Names(R"({"_items": []})");
-  ASSERT_TRUE(Build(PlateCopy("free", "Free", 0) + ", " + PlateCopy("equal", "Equal", 20) + ", " + PlateCopy("short", "Short", 40)));
+  ASSERT_TRUE(Build(PlateCopy("free", "Free", 0) + ", " + PlateCopy("equal", "Equal", 20) + ", " +
+                    PlateCopy("short", "Short", 40)));
   struct Case {
     const char* plate;
     const char* progress;
     int balance;
     bool buys;
   };
-  for (const Case& c : {Case{"free", "Free", 0, true}, Case{"equal", "Equal", 30, true}, Case{"short", "Short", 29, false}}) {
+  for (const Case& c :
+       {Case{"free", "Free", 0, true}, Case{"equal", "Equal", 30, true}, Case{"short", "Short", 29, false}}) {
     SCOPED_TRACE(c.plate);
     Money().SetValue(c.balance);
     audio.Clear();

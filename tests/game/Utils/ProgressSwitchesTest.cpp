@@ -28,8 +28,8 @@ struct ProgressSwitchesTest : upgradetest::UpgradeFixture {
   }
   static std::string Switch(const std::string& name, const std::string& type, const std::string& fields,
                             const std::string& children = "[]") {
-    return R"({"name": ")" + name + R"(", "components": [{"type": ")" + type + R"(", "fields": {"_progressEvent": "ProgressEvent", )" +
-           fields + "}}], \"children\": " + children + "}";
+    return R"({"name": ")" + name + R"(", "components": [{"type": ")" + type +
+           R"(", "fields": {"_progressEvent": "ProgressEvent", )" + fields + "}}], \"children\": " + children + "}";
   }
 };
 
@@ -66,8 +66,10 @@ TEST_F(ProgressSwitchesTest, EnableOnProgressHidesUntilItsLevelThenPopsItsActive
 TEST_F(ProgressSwitchesTest, DisableOnProgressFinishesItsVanishAfterItsObjectIsHidden) {
   Save().progress()["Old"] = 1;
   ASSERT_TRUE(Build(Switch("Gone", "DisableOnProgress", R"("_progress": "Old")") + ", " +
-                    Switch("Fence", "DisableOnProgress", R"("_progress": "Gate", "_pop": true)", R"([{"name": "Post0"}, {"name": "Post1"}])") +
-                    ", " + Switch("Targets", "EnableTargetsOnProgress", R"("_progress": "Gate", "_targets": ["road"])") +
+                    Switch("Fence", "DisableOnProgress", R"("_progress": "Gate", "_pop": true)",
+                           R"([{"name": "Post0"}, {"name": "Post1"}])") +
+                    ", " +
+                    Switch("Targets", "EnableTargetsOnProgress", R"("_progress": "Gate", "_targets": ["road"])") +
                     R"(, {"id": "road", "name": "Road"})"));
   EXPECT_FALSE(Active("Gone"));  // reached at the start: hidden at once
   EXPECT_TRUE(Active("Fence"));
@@ -139,8 +141,10 @@ TEST_F(ProgressSwitchesTest, BuyingTheFinishingPlateRestartsTheGameWithAClearedS
       {"Boot", R"({"objects": [{"id": "boot", "components": [
          {"type": "LevelLoader", "fields": {"_levelList": "TestLevels"}},
          {"type": "LevelLoaderRefSetter", "fields": {"_scriptable": "LevelLoaderRef"}}]}]})"},
-      {"Level", R"({"objects": [)" + backpacktest::PlayerAndSounds(10) + R"(, {"name": "Watcher", "components": [{"type": "UpgradeWatcher"}]},
-         )" + PlateCopy("finish", "Graduation", 0) + R"(,
+      {"Level", R"({"objects": [)" + backpacktest::PlayerAndSounds(10) +
+                    R"(, {"name": "Watcher", "components": [{"type": "UpgradeWatcher"}]},
+         )" + PlateCopy("finish", "Graduation", 0) +
+                    R"(,
          {"name": "Finish", "components": [{"type": "FinishZone", "fields": {"_upgradePlate": "finish/upgrade", "_levelLoader": "LevelLoaderRef"}}]}]})"}};
   engine.Scenes().SetSceneSource([texts](engine::Engine& e, engine::Scene& s) {
     auto it = texts.find(s.Name());
