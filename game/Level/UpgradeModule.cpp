@@ -52,7 +52,6 @@ void UpgradeModule::Load(engine::FieldReader& r) {
   r.Field("_pop", _pop);
   r.Field("_showConditionOnStart", _showConditionOnStart);
   r.Field("_delayToStartShowCondition", _delayToStartShowCondition);
-  if (_progress.empty()) r.Fail("an upgrade module needs the _progress it governs");
   if (_showConditionDuration < 0 || _showBuyDuration < 0 || _showBuyDelay < 0 || _delayBeforeCondition < 0 ||
       _delayToStartShowCondition < 0)
     r.Fail("an upgrade module's durations and delays must be at least 0");
@@ -70,11 +69,14 @@ bool UpgradeModule::HasNextLevel() const {
 // ---- lifecycle ----
 
 void UpgradeModule::Awake() {
+  // Left empty in the plate template; every copy names its counter.
+  if (_progress.empty()) engine::Log::Error(GetGameObject().GetName() + ": UpgradeModule has no _progress to govern");
   if (_questList) _questList->SetTargetTransformByCondition(&GetTransform(), _progress, 1, true);
   if (_onProgressUpdated)
     _progressConnection = _onProgressUpdated->Subscribe(this, &UpgradeModule::OnProgressUpdated);
   else
-    engine::Log::Error(GetGameObject().GetName() + ": UpgradeModule '" + _progress + "' has no _onProgressUpdated channel");
+    engine::Log::Error(GetGameObject().GetName() + ": UpgradeModule '" + _progress +
+                       "' has no _onProgressUpdated channel");
   UpdateState(HasCondition(), GetProgress() > 0);
   // A condition already met at load is not revealed again.
   if (HasCondition())

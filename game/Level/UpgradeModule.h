@@ -69,26 +69,30 @@ class UpgradeModule final : public VelkBehaviour {
   engine::Routine ConditionCamRoutine(bool skip);
   engine::Routine BuyCamRoutine();
 
-  QuestListSO* _questList = nullptr;                 ///< Quests whose condition is `_progress` point at this module; optional.
-  ProgressEvent* _onProgressUpdated = nullptr;       ///< The progress broadcast, listened to and raised.
-  UnlockListSO* _unlockList = nullptr;               ///< Unlock conditions per level.
-  std::string _progress;                             ///< The counter this module governs.
-  engine::Ref<engine::VirtualCamera> _conditionCam;  ///< The condition shot: activating its object moves the view there; optional.
-  engine::Ref<engine::VirtualCamera> _buyCam;        ///< The buy shot; optional.
-  float _showConditionDuration = 1;                  ///< Seconds of the condition shot; objects appear at its middle. Default 1.
-  float _delayBeforeCondition = 0;                   ///< Seconds before the condition shot while the level equals `_levelToDelay`. Default 0.
-  int _levelToDelay = 0;                             ///< The level at which `_delayBeforeCondition` applies. Default 0.
-  bool _canSkipDelay = true;                         ///< Skip that wait when the previous reveal started under 5 s ago. Default true.
-  float _showBuyDuration = 2;                        ///< Seconds of the buy shot. Default 2.
-  float _showBuyDelay = 0;                           ///< Seconds before the buy shot. Default 0.
-  std::vector<engine::Ref<engine::GameObject>> _showOnCondition;  ///< Shown (popped in) while the next level's condition holds.
+  QuestListSO* _questList = nullptr;  ///< Quests whose condition is `_progress` point at this module; optional.
+  ProgressEvent* _onProgressUpdated = nullptr;  ///< The progress broadcast, listened to and raised.
+  UnlockListSO* _unlockList = nullptr;          ///< Unlock conditions per level.
+  std::string _progress;                        ///< The counter this module governs.
+  engine::Ref<engine::VirtualCamera>
+      _conditionCam;  ///< The condition shot: activating its object moves the view there; optional.
+  engine::Ref<engine::VirtualCamera> _buyCam;  ///< The buy shot; optional.
+  float _showConditionDuration = 1;  ///< Seconds of the condition shot; objects appear at its middle. Default 1.
+  float _delayBeforeCondition =
+      0;                       ///< Seconds before the condition shot while the level equals `_levelToDelay`. Default 0.
+  int _levelToDelay = 0;       ///< The level at which `_delayBeforeCondition` applies. Default 0.
+  bool _canSkipDelay = true;   ///< Skip that wait when the previous reveal started under 5 s ago. Default true.
+  float _showBuyDuration = 2;  ///< Seconds of the buy shot. Default 2.
+  float _showBuyDelay = 0;     ///< Seconds before the buy shot. Default 0.
+  std::vector<engine::Ref<engine::GameObject>>
+      _showOnCondition;  ///< Shown (popped in) while the next level's condition holds.
   std::vector<engine::Ref<engine::GameObject>> _hideOnCondition;  ///< Hidden when the condition holds.
   std::vector<engine::Ref<engine::GameObject>> _hideOnUnlock;     ///< Hidden once the last level is bought.
   std::vector<engine::Ref<engine::GameObject>> _showOnUnlock;     ///< Shown while the level is above 0.
-  engine::Ref<UpgradePlate> _upgradePlate;           ///< The plate where the player pays; optional.
-  bool _pop = true;                                  ///< Condition objects pop in instead of appearing at once. Default true.
-  bool _showConditionOnStart = false;                ///< Shortly after start, show the condition shot if it holds at level 0. Default false.
-  float _delayToStartShowCondition = 1;              ///< Seconds of that wait. Default 1.
+  engine::Ref<UpgradePlate> _upgradePlate;                        ///< The plate where the player pays; optional.
+  bool _pop = true;  ///< Condition objects pop in instead of appearing at once. Default true.
+  bool _showConditionOnStart =
+      false;  ///< Shortly after start, show the condition shot if it holds at level 0. Default false.
+  float _delayToStartShowCondition = 1;  ///< Seconds of that wait. Default 1.
 
   bool _hasConditionShowed = false;  // the current level's condition reveal was done (or is not wanted)
   bool _unlockedShowed = false;      // the final state was shown

@@ -1,6 +1,7 @@
 #include "game/Level/UpgradePlate.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,21 @@ namespace game {
 namespace {
 constexpr float kPopDownDuration = 0.3f;  // seconds of the plate's removal after the last level
 constexpr float kPopDownPercent = 1.1f;
-constexpr float kDropHeight = 1.0f;       // coins start this far above the player (m)
-constexpr float kDropRateFactor = 0.9f;   // the interval shrinks by this after coins 0, 5, 10…
+constexpr float kDropHeight = 1.0f;      // coins start this far above the player (m)
+constexpr float kDropRateFactor = 0.9f;  // the interval shrinks by this after coins 0, 5, 10…
 constexpr int kDropRateEvery = 5;
-constexpr float kPitchStep = 1.0f / 20;   // the drop sound rises by this per coin
+constexpr float kPitchStep = 1.0f / 20;  // the drop sound rises by this per coin
 const std::string kNoProgress;
+
+using CoinList = std::shared_ptr<std::vector<engine::Ref<MoneyItem>>>;
+
+// The coins land after the drop routine has ended, so each landing callback shares the list.
+void DropCoin(MoneyItem& coin, const glm::vec3& at, const CoinList& inFlight) {
+  engine::Ref<MoneyItem> ref(&coin);
+  inFlight->push_back(ref);
+  coin.DropTo(
+      at, [inFlight, ref](MoneyItem&) { std::erase(*inFlight, ref); }, true);
+}
 }  // namespace
 
 void UpgradePlate::Load(engine::FieldReader& r) {
@@ -223,25 +234,25 @@ engine::Routine UpgradePlate::DropRoutine(int level, int cost) {
   engine::Ref<UpgradePlate> self(this);
   engine::Ref<Player> player(_playerRef->Instance());
   float interval = _dropRate;
-  auto inFlight = std::make_shared<std::vector<engine::Ref<MoneyItem>>>();
+  CoinList inFlight = std::make_shared<std::vector<engine::Ref<MoneyItem>>>();
   for (int i = 0; i < _dropMoneyAmount; ++i) {
     if (!self || !player) co_return;
     if (_moneyItem) {
       const glm::vec3 at = player->GetTransform().Position() + glm::vec3(0, kDropHeight, 0);
-      if (MoneyItem* coin = engine::Instantiate<MoneyItem>(*_moneyItem, at, glm::quat(1, 0, 0, 0))) {
-        engine::Ref<MoneyItem> ref(coin);
-        inFlight->push_back(ref);
-        coin->DropTo(GetTransform().Position(), [inFlight, ref](MoneyItem&) { std::erase(*inFlight, ref); }, true);
-      }
+      if (MoneyItem* coin = engine::Instantiate<MoneyItem>(*_moneyItem, at, glm::quat(1, 0, 0, 0)))
+        DropCoin(*coin, GetTransform().Position(), inFlight);
     }
     Sounds::Play(SoundType::Drop, 1 + static_cast<float>(i) * kPitchStep);
     co_await engine::WaitSeconds(interval);
     if (i % kDropRateEvery == 0) interval *= kDropRateFactor;
   }
   // A coin destroyed on the way (its scene unloading) never lands: it is not waited for.
-  co_await engine::WaitUntil([inFlight] {
-    std::erase_if(*inFlight, [](const engine::Ref<MoneyItem>& c) { return !c.IsAlive(); });
-    return inFlight->size() < 2;
+  // The wait captures a plain pointer: GCC 12 destroys a lambda written inside a co_await
+  // expression twice, so a captured shared_ptr would lose a reference (and the list with it).
+  std::vector<engine::Ref<MoneyItem>>* flying = inFlight.get();
+  co_await engine::WaitUntil([flying] {
+    std::erase_if(*flying, [](const engine::Ref<MoneyItem>& c) { return !c.IsAlive(); });
+    return flying->size() < 2;
   });
   if (!self) co_return;
   // Money spent elsewhere during the flight: the purchase ends with nothing taken (see
@@ -260,7 +271,8 @@ engine::Routine UpgradePlate::DropRoutine(int level, int cost) {
   engine::Haptics::Play(engine::HapticType::LightImpact);
   if (engine::ParticleSystem* effect = _buyEffect.Get()) effect->Play();
   Analytics::Design("Buy", Progress(), std::to_string(level + 1), true, true);
-  engine::Log::Info("Bought " + Progress() + " level " + std::to_string(level + 1) + " for " + std::to_string(cost));
+  // One line per purchase: the simulator prints it, designers read the run from it.
+  engine::Log::Info("Purchase: " + Progress() + " level " + std::to_string(level + 1) + " for " + std::to_string(cost));
 }
 
 }  // namespace game

@@ -85,25 +85,25 @@ class UpgradePlate final : public VelkBehaviour {
   engine::Routine ShakeLeg(glm::vec3 from, glm::vec3 to, float legDuration);
   engine::Routine DropRoutine(int level, int cost);
 
-  engine::Ref<ActivationPlate> _activationPlate;      ///< The plate that triggers buying.
-  PriceListSO* _priceList = nullptr;                  ///< The price table (Costs per level).
-  engine::Ref<engine::Text> _cost;                    ///< Shows the next level's cost.
-  MoneySO* _money = nullptr;                          ///< The balance.
-  int _dropMoneyAmount = 10;                          ///< Coins flown per purchase, whatever the cost. Default 10, at least 0.
-  float _dropRate = 0.1f;                             ///< Seconds between the first two coins; ×0.9 after coins 0, 5, 10… Default 0.1, at least 0.
-  const engine::Template* _moneyItem = nullptr;       ///< The flying coin (a template with a MoneyItem).
-  PlayerRefSO* _playerRef = nullptr;                  ///< The player, whose routine flies the coins.
-  engine::Ref<engine::Image> _moneyIcon;              ///< The label's money icon.
-  std::string _moneyIconActive;                       ///< Icon sprite while the balance covers the cost.
-  std::string _moneyIconInactive;                     ///< Icon sprite while it does not.
-  engine::Ref<engine::Transform> _canvas;             ///< The label holder that shakes.
-  engine::Ref<UpgradeModule> _upgradeModule;          ///< Names the counter and performs the unlock.
-  engine::Ref<engine::ParticleSystem> _buyEffect;     ///< Played after each purchase; optional.
-  UpgradePlateNamesSO* _plateNames = nullptr;         ///< Display names of plates.
-  engine::Ref<engine::Text> _name;                    ///< Shows this plate's name.
-  glm::vec2 _shakePlus{0.25f, -0.25f};                ///< First shake offset (m): x on world x, y on world z. Default (0.25, −0.25).
-  float _shakeFadeMod = 1;                            ///< Swing to the other side, times `_shakePlus`. Default 1.
-  float _shakeDuration = 0.15f;                       ///< Seconds of the whole shake (three legs). Default 0.15, above 0.
+  engine::Ref<ActivationPlate> _activationPlate;  ///< The plate that triggers buying.
+  PriceListSO* _priceList = nullptr;              ///< The price table (Costs per level).
+  engine::Ref<engine::Text> _cost;                ///< Shows the next level's cost.
+  MoneySO* _money = nullptr;                      ///< The balance.
+  int _dropMoneyAmount = 10;  ///< Coins flown per purchase, whatever the cost. Default 10, at least 0.
+  float _dropRate = 0.1f;  ///< Seconds between the first two coins; ×0.9 after coins 0, 5, 10… Default 0.1, at least 0.
+  const engine::Template* _moneyItem = nullptr;    ///< The flying coin (a template with a MoneyItem).
+  PlayerRefSO* _playerRef = nullptr;               ///< The player, whose routine flies the coins.
+  engine::Ref<engine::Image> _moneyIcon;           ///< The label's money icon.
+  std::string _moneyIconActive;                    ///< Icon sprite while the balance covers the cost.
+  std::string _moneyIconInactive;                  ///< Icon sprite while it does not.
+  engine::Ref<engine::Transform> _canvas;          ///< The label holder that shakes.
+  engine::Ref<UpgradeModule> _upgradeModule;       ///< Names the counter and performs the unlock.
+  engine::Ref<engine::ParticleSystem> _buyEffect;  ///< Played after each purchase; optional.
+  UpgradePlateNamesSO* _plateNames = nullptr;      ///< Display names of plates.
+  engine::Ref<engine::Text> _name;                 ///< Shows this plate's name.
+  glm::vec2 _shakePlus{0.25f, -0.25f};  ///< First shake offset (m): x on world x, y on world z. Default (0.25, −0.25).
+  float _shakeFadeMod = 1;              ///< Swing to the other side, times `_shakePlus`. Default 1.
+  float _shakeDuration = 0.15f;         ///< Seconds of the whole shake (three legs). Default 0.15, above 0.
 
   engine::RoutineHandle _shakeRoutine;
   glm::vec3 _initialPos{0.0f};

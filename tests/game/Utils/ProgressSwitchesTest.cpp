@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Core/Transform.h"
+#include "engine/Navigation/NavMeshObstacle.h"
+#include "engine/Render/ShapeRenderer.h"
+#include "engine/Scenes/Scene.h"
+#include "engine/Scenes/SceneManager.h"
+#include "engine/Services/ClipPlayer.h"
+#include "game/Level/LevelListSO.h"
+#include "game/Scriptables/References/LevelLoaderRefSO.h"
+#include "game/Utils/FlagWatcher.h"
+#include "game/Utils/PopTransform.h"
+#include "tests/game/Level/UpgradeFixture.h"
+
+using upgradetest::kFrame;
+
+namespace {
+
+struct ProgressSwitchesTest : upgradetest::UpgradeFixture {
+  bool Active(const std::string& name) { return Find(name)->ActiveSelf(); }
+  void Raise(const std::string& progress) {
+    Save().AddProgress(progress);
+    Events().Invoke(progress);
+  }
+  static std::string Switch(const std::string& name, const std::string& type, const std::string& fields,
+                            const std::string& children = "[]") {
+    return R"({"name": ")" + name + R"(", "components": [{"type": ")" + type +
+           R"(", "fields": {"_progressEvent": "ProgressEvent", )" + fields + "}}], \"children\": " + children + "}";
+  }
+};
+
+}  // namespace
+
+TEST_F(ProgressSwitchesTest, EnableOnProgressHidesUntilItsLevelThenPopsItsActiveChildrenOnePerFrame) {
+  Save().progress()["Done"] = 1;
+  ASSERT_TRUE(Build(Switch("Ready", "EnableOnProgress", R"("_progress": "Done", "_pop": true)") + ", " +
+                    Switch("Garden", "EnableOnProgress", R"("_progress": "Garden", "_level": 2, "_pop": true)", R"([
+                      {"name": "Tree0"}, {"name": "Tree1", "components": [{"type": "NavMeshObstacle"}]},
+                      {"name": "Dead", "active": false}, {"name": "Tree2"}])")));
+  EXPECT_TRUE(Active("Ready"));  // already reached: never hidden, never popped
+  EXPECT_EQ(Find("Ready")->GetTransform().LocalScale(), glm::vec3(1.0f));
+  EXPECT_FALSE(Active("Garden"));
+
+  Raise("Garden");  // level 1 of 2: nothing
+  EXPECT_FALSE(Active("Garden"));
+  Raise("Garden");
+  ASSERT_TRUE(Active("Garden"));
+  using Shown = std::vector<bool>;
+  auto shown = [this] { return Shown{Active("Tree0"), Active("Tree1"), Active("Tree2"), Active("Dead")}; };
+  EXPECT_EQ(shown(), (Shown{true, false, false, false}));
+  engine.Step(kFrame);
+  EXPECT_EQ(shown(), (Shown{true, true, false, false}));
+  engine.Step(kFrame);
+  EXPECT_EQ(shown(), (Shown{true, true, true, false}));
+  EXPECT_FALSE(Find("Tree1")->GetComponent<engine::NavMeshObstacle>()->IsEnabled());  // off while it pops
+  Run(0.5f);
+  EXPECT_EQ(Find("Tree2")->GetTransform().LocalScale(), glm::vec3(1.0f));
+  EXPECT_TRUE(Find("Tree1")->GetComponent<engine::NavMeshObstacle>()->IsEnabled());
+  EXPECT_FALSE(Active("Dead"));
+}
+
+TEST_F(ProgressSwitchesTest, DisableOnProgressFinishesItsVanishAfterItsObjectIsHidden) {
+  Save().progress()["Old"] = 1;
+  ASSERT_TRUE(Build(Switch("Gone", "DisableOnProgress", R"("_progress": "Old")") + ", " +
+                    Switch("Fence", "DisableOnProgress", R"("_progress": "Gate", "_pop": true)",
+                           R"([{"name": "Post0"}, {"name": "Post1"}])") +
+                    ", " +
+                    Switch("Targets", "EnableTargetsOnProgress", R"("_progress": "Gate", "_targets": ["road"])") +
+                    R"(, {"id": "road", "name": "Road"})"));
+  EXPECT_FALSE(Active("Gone"));  // reached at the start: hidden at once
+  EXPECT_TRUE(Active("Fence"));
+  EXPECT_FALSE(Active("Road"));  // a target waits for its level
+
+  Raise("Gate");
+  EXPECT_TRUE(Active("Road"));
+  Run(0.2f);
+  EXPECT_TRUE(Active("Fence"));
+  EXPECT_LT(Find("Post1")->GetTransform().LocalScale().x, 1.0f);
+  Run(0.3f);
+  EXPECT_FALSE(Active("Fence"));
+  EXPECT_EQ(Find("Post0")->GetTransform().LocalScale(), glm::vec3(0.0f));
+}
+
+TEST_F(ProgressSwitchesTest, AFlagOpensOnItsRoomsCounterAndTheZoneShowsObjectsForThePlayerOnly) {
+  engine::Random::InitState(3);
+  ASSERT_TRUE(Build(R"({"id": "flag", "name": "Flag", "components": [
+      {"type": "ShapeRenderer"}, {"type": "ClipPlayer", "fields": {"_playAutomatically": false,
+        "_clips": [{"Name": "open", "Length": 0.5}, {"Name": "idle", "Loop": true}]}},
+      {"type": "FlagWatcher", "fields": {"_animation": "flag", "_renderer": "flag", "_delay": {"_min": 0.2, "_max": 0.3},
+                                         "_progressEvent": "ProgressEvent", "_progress": "Blue"}}]},
+    {"name": "Zone", "position": [0, 0, 20], "components": [{"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [2, 1, 2]}},
+      {"type": "TriggerObjectsActivator", "fields": {"_playerRef": "PlayerRef", "_gameObjects": ["hint"]}}]},
+    {"id": "hint", "name": "Hint", "active": false},
+    {"name": "Worker", "position": [-10, 0, 0], "components": [
+      {"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}}]},
+    {"id": "pop", "name": "Popped", "components": [{"type": "PopTransform", "fields": {"_hasShown": false}},
+      {"type": "NavMeshObstacle"}, {"type": "ObstacleUpdater", "fields": {"_popTransform": "pop", "_obstacle": "pop"}}]})"));
+  auto* renderer = Find("Flag")->GetComponent<engine::ShapeRenderer>();
+  auto* clips = Find("Flag")->GetComponent<engine::ClipPlayer>();
+  EXPECT_FALSE(renderer->IsEnabled());
+  Raise("Other");
+  Raise("Blue");
+  Run(0.1f);
+  EXPECT_FALSE(renderer->IsEnabled());  // the random wait
+  Run(0.3f);
+  EXPECT_TRUE(renderer->IsEnabled());
+  EXPECT_TRUE(clips->IsPlaying("open"));
+  Run(0.6f);
+  EXPECT_TRUE(clips->IsPlaying("idle"));
+
+  MoveTo("Worker", {0, 0, 20});  // a worker changes nothing
+  Run(0.1f);
+  EXPECT_FALSE(Active("Hint"));
+  MoveTo("Player", {0.5f, 0, 20});
+  Run(0.1f);
+  EXPECT_TRUE(Active("Hint"));
+  MoveTo("Player", {10, 0, 0});
+  Run(0.1f);
+  EXPECT_FALSE(Active("Hint"));
+
+  // A finished show carves the obstacle anew: off for one frame, then on.
+  auto* obstacle = Find("Popped")->GetComponent<engine::NavMeshObstacle>();
+  Find("Popped")->GetComponent<game::PopTransform>()->Show(true, true);
+  EXPECT_FALSE(obstacle->IsEnabled());
+  engine.Step(kFrame);
+  EXPECT_TRUE(obstacle->IsEnabled());
+}
+
+// The finishing plate in a level booted by the level loader: buying it restarts the game.
+TEST_F(ProgressSwitchesTest, BuyingTheFinishingPlateRestartsTheGameWithAClearedSave) {
+  Prices(R"({"_items": [{"Progress": "Graduation", "Costs": [10]}]})");
+  Unlocks(R"({"List": [{"Progress": "Graduation"}]})");
+  Names(R"({"_items": []})");
+  LoadAsset<game::LevelListSO>("TestLevels", R"({"_levels": [{"name": "Level"}]})");
+  const std::map<std::string, std::string> texts{
+      {"Startup", R"({"objects": []})"},
+      {"Boot", R"({"objects": [{"id": "boot", "components": [
+         {"type": "LevelLoader", "fields": {"_levelList": "TestLevels"}},
+         {"type": "LevelLoaderRefSetter", "fields": {"_scriptable": "LevelLoaderRef"}}]}]})"},
+      {"Level", R"({"objects": [)" + backpacktest::PlayerAndSounds(10) +
+                    R"(, {"name": "Watcher", "components": [{"type": "UpgradeWatcher"}]},
+         )" + PlateCopy("finish", "Graduation", 0) +
+                    R"(,
+         {"name": "Finish", "components": [{"type": "FinishZone", "fields": {"_upgradePlate": "finish/upgrade", "_levelLoader": "LevelLoaderRef"}}]}]})"}};
+  engine.Scenes().SetSceneSource([texts](engine::Engine& e, engine::Scene& s) {
+    auto it = texts.find(s.Name());
+    return it != texts.end() && engine::ContentLoader::ParseSceneText(e, s, it->second, s.Name());
+  });
+  engine.Scenes().SetBuildList({"Startup", "Boot", "Level"});
+  engine.Scenes().LoadSceneImmediate("Startup");
+  engine.Scenes().LoadScene(1);
+  auto levelUp = [this] {
+    engine::Scene* active = engine.Scenes().GetActiveScene();
+    return active && active->Name() == "Level" && Find("Player");
+  };
+  for (int f = 0; f < 600 && !levelUp(); ++f) engine.Step(kFrame);
+  ASSERT_TRUE(levelUp());
+  Save().CreateCachedLevelData();
+  Money().SetValue(50);
+  Save().AddProgress("SomethingBought");
+
+  MoveTo("Player", {0, 0, 0});
+  for (int f = 0; f < 300 && Save().GetProgress("Graduation") == 0; ++f) engine.Step(kFrame);
+  ASSERT_EQ(Save().GetProgress("Graduation"), 1);
+  for (int f = 0; f < 60 && engine.Scenes().GetSceneByName("Level"); ++f) engine.Step(kFrame);
+  EXPECT_EQ(engine.Scenes().GetSceneByName("Level"), nullptr);  // the level was unloaded
+  for (int f = 0; f < 600 && !levelUp(); ++f) engine.Step(kFrame);
+  EXPECT_TRUE(levelUp());  // and booted again
+  EXPECT_EQ(Save().GetProgress("SomethingBought"), 0);
+  EXPECT_EQ(Save().GetProgress("Graduation"), 0);
+}
