@@ -12,6 +12,10 @@
 // Waits resume in the routine phase of the frame (after Update), except EndOfFrame which
 // resumes after LateUpdate. Every wait but a nested routine lasts at least until the next
 // frame. A routine stops when its owner's object is deactivated or destroyed, or by its handle.
+//
+// g++ 12 destroys a lambda written inside a `co_await` expression twice: capture by reference
+// there (`WaitUntil([&] {...})`, the routine's frame outlives the wait), never by value a
+// `Ref`, `std::string` or `shared_ptr` (see docs/engine.md).
 
 #include <coroutine>
 #include <exception>
