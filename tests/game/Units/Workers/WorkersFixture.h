@@ -2,8 +2,9 @@
 // Fixture scenes for the workers: a floor, the students manager with the fake enter table, the
 // player's leader parked in a corner, an idle point at (-8, 0, 0), the exit table (its plate at
 // (8, 0, 10)), the faculty and activity rooms a test asks for, and copies of the shipped worker
-// templates placed with per-test fields. Rooms run on short settings (activities last 1 s).
+// templates placed with per-test fields. Rooms run on short settings (`activityDuration`, 1 s unless a test sets it).
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,12 +56,19 @@ struct WorkersTest : studenttest::StudentFixture {
   game::Leader* player = nullptr;
   game::StudentsManager* manager = nullptr;
   game::ExitTable* exitTable = nullptr;
+  float activityDuration = 1.0f;  // seconds of every study and activity
+
+  // A failed run shows what the world said (the capture mutes the console).
+  void TearDown() override {
+    if (!HasFailure()) return;
+    for (const engine::LogEntry& e : log.Entries()) std::printf("  log %d: %s\n", static_cast<int>(e.level), e.message.c_str());
+  }
 
   /// Loads the scene: the common objects plus `objects`; the manager lists `studentRooms` and
   /// `activityRooms` (ids, comma-separated and quoted).
   void Build(const std::string& objects, const std::string& studentRooms = "", const std::string& activityRooms = "") {
     auto settings = std::make_unique<game::ActivitySettingsSO>();
-    settings->ActivityDuration = game::FloatRange{1.0f, 1.0f};
+    settings->ActivityDuration = game::FloatRange{activityDuration, activityDuration};
     ASSERT_TRUE(engine::AssetDatabase::Of(engine).Add("TestActivitySettings", std::move(settings)));
     auto visits = std::make_unique<game::StudentsManagerSettingsSO>();
     visits->VisitInfo = {game::VisitInfo{}, game::VisitInfo{1, 1, false, 0}};
@@ -92,6 +100,7 @@ struct WorkersTest : studenttest::StudentFixture {
     manager = testsupport::FindComponent<game::StudentsManager>(engine, "Manager");
     exitTable = testsupport::FindComponent<game::ExitTable>(engine, "ExitTable");
     ASSERT_TRUE(player && manager && exitTable);
+    Run(0.1f);  // the manager gives the faculty rooms their faculties
   }
 
   /// A student of the manager standing at `at`, of `faculty`, wishing for `wish`.
