@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Navigation/NavMeshAgent.h"
+#include "engine/Services/Animator.h"
 #include "engine/Sdk/SdkEventLog.h"
 #include "game/Units/Workers/ExitWorker.h"
 #include "game/Utils/Analytics.h"
@@ -53,9 +54,12 @@ TEST_F(ExitWorkerTest, CapacityOneIdlesThenBringsEachLeavingStudentOnItsOwnTrip)
   worker->GetTransform().SetPosition({0, 0, 5});
 
   // Nobody wants to leave: it walks to its idle point and stays there.
+  engine::Animator* animator = worker->GetComponent<engine::Animator>();
+  ASSERT_TRUE(RunUntil([&] { return animator->GetFloat("Speed") == 1.0f; }, 1.0f));  // walking
   Run(4.0f);
   EXPECT_LT(Distance(*worker, {-8, 0, 0}), 0.5f);
   EXPECT_EQ(worker->GetFollowersAmount(), 0);
+  EXPECT_EQ(animator->GetFloat("Speed"), 0.0f);
 
   a.SetNewActivity(StudentActivityType::Exit, false, false);
   b.SetNewActivity(StudentActivityType::Exit, false, false);
