@@ -46,6 +46,9 @@ void BaseWorker::Load(engine::FieldReader& r) {
   r.Field("_speedProgress", _speedProgress);
   r.Field("_capacityProgress", _capacityProgress);
   r.Field("_progressEvent", _progressEvent);
+  if (_speeds.empty() || _capacities.empty()) r.Fail("a worker needs at least one entry in _speeds and in _capacities");
+  if (std::any_of(_speeds.begin(), _speeds.end(), [](float v) { return v < 0; })) r.Fail("_speeds must be at least 0");
+  if (std::any_of(_capacities.begin(), _capacities.end(), [](int v) { return v < 0; })) r.Fail("_capacities must be at least 0");
 }
 
 void BaseWorker::Awake() {

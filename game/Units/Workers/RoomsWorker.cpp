@@ -21,6 +21,8 @@ void RoomsWorker::Load(engine::FieldReader& r) {
   r.Field("_studentsManager", _studentsManager);
   r.Field("_studentsHolder", _studentsHolder);
   r.Field("_exitTable", _exitTable);
+  // Its jobs rewrite the first entry.
+  if (AllowedActivities().empty()) r.Fail("a rooms worker needs at least one entry in _allowedActivitiesToTake");
 }
 
 void RoomsWorker::Awake() {
@@ -28,11 +30,6 @@ void RoomsWorker::Awake() {
   if (!_studentsManager) engine::Log::Error(Name() + ": RoomsWorker has no _studentsManager; it finds nobody to fetch");
   if (!_studentsHolder) engine::Log::Error(Name() + ": RoomsWorker has no _studentsHolder; it collects nobody");
   if (!_exitTable) engine::Log::Error(Name() + ": RoomsWorker has no _exitTable; it cannot deliver leaving students");
-  if (AllowedActivities().empty()) {
-    // Its jobs rewrite the first entry; an empty list gets one so that they can.
-    engine::Log::Error(Name() + ": RoomsWorker needs at least one entry in _allowedActivitiesToTake; one is added");
-    AllowedActivities().push_back(StudentActivityType::Room);
-  }
 }
 
 IStudent* RoomsWorker::GetWantsExitStudent() const { return BaseWorker::GetWantsExitStudent(_studentsManager.Get()); }

@@ -141,3 +141,17 @@ TEST_F(ExitWorkerTest, EveryPurchaseOfTheHiringProgressSendsTheHireEvent) {
   EXPECT_EQ(hires[0]["Worker_type"], "Exit");
   EXPECT_TRUE(hires[0].contains("Level") && hires[0].contains("Playtime"));
 }
+
+TEST_F(ExitWorkerTest, SizingListsAndTheRoomsWorkersListAreCheckedOnLoad) {
+  struct Case {
+    std::string kind, fields, error;
+  };
+  for (const Case& c : {Case{"ExitWorker", R"("_speeds": [], "_capacities": [1])", "at least one entry in _speeds"},
+                        Case{"ExitWorker", R"("_speeds": [3], "_capacities": [2, -1])", "_capacities must be at least 0"},
+                        Case{"ActivitiesWorker", R"("_speeds": [-3], "_capacities": [1])", "_speeds must be at least 0"},
+                        Case{"RoomsWorker", R"("_allowedActivitiesToTake": [])", "at least one entry in _allowedActivitiesToTake"}}) {
+    log.Clear();
+    EXPECT_EQ(Load(workerstest::Worker(c.kind, "Broken", "[0, 0, 0]", c.fields)), nullptr) << c.fields;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error)) << c.fields;
+  }
+}

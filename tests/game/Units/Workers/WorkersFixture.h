@@ -67,12 +67,22 @@ struct WorkersTest : studenttest::StudentFixture {
   /// Loads the scene: the common objects plus `objects`; the manager lists `studentRooms` and
   /// `activityRooms` (ids, comma-separated and quoted).
   void Build(const std::string& objects, const std::string& studentRooms = "", const std::string& activityRooms = "") {
+    ASSERT_NE(Load(objects, studentRooms, activityRooms), nullptr);
+    player = testsupport::FindComponent<game::Leader>(engine, "Player");
+    manager = testsupport::FindComponent<game::StudentsManager>(engine, "Manager");
+    exitTable = testsupport::FindComponent<game::ExitTable>(engine, "ExitTable");
+    ASSERT_TRUE(player && manager && exitTable);
+    Run(0.1f);  // the manager gives the faculty rooms their faculties
+  }
+
+  /// The scene of Build, or null when content refuses it.
+  engine::Scene* Load(const std::string& objects, const std::string& studentRooms = "", const std::string& activityRooms = "") {
     auto settings = std::make_unique<game::ActivitySettingsSO>();
     settings->ActivityDuration = game::FloatRange{activityDuration, activityDuration};
-    ASSERT_TRUE(engine::AssetDatabase::Of(engine).Add("TestActivitySettings", std::move(settings)));
+    engine::AssetDatabase::Of(engine).Add("TestActivitySettings", std::move(settings));
     auto visits = std::make_unique<game::StudentsManagerSettingsSO>();
     visits->VisitInfo = {game::VisitInfo{}, game::VisitInfo{1, 1, false, 0}};
-    ASSERT_TRUE(engine::AssetDatabase::Of(engine).Add("TestVisits", std::move(visits)));
+    engine::AssetDatabase::Of(engine).Add("TestVisits", std::move(visits));
 
     const std::string text = R"({"objects": [
       {"name": "Floor", "components": [{"type": "NavMeshSurface", "fields": {"_size": [60, 0.1, 60]}}]},
@@ -95,12 +105,7 @@ struct WorkersTest : studenttest::StudentFixture {
         "_activationPlate": "ExitPlate", "_outCollider": "out", "_studentPreExitPos": "payHere", "_moneyStack": "exitPile",
         "_rewards": [5, 8], "_progressEvent": "ProgressEvent"}}]})" +
                              (objects.empty() ? "" : ", ") + objects + "]}";
-    ASSERT_NE(testsupport::LoadSceneText(engine, text), nullptr);
-    player = testsupport::FindComponent<game::Leader>(engine, "Player");
-    manager = testsupport::FindComponent<game::StudentsManager>(engine, "Manager");
-    exitTable = testsupport::FindComponent<game::ExitTable>(engine, "ExitTable");
-    ASSERT_TRUE(player && manager && exitTable);
-    Run(0.1f);  // the manager gives the faculty rooms their faculties
+    return testsupport::LoadSceneText(engine, text);
   }
 
   /// A student of the manager standing at `at`, of `faculty`, wishing for `wish`.
