@@ -19,7 +19,9 @@
 namespace game {
 
 namespace {
-bool IsActivityWish(StudentActivityType type) { return type != StudentActivityType::Room && type != StudentActivityType::Exit; }
+bool IsActivityWish(StudentActivityType type) {
+  return type != StudentActivityType::Room && type != StudentActivityType::Exit;
+}
 }  // namespace
 
 void ActivitiesWorker::Load(engine::FieldReader& r) {
@@ -30,9 +32,11 @@ void ActivitiesWorker::Load(engine::FieldReader& r) {
 
 void ActivitiesWorker::Awake() {
   BaseWorker::Awake();
-  if (!_studentsManager) engine::Log::Error(Name() + ": ActivitiesWorker has no _studentsManager; it finds nobody to fetch");
+  if (!_studentsManager)
+    engine::Log::Error(Name() + ": ActivitiesWorker has no _studentsManager; it finds nobody to fetch");
   if (!CanInteractWith(StudentActivityType::Room))
-    engine::Log::Error(Name() + ": ActivitiesWorker's _allowedActivitiesToTake lacks Room; it cannot collect from holding areas");
+    engine::Log::Error(
+        Name() + ": ActivitiesWorker's _allowedActivitiesToTake lacks Room; it cannot collect from holding areas");
 }
 
 bool ActivitiesWorker::CanPreTake(FacultyType faculty) const { return _hasFaculty && faculty == _facultyType; }
@@ -52,7 +56,9 @@ IStudent* ActivitiesWorker::GetStudent() const {
   if (!_studentsManager || !_hasFaculty) return nullptr;
   for (Student* s : _studentsManager->GetStudents()) {
     const StudentActivityType wish = s->ActivityType();
-    if (s->Faculty() == _facultyType && IsActivityWish(wish) && s->TakeController().CanActivate && CanInteractWith(wish)) return s;
+    if (s->Faculty() == _facultyType && IsActivityWish(wish) && s->TakeController().CanActivate &&
+        CanInteractWith(wish))
+      return s;
   }
   return nullptr;
 }
@@ -61,7 +67,8 @@ bool ActivitiesWorker::HasNeededStudents(const BaseStudentActivity& a) const {
   const StudentsHolder* holder = a.GetStudentsHolder();
   if (!holder || !_hasFaculty) return false;
   const std::vector<IStudent*> waiting = holder->Students();
-  return std::any_of(waiting.begin(), waiting.end(), [this](const IStudent* s) { return s->Faculty() == _facultyType; });
+  return std::any_of(waiting.begin(), waiting.end(),
+                     [this](const IStudent* s) { return s->Faculty() == _facultyType; });
 }
 
 BaseStudentActivity* ActivitiesWorker::GetActivity() const {
@@ -115,7 +122,9 @@ engine::Routine ActivitiesWorker::DeliverToActivities() {
     const engine::Ref<BaseStudentActivity> room(DeliveryRoom(student->ActivityType()));
     if (!room || !room->WorkersTarget()) {
       // A content mistake that would repeat every pass: said once.
-      if (!_warnedNoRoom) engine::Log::Warning(Name() + ": no activity room with a plate for the wish of " + student->transform().GetGameObject().GetName());
+      if (!_warnedNoRoom)
+        engine::Log::Warning(Name() + ": no activity room with a plate for the wish of " +
+                             student->transform().GetGameObject().GetName());
       _warnedNoRoom = true;
       continue;
     }

@@ -54,7 +54,7 @@ class ActivitiesWorker : public BaseWorker {
   engine::Routine IdleStep();
 
   engine::Ref<StudentsManager> _studentsManager;  ///< Students, activity rooms and faculty rooms (required).
-  int _index = 0;                                 ///< Which chosen faculty it serves: 0 the first; beyond the chosen, the last. Default 0.
+  int _index = 0;  ///< Which chosen faculty it serves: 0 the first; beyond the chosen, the last. Default 0.
   FacultyType _facultyType = FacultyType::Blue;
   bool _hasFaculty = false;
   bool _warnedNoRoom = false;

@@ -48,7 +48,8 @@ void BaseWorker::Load(engine::FieldReader& r) {
   r.Field("_progressEvent", _progressEvent);
   if (_speeds.empty() || _capacities.empty()) r.Fail("a worker needs at least one entry in _speeds and in _capacities");
   if (std::any_of(_speeds.begin(), _speeds.end(), [](float v) { return v < 0; })) r.Fail("_speeds must be at least 0");
-  if (std::any_of(_capacities.begin(), _capacities.end(), [](int v) { return v < 0; })) r.Fail("_capacities must be at least 0");
+  if (std::any_of(_capacities.begin(), _capacities.end(), [](int v) { return v < 0; }))
+    r.Fail("_capacities must be at least 0");
 }
 
 void BaseWorker::Awake() {
@@ -108,7 +109,8 @@ void BaseWorker::OnBuy() {
 }
 
 bool BaseWorker::IsFollower(const IStudent& student) const {
-  return std::any_of(Followers.begin(), Followers.end(), [&student](const engine::Ref<IStudent>& f) { return f.Get() == &student; });
+  return std::any_of(Followers.begin(), Followers.end(),
+                     [&student](const engine::Ref<IStudent>& f) { return f.Get() == &student; });
 }
 
 IStudent* BaseWorker::GetWantsExitStudent(const StudentsManager* manager) {
@@ -122,14 +124,16 @@ StudentRoom* BaseWorker::FreeFacultyRoom(const StudentsManager* manager, Faculty
   if (!manager) return nullptr;
   for (const auto& ref : manager->GetStudentRooms()) {
     StudentRoom* room = ref.Get();
-    if (room && room->HasInit() && room->Faculty() == faculty && room->GetGameObject().ActiveInHierarchy() && room->CanAddFollowers())
+    if (room && room->HasInit() && room->Faculty() == faculty && room->GetGameObject().ActiveInHierarchy() &&
+        room->CanAddFollowers())
       return room;
   }
   return nullptr;
 }
 
 void BaseWorker::LogDelivery(int students, const std::string& where) const {
-  engine::Log::Info(Name() + " delivered " + std::to_string(students) + (students == 1 ? " student to " : " students to ") + where);
+  engine::Log::Info(Name() + " delivered " + std::to_string(students) +
+                    (students == 1 ? " student to " : " students to ") + where);
 }
 
 const std::string& BaseWorker::Name() const { return GetGameObject().GetName(); }

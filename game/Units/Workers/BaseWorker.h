@@ -74,17 +74,17 @@ class BaseWorker : public Leader {
   engine::Routine StartRoutine();
   void OnProgress(const std::string& name);
 
-  engine::Ref<engine::NavMeshAgent> _agent;   ///< Walks the worker; its speed is the walking speed (required).
-  engine::Ref<engine::Animator> _animator;    ///< Body animation: the float "Speed" is 1 while walking, else 0.
-  std::string _hireProgress;                  ///< Progress whose every purchase hires or upgrades this worker (sends the hire event); empty: none.
-  std::string _analyticsName = "Worker";      ///< Worker kind sent with the hire event. Default "Worker".
-  engine::Ref<engine::Transform> _idleTr;     ///< Where the worker waits with nothing to do (required).
-  std::vector<float> _speeds;                 ///< Agent speed by level of `_speedProgress`, m/s (at least one entry, each >= 0).
-  std::vector<int> _capacities;               ///< Capacity by level of `_capacityProgress` (at least one entry, each >= 0).
-  engine::Ref<Leader> _leader;                ///< Whose follow speed is set to the agent speed; none: this worker.
-  std::string _speedProgress;                 ///< Progress name of the speed upgrade.
-  std::string _capacityProgress;              ///< Progress name of the capacity upgrade.
-  ProgressEvent* _progressEvent = nullptr;    ///< Carries the name of every progress that rose.
+  engine::Ref<engine::NavMeshAgent> _agent;  ///< Walks the worker; its speed is the walking speed (required).
+  engine::Ref<engine::Animator> _animator;   ///< Body animation: the float "Speed" is 1 while walking, else 0.
+  std::string _hireProgress;  ///< Progress of the plate that hires it: each purchase sends the hire event. Empty: none.
+  std::string _analyticsName = "Worker";   ///< Worker kind sent with the hire event. Default "Worker".
+  engine::Ref<engine::Transform> _idleTr;  ///< Where the worker waits with nothing to do (required).
+  std::vector<float> _speeds;     ///< Agent speed by level of `_speedProgress`, m/s (at least one entry, each >= 0).
+  std::vector<int> _capacities;   ///< Capacity by level of `_capacityProgress` (at least one entry, each >= 0).
+  engine::Ref<Leader> _leader;    ///< Whose follow speed is set to the agent speed; none: this worker.
+  std::string _speedProgress;     ///< Progress name of the speed upgrade.
+  std::string _capacityProgress;  ///< Progress name of the capacity upgrade.
+  ProgressEvent* _progressEvent = nullptr;  ///< Carries the name of every progress that rose.
 
   engine::RoutineHandle _routine;
   engine::ScopedConnection _progressConnection;

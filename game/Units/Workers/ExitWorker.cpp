@@ -53,7 +53,8 @@ engine::Routine ExitWorker::DeliveryStep() {
   co_await engine::WaitUntil([this, &carried] {
     carried = std::max(carried, GetFollowersAmount());
     if (GetFollowersAmount() == 0) return true;
-    if (const engine::Transform* target = _exitTable ? _exitTable->WorkersTarget() : nullptr) MoveTo(target->Position());
+    if (const engine::Transform* target = _exitTable ? _exitTable->WorkersTarget() : nullptr)
+      MoveTo(target->Position());
     return false;
   });
   if (carried > 0) LogDelivery(carried, "the exit table");

@@ -93,14 +93,17 @@ engine::Routine RoomsWorker::ExitJob() {
   });
   auto leaving = [this] {
     const std::vector<IStudent*> students = Students();
-    return static_cast<int>(std::count_if(students.begin(), students.end(), [](const IStudent* s) { return s->ActivityType() == StudentActivityType::Exit; }));
+    return static_cast<int>(std::count_if(students.begin(), students.end(), [](const IStudent* s) {
+      return s->ActivityType() == StudentActivityType::Exit;
+    }));
   };
   int carried = 0;
   co_await engine::WaitUntil([this, &carried, &leaving] {
     const int now = leaving();
     carried = std::max(carried, now);
     if (now == 0) return true;
-    if (const engine::Transform* target = _exitTable ? _exitTable->WorkersTarget() : nullptr) MoveTo(target->Position());
+    if (const engine::Transform* target = _exitTable ? _exitTable->WorkersTarget() : nullptr)
+      MoveTo(target->Position());
     return false;
   });
   if (carried > 0) LogDelivery(carried, "the exit table");

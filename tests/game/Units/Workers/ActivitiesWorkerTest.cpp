@@ -70,7 +70,8 @@ TEST_F(ActivitiesWorkerTest, FollowersWithoutAFreeFacultyRoomStayWithItUntilASea
   BuildScene(0);
   auto* blueRoom = Find<game::StudentRoom>("BlueRoom");
   // Both seats taken by students who are still studying.
-  for (float x : {-21.0f, -19.0f}) blueRoom->ForceAdd(NewStudent({x, 0, 0}, FacultyType::Blue, StudentActivityType::Room));
+  for (float x : {-21.0f, -19.0f})
+    blueRoom->ForceAdd(NewStudent({x, 0, 0}, FacultyType::Blue, StudentActivityType::Room));
   game::Student& back = NewStudent({28, 0, 0}, FacultyType::Blue, StudentActivityType::Room);
   Find<game::StudentsHolder>("EatHolder")->AddStudent(back);
 

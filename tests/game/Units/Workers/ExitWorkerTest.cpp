@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Navigation/NavMeshAgent.h"
-#include "engine/Services/Animator.h"
 #include "engine/Sdk/SdkEventLog.h"
+#include "engine/Services/Animator.h"
 #include "game/Units/Workers/ExitWorker.h"
 #include "game/Utils/Analytics.h"
 #include "tests/game/Units/Workers/WorkersFixture.h"
@@ -27,9 +27,11 @@ struct ExitWorkerTest : workerstest::WorkersTest {
 
   void BuildWorker(const std::string& sizing = kSizing, const glm::vec3& at = {-8, 0, 0}) {
     const std::string position = "[" + std::to_string(at.x) + ", 0, " + std::to_string(at.z) + "]";
-    Build(workerstest::Worker("ExitWorker", "ExitWorker", position,
-                              R"("_exitTable": "exitTable", "_capacityProgress": "ExitWorkerCapacity", "_speedProgress": "ExitWorkerSpeed",
-                                 "_hireProgress": "ExitWorker", "_analyticsName": "Exit", )" + sizing));
+    Build(workerstest::Worker(
+        "ExitWorker", "ExitWorker", position,
+        R"("_exitTable": "exitTable", "_capacityProgress": "ExitWorkerCapacity", "_speedProgress": "ExitWorkerSpeed",
+                                 "_hireProgress": "ExitWorker", "_analyticsName": "Exit", )" +
+            sizing));
     worker = Find<ExitWorker>("ExitWorker");
     ASSERT_NE(worker, nullptr);
   }
@@ -146,10 +148,11 @@ TEST_F(ExitWorkerTest, SizingListsAndTheRoomsWorkersListAreCheckedOnLoad) {
   struct Case {
     std::string kind, fields, error;
   };
-  for (const Case& c : {Case{"ExitWorker", R"("_speeds": [], "_capacities": [1])", "at least one entry in _speeds"},
-                        Case{"ExitWorker", R"("_speeds": [3], "_capacities": [2, -1])", "_capacities must be at least 0"},
-                        Case{"ActivitiesWorker", R"("_speeds": [-3], "_capacities": [1])", "_speeds must be at least 0"},
-                        Case{"RoomsWorker", R"("_allowedActivitiesToTake": [])", "at least one entry in _allowedActivitiesToTake"}}) {
+  for (const Case& c :
+       {Case{"ExitWorker", R"("_speeds": [], "_capacities": [1])", "at least one entry in _speeds"},
+        Case{"ExitWorker", R"("_speeds": [3], "_capacities": [2, -1])", "_capacities must be at least 0"},
+        Case{"ActivitiesWorker", R"("_speeds": [-3], "_capacities": [1])", "_speeds must be at least 0"},
+        Case{"RoomsWorker", R"("_allowedActivitiesToTake": [])", "at least one entry in _allowedActivitiesToTake"}}) {
     log.Clear();
     EXPECT_EQ(Load(workerstest::Worker(c.kind, "Broken", "[0, 0, 0]", c.fields)), nullptr) << c.fields;
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error)) << c.fields;

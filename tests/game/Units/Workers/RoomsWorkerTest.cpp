@@ -33,9 +33,11 @@ struct RoomsWorkerTest : workerstest::WorkersTest {
               R"({"id": "entry", "name": "Entry", "position": [0, 0, -12], "components": [
                    {"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [3, 1, 2]}},
                    {"type": "StudentsHolder", "fields": {"Coll": "entry", "ActivationPlate": "EntryPlate"}}],
-                 "children": [)" + roomstest::Plate("EntryPlate", "[0, 0, -3]") + "]}, " +
-              workerstest::Worker("RoomsWorker", "RoomsWorker", "[-8, 0, 0]",
-                                  R"("_studentsHolder": "entry", "_exitTable": "exitTable", "_capacities": [2], "_speeds": [5])"),
+                 "children": [)" +
+              roomstest::Plate("EntryPlate", "[0, 0, -3]") + "]}, " +
+              workerstest::Worker(
+                  "RoomsWorker", "RoomsWorker", "[-8, 0, 0]",
+                  R"("_studentsHolder": "entry", "_exitTable": "exitTable", "_capacities": [2], "_speeds": [5])"),
           R"("BlueRoom", "BlueRoom", "BlueRoom", "GreenRoom")");
     worker = Find<RoomsWorker>("RoomsWorker");
     entry = Find<game::StudentsHolder>("Entry");
@@ -59,7 +61,8 @@ TEST_F(RoomsWorkerTest, EmptiesTheWaitingAreaIntoEachFacultysRoomThenTakesTheLea
   ASSERT_TRUE(RunUntil(
       [&] {
         mostFollowers = std::max(mostFollowers, worker->GetFollowersAmount());
-        return Holds(blueRoom->UsingStudents(), blue) && Holds(greenRoom->UsingStudents(), green) && manager->GetStudents().size() == 2;
+        return Holds(blueRoom->UsingStudents(), blue) && Holds(greenRoom->UsingStudents(), green) &&
+               manager->GetStudents().size() == 2;
       },
       90.0f));
   EXPECT_EQ(mostFollowers, 2);  // both from the waiting area on one trip
@@ -82,7 +85,8 @@ TEST_F(RoomsWorkerTest, AFollowerWithoutAFreeRoomOfItsFacultyStaysWithItPastTheE
   // The Green room is full; its two students want to leave once they have studied (1 s): there is
   // no activity room to go to.
   auto* greenRoom = Find<game::StudentRoom>("GreenRoom");
-  for (float x : {19.0f, 21.0f}) greenRoom->ForceAdd(NewStudent({x, 0, 0}, FacultyType::Green, StudentActivityType::Room));
+  for (float x : {19.0f, 21.0f})
+    greenRoom->ForceAdd(NewStudent({x, 0, 0}, FacultyType::Green, StudentActivityType::Room));
   game::Student& green = NewStudent({0, 0, -12}, FacultyType::Green, StudentActivityType::Room);
   entry->AddStudent(green);
 

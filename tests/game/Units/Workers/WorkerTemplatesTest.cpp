@@ -18,7 +18,8 @@ using Shapes = std::vector<engine::PrimitiveShape>;
 
 Shapes ShapesOf(const engine::GameObject& go) {
   Shapes out;
-  for (const engine::ShapeRenderer* r : go.GetComponentsInChildren<engine::ShapeRenderer>(true)) out.push_back(r->Shape());
+  for (const engine::ShapeRenderer* r : go.GetComponentsInChildren<engine::ShapeRenderer>(true))
+    out.push_back(r->Shape());
   return out;
 }
 
@@ -45,8 +46,10 @@ TEST_F(WorkerTemplatesTest, EveryWorkerKindIsALeaderOnAnAgentWithItsOwnLook) {
     EXPECT_NE(worker->FollowPoint(), nullptr);
     ASSERT_NE(go.GetComponent<engine::Rigidbody>(), nullptr);
     const auto colliders = go.GetComponentsInChildren<engine::Collider>();
-    EXPECT_TRUE(std::any_of(colliders.begin(), colliders.end(), [&](const engine::Collider* c) { return c->IsTrigger() && &c->GetGameObject() != &go; }));
-    EXPECT_TRUE(std::any_of(colliders.begin(), colliders.end(), [&](const engine::Collider* c) { return !c->IsTrigger() && &c->GetGameObject() == &go; }));
+    EXPECT_TRUE(std::any_of(colliders.begin(), colliders.end(),
+                            [&](const engine::Collider* c) { return c->IsTrigger() && &c->GetGameObject() != &go; }));
+    EXPECT_TRUE(std::any_of(colliders.begin(), colliders.end(),
+                            [&](const engine::Collider* c) { return !c->IsTrigger() && &c->GetGameObject() == &go; }));
     const Shapes shapes = ShapesOf(go);
     EXPECT_EQ(std::find(shapes.begin(), shapes.end(), engine::PrimitiveShape::Cone), shapes.end());
     EXPECT_GE(std::count(shapes.begin(), shapes.end(), engine::PrimitiveShape::Cylinder), 1);

@@ -40,16 +40,21 @@ inline std::string FacultyName(FacultyType f) {
 inline std::string FacultyRoom(const std::string& id, FacultyType faculty, int x, int seats) {
   return R"({"id": ")" + id + R"(", "name": ")" + id + R"(", "position": [)" + std::to_string(x) +
          R"(, 0, 0], "components": [{"type": "StudentRoom", "fields": {
-           "_activationPlate": ")" + id + R"(Plate", "_points": [)" + roomstest::Ids(id + "Spot", seats) + R"(],
-           "_settings": "TestActivitySettings", "_materials": [{"FacultyType": ")" + FacultyName(faculty) + R"("}]}}],
-         "children": [)" + roomstest::Plate(id + "Plate", "[0, 0, -3]") + ", " + roomstest::Spots(id + "Spot", seats, 2) + "]}";
+           "_activationPlate": ")" +
+         id + R"(Plate", "_points": [)" + roomstest::Ids(id + "Spot", seats) + R"(],
+           "_settings": "TestActivitySettings", "_materials": [{"FacultyType": ")" +
+         FacultyName(faculty) + R"("}]}}],
+         "children": [)" +
+         roomstest::Plate(id + "Plate", "[0, 0, -3]") + ", " + roomstest::Spots(id + "Spot", seats, 2) + "]}";
 }
 
 /// A copy of the worker template `kind` named `name` at `position`, its component's fields
 /// merged with `fields` (JSON members, comma-separated).
-inline std::string Worker(const std::string& kind, const std::string& name, const std::string& position, const std::string& fields) {
-  return R"({"id": ")" + name + R"(", "name": ")" + name + R"(", "template": ")" + kind + R"(", "position": )" + position +
-         R"(, "overrides": {"": {")" + kind + R"(": {"_studentsManager": "manager", "_idleTr": "idle", )" + fields + "}}}}";
+inline std::string Worker(const std::string& kind, const std::string& name, const std::string& position,
+                          const std::string& fields) {
+  return R"({"id": ")" + name + R"(", "name": ")" + name + R"(", "template": ")" + kind + R"(", "position": )" +
+         position + R"(, "overrides": {"": {")" + kind + R"(": {"_studentsManager": "manager", "_idleTr": "idle", )" +
+         fields + "}}}}";
 }
 
 struct WorkersTest : studenttest::StudentFixture {
@@ -61,7 +66,8 @@ struct WorkersTest : studenttest::StudentFixture {
   // A failed run shows what the world said (the capture mutes the console).
   void TearDown() override {
     if (!HasFailure()) return;
-    for (const engine::LogEntry& e : log.Entries()) std::printf("  log %d: %s\n", static_cast<int>(e.level), e.message.c_str());
+    for (const engine::LogEntry& e : log.Entries())
+      std::printf("  log %d: %s\n", static_cast<int>(e.level), e.message.c_str());
   }
 
   /// Loads the scene: the common objects plus `objects`; the manager lists `studentRooms` and
@@ -76,7 +82,8 @@ struct WorkersTest : studenttest::StudentFixture {
   }
 
   /// The scene of Build, or null when content refuses it.
-  engine::Scene* Load(const std::string& objects, const std::string& studentRooms = "", const std::string& activityRooms = "") {
+  engine::Scene* Load(const std::string& objects, const std::string& studentRooms = "",
+                      const std::string& activityRooms = "") {
     auto settings = std::make_unique<game::ActivitySettingsSO>();
     settings->ActivityDuration = game::FloatRange{activityDuration, activityDuration};
     engine::AssetDatabase::Of(engine).Add("TestActivitySettings", std::move(settings));
@@ -94,11 +101,13 @@ struct WorkersTest : studenttest::StudentFixture {
        "children": [{"id": "playerFollow", "position": [0, 0, -1.5]}]},
       {"id": "manager", "name": "Manager", "components": [{"type": "StudentsManager", "fields": {
         "_settings": "TestVisits", "_prefab": "Student", "_enterTable": "table",
-        "_studentRooms": [)" + studentRooms + R"(], "_activityRooms": [)" + activityRooms + R"(]}}]},
+        "_studentRooms": [)" +
+                             studentRooms + R"(], "_activityRooms": [)" + activityRooms + R"(]}}]},
       {"id": "idle", "name": "Idle", "position": [-8, 0, 0]},
       {"id": "exitPile", "name": "ExitPile", "position": [12, 0, 14], "components": [
         {"type": "MoneyStack", "fields": {"_id": "ExitPile", "_intAsset": "Money", "_resource": "MoneyResource", "_maxAmount": 50}}]},
-      )" + roomstest::Plate("ExitPlate", "[8, 0, 10]") + R"(,
+      )" + roomstest::Plate("ExitPlate", "[8, 0, 10]") +
+                             R"(,
       {"id": "payHere", "position": [6, 0, 13]},
       {"id": "out", "name": "Out", "position": [0, 0, 24], "components": [{"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [2, 1, 2]}}]},
       {"id": "exitTable", "name": "ExitTable", "position": [6, 0, 14], "components": [{"type": "ExitTable", "fields": {
@@ -143,7 +152,8 @@ struct WorkersTest : studenttest::StudentFixture {
   std::vector<std::string> Deliveries() const {
     std::vector<std::string> out;
     for (const engine::LogEntry& e : log.Entries())
-      if (e.level == engine::LogLevel::Info && e.message.find(" delivered ") != std::string::npos) out.push_back(e.message);
+      if (e.level == engine::LogLevel::Info && e.message.find(" delivered ") != std::string::npos)
+        out.push_back(e.message);
     return out;
   }
 
