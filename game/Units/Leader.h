@@ -56,6 +56,11 @@ class Leader : public engine::Component, public ILeader {
   engine::Event<> OnUpdated;
 
  protected:
+  /// Workers size themselves without raising OnUpdated.
+  void WriteCapacity(int capacity) { _capacity = capacity; }
+  /// Workers that switch what they take rewrite entries of the list.
+  std::vector<StudentActivityType>& AllowedActivities() { return _allowedActivitiesToTake; }
+
   // The first step of a contact counts like every later one.
   void OnTriggerEnter(engine::Collider& other) override { OnTriggerStay(other); }
   void OnTriggerStay(engine::Collider& other) override;
