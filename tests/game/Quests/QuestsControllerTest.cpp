@@ -147,3 +147,150 @@ TEST_F(QuestsControllerTest, EventsAreSentOncePerQuestAndStepAcrossARestart) {
                                 "mission_completed:Class_Drop=10", "checkpoint:Checkpoint_3_Class_Drop",
                                 "attribution:Checkpoint_3", "mission_started:Class_Sit"}));
 }
+
+TEST_F(QuestsControllerTest, StartRulesResetRewindOrLeaveTheSave) {
+  struct Case {
+    const char* what;
+    const char* saved;       // saved quest
+    const char* minQuest;    // _minQuestToNotResetSave
+    const char* except;      // progress set above 0 that excepts the rule ("" none)
+    const char* wantQuest;   // saved quest afterwards
+    bool roomKept;           // progress "Room" still there
+    bool written;            // the save was written at creation
+  };
+  const Case cases[] = {
+      {"before the minimum quest: reset", "Gate", "Class", "", "", false, false},
+      {"unknown saved quest counts as -1", "Old", "Gate", "", "", false, false},
+      {"rule applies: revert and override", "Room", "Gate", "", "Class", false, true},
+      {"rule excepted", "Room", "Gate", "Fly", "Room", true, true},
+      {"no minimum quest: nothing runs", "Room", "", "", "Room", true, false},
+      {"finished line: nothing runs", "Completed", "Gate", "", "Completed", true, false},
+      {"no saved quest: nothing runs", "", "Gate", "", "", true, false},
+  };
+  Catalogue(kLine, R"({"StartMoney": 33, "_items": []})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Save().Clear();
+    Save().CreateCachedLevelData();
+    std::string error;
+    disk->Remove(folder + "/settings.data", error);
+    Save().quest() = c.saved;
+    Save().progress()["Room"] = 1;
+    if (*c.except) Save().progress()[c.except] = 1;
+    Build(std::string(R"("_minQuestToNotResetSave": ")") + c.minQuest + R"(", "_startRules": [
+      {"QuestName": "Other", "OverrideQuest": true, "OverrideQuestName": "Gate"},
+      {"QuestName": "Room", "ExceptProgresses": ["Fly"], "ProgressesToRevert": ["Room"],
+       "OverrideQuest": true, "OverrideQuestName": "Class"}])", "", 0.0f);
+    EXPECT_EQ(Save().quest().value_or(""), c.wantQuest);
+    EXPECT_EQ(Save().progress().Contains("Room"), c.roomKept);
+    EXPECT_EQ(!SavedBytes().empty(), c.written);
+    if (std::string(c.wantQuest).empty() && !c.roomKept) {
+      EXPECT_EQ(Save().money(), 33);
+      EXPECT_EQ(money->Value(), 33);
+    }
+    Unload();
+  }
+}
+
+TEST_F(QuestsControllerTest, TheQuestCameraWaitsItsTurnInTheRevealQueueAndFreesIt) {
+  Catalogue(R"([
+    {"QuestData": {"Name": "Gate", "Condition": "Gate"}},
+    {"QuestData": {"Name": "Room", "Condition": "Room", "BeforeDelay": 0.5}}])");
+  Build(R"("_startQuestsLineOnInit": true, "_cameraDuration": 1)");
+  engine::VirtualCamera* cam = Find("QuestCamera")->GetComponent<engine::VirtualCamera>();
+  quests->SetTargetTransformByCondition(&TargetTransform("TargetA"), "Room", 1, true);
+
+  bool otherShotRan = false;
+  UpgradeWatcher::Enqueue([&] { otherShotRan = true; });  // a plate's shot holds the queue
+  Run(0.1f);
+  ASSERT_TRUE(otherShotRan && UpgradeWatcher::IsBlocked());
+  Raise("Gate");  // Room has a target: its shot is queued behind
+  Run(1.0f);
+  EXPECT_FALSE(cam->GetGameObject().ActiveSelf());
+  UpgradeWatcher::UnblockQueue();
+  Run(0.25f + 0.4f);  // 0.25 s, then the step's own delay
+  EXPECT_FALSE(cam->GetGameObject().ActiveSelf());
+  Run(0.2f);
+  ASSERT_TRUE(cam->GetGameObject().ActiveSelf());
+  EXPECT_EQ(cam->Follow(), &TargetTransform("TargetA"));
+  EXPECT_EQ(cam->LookAt(), &TargetTransform("TargetA"));
+  EXPECT_EQ(cam->FollowOffset(), glm::vec3(0, 10, -8));  // height 12 less the target's 2
+  EXPECT_TRUE(UpgradeWatcher::IsBlocked());
+
+  Raise("Room");  // done while shown: the shot stops and frees the queue at once
+  EXPECT_FALSE(cam->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(UpgradeWatcher::IsBlocked());
+
+  // On request the same target shows again, once per request.
+  Save().progress().Remove("Room");
+  Save().quest() = "Room";
+  Build(R"("_cameraDuration": 1)");
+  quests->SetTargetTransformByCondition(&TargetTransform("TargetB"), "Room", 1, true);
+  Run(2.0f);  // the line's own shot (registered late: none) has nothing to show
+  Take();
+  controller->ShowCam();
+  controller->ShowCam();
+  Run(0.1f);
+  cam = Find("QuestCamera")->GetComponent<engine::VirtualCamera>();
+  EXPECT_TRUE(cam->GetGameObject().ActiveSelf());
+  EXPECT_EQ(Take(), (Trace{"bubble:Room"}));
+  Run(1.0f);
+  EXPECT_FALSE(cam->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(UpgradeWatcher::IsBlocked());
+}
+
+TEST_F(QuestsControllerTest, CounterWaitingAndFinishedLine) {
+  Catalogue(R"([
+    {"QuestData": {"Name": "Admit", "Condition": "Admitted", "Level": 3, "IsCounter": true}},
+    {"QuestData": {"Name": "Wait", "Condition": "Exit", "ShouldWaitCondition": true, "WaitingCondition": "WantsExit",
+                   "ShowQuestUIWhileWaiting": false}}])");
+  Build(R"("_startQuestsLineOnInit": true)");
+  EXPECT_EQ(Take(), (Trace{"upd:Admit/Admit", "bubble:Admit"}));
+  Raise("Admitted");
+  Raise("Other");  // not its counter: not announced again
+  EXPECT_EQ(Take(), (Trace{"upd:Admit/Admit"}));
+  Analytics();
+
+  Raise("Admitted", 2);  // the third: the waiting step hides the display until its condition holds
+  EXPECT_EQ(Take(), (Trace{"upd:Admit/Admit", "upd:-"}));
+  EXPECT_EQ(Current(), "Wait");
+  Run(0.5f);
+  Trace sent = Analytics();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "mission_started:Wait"), 0);
+  Save().AddProgress("WantsExit");  // no broadcast needed: the step watches its condition
+  Run(0.05f);
+  EXPECT_EQ(Take(), (Trace{"upd:Wait/Wait"}));
+  sent = Analytics();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "mission_started:Wait"), 1);
+
+  Raise("Exit");
+  EXPECT_EQ(Take(), (Trace{"upd:-"}));
+  EXPECT_EQ(Saved(), "Completed");
+  EXPECT_EQ(controller->CurrentQuest(), nullptr);
+  start->Invoke();  // a finished line ignores the start signal
+  Raise("Exit");
+  EXPECT_EQ(Take(), Trace{});
+  EXPECT_EQ(Saved(), "Completed");
+}
+
+TEST_F(QuestsControllerTest, TheMoneyCheckAsksForThePriceOfTheStepsLevel) {
+  Catalogue(R"([
+    {"QuestData": {"Name": "Seats", "Condition": "Seats", "Level": 2}},
+    {"QuestData": {"Name": "Free", "Condition": "Free"}},
+    {"QuestData": {"Name": "Unpriced", "Condition": "Unpriced"}}])",
+            R"({"_items": [{"Progress": "Seats", "Costs": [10, 50]}, {"Progress": "Free", "Costs": [0]}]})");
+  Build();
+  EXPECT_FALSE(controller->HasEnoughMoneyForQuest());  // no current step
+  start->Invoke();
+  money->SetValue(49);
+  EXPECT_FALSE(controller->HasEnoughMoneyForQuest());
+  money->SetValue(50);
+  EXPECT_TRUE(controller->HasEnoughMoneyForQuest());
+  money->SetValue(0);
+  Raise("Seats", 2);
+  EXPECT_TRUE(controller->HasEnoughMoneyForQuest());  // price 0
+  Raise("Free");
+  EXPECT_TRUE(controller->HasEnoughMoneyForQuest());  // no price row
+  EXPECT_TRUE(controller->IsCurrentQuestData("Unpriced"));
+  EXPECT_FALSE(controller->IsCurrentQuestData("Free"));
+}
