@@ -17,6 +17,8 @@
 #include "game/Level/SaveOnLoseFocus.h"
 #include "game/Level/StudentsHolder.h"
 #include "game/Level/Train.h"
+#include "game/Level/UpgradeModule.h"
+#include "game/Level/UpgradePlate.h"
 
 namespace game {
 
@@ -37,6 +39,8 @@ void RegisterLevelTypes(engine::ComponentRegistry& registry) {
   registry.RegisterComponent<ProgressCallerOnStart>("ProgressCallerOnStart");
   registry.RegisterComponent<ActivationPlate>("ActivationPlate");
   registry.RegisterComponent<StudentsHolder>("StudentsHolder");
+  registry.RegisterComponent<UpgradePlate>("UpgradePlate");
+  registry.RegisterComponent<UpgradeModule>("UpgradeModule");
 }
 
 }  // namespace game
