@@ -1,6 +1,7 @@
 #include "game/Quests/QuestData.h"
 
 #include "engine/Content/FieldReader.h"
+#include "game/Save/SaveFile.h"
 
 namespace game {
 
@@ -23,6 +24,16 @@ void QuestData::Load(engine::FieldReader& r) {
   r.Field("ShowBubbleOnlyIfCurrentQuestData", ShowBubbleOnlyIfCurrentQuestData);
   r.Field("ShowCam", ShowCam);
   r.Field("BeforeDelay", BeforeDelay);
+}
+
+bool QuestData::HasCondition() const { return SaveFile::Instance().GetProgress(Condition) >= Level; }
+
+bool QuestData::HasWaitingCondition() const {
+  return !ShouldWaitCondition || SaveFile::Instance().GetProgress(WaitingCondition) >= WaitingLevel;
+}
+
+void QuestData::SetName(const std::string& name) {
+  if (!name.empty()) Name = name;
 }
 
 }  // namespace game

@@ -39,6 +39,14 @@ struct QuestData {
   engine::Ref<engine::Transform> Target;
 
   void Load(engine::FieldReader& r);
+
+  /// The saved level of Condition is at least Level (a counter never stored counts as 0).
+  bool HasCondition() const;
+  /// True without ShouldWaitCondition; else the saved level of WaitingCondition is at least
+  /// WaitingLevel.
+  bool HasWaitingCondition() const;
+  /// Editor: renames the step; a null or empty name is ignored.
+  void SetName(const std::string& name);
 };
 
 }  // namespace game
