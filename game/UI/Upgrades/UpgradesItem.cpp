@@ -21,6 +21,7 @@
 #include "game/Utils/Analytics.h"
 #include "game/Utils/Extensions/StringExtensions.h"
 #include "game/Utils/Extensions/TweenExtensions.h"
+#include "game/Utils/MoneyLedger.h"
 
 namespace game {
 
@@ -132,6 +133,7 @@ void UpgradesItem::UpgradeClick() {
   if (!_progressCaller->HasConditionToCall()) return;
   if (IsLocked()) return;
   if (cost > 0) _money->SetValue(_money->Value() - cost);
+  MoneyLedger::Get().Spent(_progressCaller->GetProgressName(), Level() + 1, cost);
   Buy();
 }
 
