@@ -194,3 +194,17 @@ TEST(AppScreenshot, TheShippedCampusAndThePlayerWalkingWithTheStick) {
     changed += still.rgb[i] != walked.rgb[i] || still.rgb[i + 1] != walked.rgb[i + 1] || still.rgb[i + 2] != walked.rgb[i + 2];
   EXPECT_GT(changed, pixels / 20) << "the follow camera moved with the player";
 }
+
+// With --bot the bot plays in the window, and a screenshot run takes its picture as usual: within
+// 40 s of a new game it has served the enter table and led a student into a room (the game's log).
+TEST(AppScreenshot, TheBotPlaysInTheWindow) {
+  const fs::path dir = FreshDir("bot");
+  const fs::path png = dir / "shot.png";
+  const AppRun run = RunApp("env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null",
+                            "--data-dir '" + (dir / "data").string() + "' --screenshot '" + png.string() + "' --seconds 40 --bot",
+                            dir);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(Load(png).width, 1280);
+  EXPECT_NE(run.errors.find(" admitted to "), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find(" dropped at FacultyRoom"), std::string::npos) << run.errors;
+}
