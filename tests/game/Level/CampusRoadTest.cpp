@@ -45,15 +45,15 @@ struct CampusRoad : ::testing::Test {
   engine::LogCapture log;
   engine::Engine engine;
   std::shared_ptr<engine::ScriptedInput> stick = std::make_shared<engine::ScriptedInput>();
+  std::shared_ptr<engine::MemoryFileSystem> disk = std::make_shared<engine::MemoryFileSystem>();
   game::Player* player = nullptr;
   game::StudentsManager* manager = nullptr;
 
-  /// Boots the campus on a save past the tutorial, with `bought` progresses at level 1 and
-  /// `money` to spend.
+  /// Boots the campus with `money` to spend; with `bought` progresses (at level 1), on a save
+  /// past the classroom tutorial.
   void Boot(std::initializer_list<const char*> bought, int money, std::vector<game::FacultyType> faculties = {}) {
     game::EnsureGameTypesRegistered();
     engine::Random::InitState(7);
-    auto disk = std::make_shared<engine::MemoryFileSystem>();
     std::string error;
     disk->CreateDirectories("/player", error);
     engine::Files::Get().SetFileSystem(disk);
@@ -64,10 +64,11 @@ struct CampusRoad : ::testing::Test {
     save.CreateCachedLevelData();
     for (const char* p : bought) save.AddProgress(p);
     // Past the classroom tutorial, which holds students in room 0 until three came in and the
-    // first leaver was taken.
-    for (const char* p : {"TutorialStudentsInClass", "TutorialStudentsInClass", "TutorialStudentsInClass",
-                          "TutorialWantsToExit", "TutorialExitTake"})
-      save.AddProgress(p);
+    // first leaver was taken (a new game skips this).
+    if (bought.size() > 0)
+      for (const char* p : {"TutorialStudentsInClass", "TutorialStudentsInClass", "TutorialStudentsInClass",
+                            "TutorialWantsToExit", "TutorialExitTake"})
+        save.AddProgress(p);
     save.money() = money;
     save.selectedFaculties() = faculties;
     engine.Scenes().LoadSceneImmediate(engine.Scenes().BuildList()[0]);
@@ -87,9 +88,9 @@ struct CampusRoad : ::testing::Test {
     return done();
   }
   bool Bought(const char* progress) { return game::SaveFile::Instance().GetProgress(progress) > 0; }
-  /// Stands on the plate of `progress` until it is bought.
-  bool Buy(const char* progress) {
-    auto* plate = testsupport::FindObject(engine, std::string("Buy") + progress);
+  /// Stands on the plate of `progress` (object "Buy<progress>", or `plateObject`) until it is bought.
+  bool Buy(const char* progress, engine::GameObject* plateObject = nullptr) {
+    auto* plate = plateObject ? plateObject : testsupport::FindObject(engine, std::string("Buy") + progress);
     if (!plate) {
       ADD_FAILURE() << "no plate Buy" << progress;
       return false;
@@ -303,5 +304,44 @@ TEST_F(CampusRoad, ABoughtRoomAppearsAndTheHiredExitWorkerTakesStudiedStudentsOu
            return lines;
          }();
   EXPECT_GE(Lines("ExitWorker delivered"), 1);
+  ExpectACleanLog();
+}
+
+// A new game through its first purchases: the quest line starts and completes its quests and the
+// fourth purchase raises the player level, each reported once to analytics with its parameters.
+TEST_F(CampusRoad, TheFirstPurchasesCompleteQuestsAndRaiseThePlayerLevel) {
+  ASSERT_NO_FATAL_FAILURE(Boot({}, 1000));
+  ASSERT_TRUE(Buy("EnterTable"));
+  ASSERT_TRUE(Buy("ClassRoom0"));
+  auto* window = engine.FindObjectOfType<game::FacultySelectUI>();
+  ASSERT_TRUE(RunUntil([&] { return window->IsShown(); }, 5));
+  RunUntil([] { return false; }, 1);
+  ASSERT_TRUE(engine::UiRaycaster::ClickAt({454, 360}));
+  ASSERT_TRUE(Buy("ExitTable"));
+  ASSERT_TRUE(Buy("ClassRoom0Seats",
+                  &testsupport::FindObject(engine, "FacultyRoom0")->GetTransform().Find("SeatsPlate")->GetGameObject()));
+  ASSERT_TRUE(RunUntil([&] { return Lines("Player level 2 reached") == 1; }, 5));
+  RunUntil([] { return false; }, 1);  // deliveries
+
+  std::map<std::string, std::vector<std::string>> sent;  // event name -> its parameter sets
+  std::string error;
+  const std::string jsonl = disk->Read("/player/analytics.jsonl", error).value_or("");
+  std::size_t at = 0;
+  while (at < jsonl.size()) {
+    const std::size_t end = jsonl.find('\n', at);
+    const std::string line = jsonl.substr(at, end - at);
+    at = end == std::string::npos ? jsonl.size() : end + 1;
+    for (const char* name : {"\"QuestStart\"", "\"QuestComplete\"", "\"LevelUp\""})
+      if (line.find(std::string("\"name\":") + name) != std::string::npos) sent[name].push_back(line);
+  }
+  for (const char* name : {"\"QuestStart\"", "\"QuestComplete\"", "\"LevelUp\""}) {
+    ASSERT_FALSE(sent[name].empty()) << name << " never sent; analytics.jsonl:\n" << jsonl;
+    EXPECT_NE(sent[name].front().find("\"params\":{\""), std::string::npos) << sent[name].front();
+  }
+  EXPECT_NE(jsonl.find("BuyEnterTable"), std::string::npos);
+  // One level gained: one LevelUp per SDK that takes design events.
+  std::map<std::string, int> levelUpsBySdk;
+  for (const std::string& line : sent["\"LevelUp\""]) ++levelUpsBySdk[line.substr(0, line.find(','))];
+  for (const auto& [sdk, count] : levelUpsBySdk) EXPECT_EQ(count, 1) << sdk;
   ExpectACleanLog();
 }
