@@ -21,6 +21,7 @@
 #include "engine/Navigation/NavMesh.h"
 #include "engine/Services/Camera.h"
 #include "engine/Ui/Button.h"
+#include "engine/Ui/Graphic.h"
 #include "engine/Ui/RectTransform.h"
 #include "engine/Ui/UiRaycaster.h"
 #include "game/Backpack/DropZones/MoneyStack.h"
@@ -94,6 +95,11 @@ bool Press(engine::Button* button) {
   auto* rect = button->GetGameObject().GetComponent<engine::RectTransform>();
   if (!rect) return false;
   const glm::vec2 at = rect->ScreenRect().Center();
+  if (std::getenv("BOT_TRACE")) {
+    engine::Graphic* g = engine::UiRaycaster::GraphicAt(at);
+    std::fprintf(stderr, "press %s at (%.0f,%.0f): button at %p is %p, graphic %s\n", button->GetGameObject().GetName().c_str(), at.x, at.y,
+                 (void*)engine::UiRaycaster::ButtonAt(at), (void*)button, g ? g->GetGameObject().GetName().c_str() : "none");
+  }
   if (engine::UiRaycaster::ButtonAt(at) != button) return false;
   return engine::UiRaycaster::ClickAt(at);
 }
@@ -299,20 +305,23 @@ void Bot::Impl::Update() {
 
 bool Bot::Impl::HandleWindows(double now) {
   engine::Engine& world = engine::Engine::Current();
-  engine::Button* wanted = nullptr;
-  if (auto* faculty = world.FindObjectOfType<game::FacultySelectUI>(); faculty && faculty->IsShown()) {
-    doing = "choosing a faculty";
-    if (!faculty->Buttons().empty()) wanted = faculty->Buttons().front().Get();
-  } else if (auto* levelUp = world.FindObjectOfType<game::LevelUpUI>(); levelUp && levelUp->IsShown()) {
-    doing = "closing the level-up window";
-    wanted = levelUp->ContinueButton();
-  } else {
-    return false;
-  }
-  // The window fades in before it takes presses; the bot keeps trying as a player would.
+  // Every window waiting for a press, with the button the bot wants there; two may be open at
+  // once (a level gained while choosing a faculty), and only the one on top takes the press.
+  std::vector<std::pair<const char*, engine::Button*>> waiting;
+  if (auto* levelUp = world.FindObjectOfType<game::LevelUpUI>(); levelUp && levelUp->IsShown())
+    waiting.emplace_back("closing the level-up window", levelUp->ContinueButton());
+  if (auto* faculty = world.FindObjectOfType<game::FacultySelectUI>(); faculty && faculty->IsShown())
+    waiting.emplace_back("choosing a faculty", faculty->Buttons().empty() ? nullptr : faculty->Buttons().front().Get());
+  if (waiting.empty()) return false;
+  doing = waiting.front().first;
+  // A window fades in before it takes presses; the bot keeps trying as a player would.
   if (now - lastClick >= kClickEvery) {
     lastClick = now;
-    Press(wanted);
+    for (const auto& [what, button] : waiting)
+      if (Press(button)) {
+        doing = what;
+        break;
+      }
   }
   return true;
 }
@@ -652,6 +661,12 @@ void Bot::Impl::ChooseIdle(double now) {
   Errand e;
   e.kind = Errand::Kind::Idle;
   e.label = "waiting for something to do";
+  if (std::getenv("BOT_TRACE"))
+    if (game::StudentsManager* m = Manager())
+      for (game::Student* s : m->GetStudents())
+        std::fprintf(stderr, "    %s wish %d faculty %d leader %d takeable %d canact %d at (%.1f,%.1f)\n", s->GetGameObject().GetName().c_str(),
+                     (int)s->ActivityType(), (int)s->Faculty(), s->GetLeader() != nullptr, Takeable(*s), s->TakeController().CanActivate,
+                     s->GetTransform().Position().x, s->GetTransform().Position().z);
   const glm::vec3 s = *spot;
   e.goal = [s] { return std::optional<glm::vec3>(s); };
   e.radius = 1.0f;
