@@ -64,7 +64,10 @@ constexpr double kSidestepFor = 0.6;       // seconds of a sidestep
 constexpr double kClickEvery = 0.25;       // seconds between two presses of window buttons
 constexpr double kPanelSettle = 0.5;       // seconds after the panel opens before its rows are pressed
 constexpr float kPlateRadius = 0.35f;      // metres from a plate's centre that count as on it
-constexpr float kStudentReach = 1.0f;      // metres from a seated student that bring it into the take zone
+constexpr float kStudentReach = 1.0f;
+constexpr float kOnPlate = 1.4f;           // metres from a plate's centre within which the player may be on it
+constexpr float kStepOff = 2.4f;           // metres a bot on a plate steps away before stepping back on
+constexpr int kCheapNextToQuest = 4;       // a side purchase at most a quarter of the quest's price is bought at once      // metres from a seated student that bring it into the take zone
 
 bool Active(const engine::Component* c) { return c && c->GetGameObject().ActiveInHierarchy(); }
 
@@ -194,6 +197,10 @@ struct Errand {
   double timeout = 40;                             // seconds, walking included
   double maxStand = kNever;                        // seconds at the goal before giving up
   double arrivedAt = -1;
+  /// A point to pass first: a plate raises its activation once per entry, so a bot that is
+  /// already standing on the plate it wants steps off and back on.
+  std::optional<glm::vec3> via;
+  bool onPlate = false;  ///< The goal is a plate (see `via`).
 };
 
 struct Bot::Impl {
@@ -251,8 +258,16 @@ struct Bot::Impl {
   bool ChoosePickup(double now);
   bool ChooseAdmit(double now);
   void ChooseIdle(double now);
+  void DumpStudents() const;
+  void Census() const;
   void Start(Errand e, double now);
   std::optional<glm::vec3> BestBuy(std::string& label, Errand::Kind& kind, int& cost) const;
+  /// The price of the quest line's plate on show; 0 when the current step buys nothing.
+  int QuestCost() const;
+  /// Whether a purchase beside the quest's fits the saving for it.
+  bool MayBuyBeside(int cost, int questCost) const;
+  /// A panel row the bot would press now.
+  bool WantsRow(game::UpgradesItem& row) const { return row.CanBuy() && MayBuyBeside(row.NextCost(), QuestCost()); }
 };
 
 Bot::Bot() : _impl(std::make_unique<Impl>()) {}
@@ -271,6 +286,7 @@ void Bot::Impl::Update() {
   if (!Me()) return;
   const double now = engine::Time::GameTime();
   if (HandleWindows(now)) return;
+  if (std::getenv("BOT_CENSUS") && std::fmod(now, 60.0) < 1.0 / 60) Census();
 
   // A purchase that became affordable comes first, whatever the bot was doing.
   if (errand.kind != Errand::Kind::Buy && errand.kind != Errand::Kind::Panel && now - lastReview >= kReviewEvery) {
@@ -286,12 +302,30 @@ void Bot::Impl::Update() {
                     now - errand.started > errand.timeout ||
                     (errand.arrivedAt >= 0 && now - errand.arrivedAt > errand.maxStand);
   if (over) {
+    if (std::getenv("BOT_TRACE") && errand.kind != Errand::Kind::None)
+      std::fprintf(stderr, "      end: goal %d done %d time %d stand %d room %d pretake %d\n", (bool)goal, errand.done && errand.done(),
+                   now - errand.started > errand.timeout, errand.arrivedAt >= 0 && now - errand.arrivedAt > errand.maxStand, Room(), Me()->PreTakingAmount());
+    if (std::getenv("BOT_TRACE"))
+      for (const auto& ref : Me()->PreTaking)
+        if (game::ITakeController* c = ref.Get())
+          if (auto* tc = dynamic_cast<game::StudentTakeController*>(c))
+            std::fprintf(stderr, "      pretake %s t %.2f following %d canact %d enabled %d\n", tc->GetGameObject().GetName().c_str(), tc->Elapsed(),
+                         tc->IsFollowing(), tc->CanActivate, tc->IsEnabled());
+    if (std::getenv("BOT_DUMP_AFTER") && now > std::atof(std::getenv("BOT_DUMP_AFTER"))) DumpStudents();
     Choose(now);
     goal = errand.goal ? errand.goal() : std::nullopt;
     if (!goal) return;
   }
   doing = errand.label;
   const glm::vec3 at = At();
+  if (errand.via) {
+    const glm::vec2 push = walker.Steer(at, *errand.via, kPlateRadius, now);
+    if (push != glm::vec2(0.0f)) {
+      stick = StickFor(push);
+      return;
+    }
+    errand.via.reset();
+  }
   const glm::vec2 push = walker.Steer(at, *goal, errand.radius, now);
   if (push == glm::vec2(0.0f)) {
     if (errand.arrivedAt < 0) errand.arrivedAt = now;
@@ -343,7 +377,7 @@ std::vector<Bot::Impl::Station> Bot::Impl::StationsFor(StudentActivityType wish,
     if (!Active(room) || !Active(room->GetActivationPlate())) return;
     int free = 0;
     if (room->UsingQueue() && room->GetQueuePoints()) {
-      free = room->GetQueuePoints()->HasFreePoints() ? 1 : 0;
+      free = room->GetQueuePoints()->FreePoints();
     } else {
       free = room->GetSlots() - static_cast<int>(room->UsingStudents().size());
     }
@@ -392,6 +426,12 @@ std::map<std::pair<StudentActivityType, game::FacultyType>, int> Bot::Impl::Free
 void Bot::Impl::Start(Errand e, double now) {
   e.started = now;
   e.arrivedAt = -1;
+  if (e.onPlate && e.goal)
+    if (std::optional<glm::vec3> spot = e.goal(); spot && FlatDistance(At(), *spot) < kOnPlate) {
+      glm::vec2 away{At().x - spot->x, At().z - spot->z};
+      away = glm::length(away) > 0.05f ? glm::normalize(away) : glm::vec2(0, -1);
+      e.via = *spot + glm::vec3(away.x, 0, away.y) * kStepOff;
+    }
   errand = std::move(e);
   doing = errand.label;
   if (std::getenv("BOT_TRACE")) std::fprintf(stderr, "%8.1f  %s  at (%.1f, %.1f) followers %d\n", now, doing.c_str(), At().x, At().z, Me()->GetFollowersAmount());
@@ -400,6 +440,19 @@ void Bot::Impl::Start(Errand e, double now) {
 
 void Bot::Impl::Choose(double now) {
   if (ChooseBuy(now)) return;
+  if (Me()->PreTakingAmount() > 0) {
+    // Students whose take timer runs for the player follow once it is full: stand still for it.
+    Errand e;
+    e.kind = Errand::Kind::Pickup;
+    e.label = "taking students";
+    const glm::vec3 here = At();
+    e.goal = [here] { return std::optional<glm::vec3>(here); };
+    e.radius = 1.0f;
+    e.done = [this] { return Me()->PreTakingAmount() == 0; };
+    e.maxStand = 1;
+    Start(std::move(e), now);
+    return;
+  }
   if (ChoosePiles(now, true)) return;
   if (Room() <= 0 && ChooseDeliver(now)) return;
   if (Room() > 0 && ChoosePickup(now)) return;
@@ -409,9 +462,28 @@ void Bot::Impl::Choose(double now) {
   ChooseIdle(now);
 }
 
+// The quest line's plate comes first. Anything else is bought while it is cheap next to the
+// quest's price, or out of what is left over once the quest's price is put aside: a player who
+// follows the quests saves for them, and still takes the small upgrades on the way.
+int Bot::Impl::QuestCost() const {
+  game::QuestData* step = QuestStep();
+  if (!step || !step->IsEarn) return 0;
+  for (game::UpgradePlate* plate : engine::Engine::Current().FindObjectsOfType<game::UpgradePlate>())
+    if (step->Condition == plate->Progress() && Active(plate->GetActivationPlate()) && plate->HaveUpgrades())
+      return plate->NextCost();
+  return 0;
+}
+
+bool Bot::Impl::MayBuyBeside(int cost, int questCost) const {
+  return questCost == 0 || cost * kCheapNextToQuest <= questCost || cost <= Balance() - questCost;
+}
+
 std::optional<glm::vec3> Bot::Impl::BestBuy(std::string& label, Errand::Kind& kind, int& cost) const {
   engine::Engine& world = engine::Engine::Current();
   game::QuestData* step = QuestStep();
+  const int questCost = QuestCost();
+  auto allowed = [&](int c, bool isQuest) { return isQuest || MayBuyBeside(c, questCost); };
+
   std::optional<glm::vec3> best;
   int bestCost = std::numeric_limits<int>::max();
   bool bestIsQuest = false;
@@ -420,6 +492,7 @@ std::optional<glm::vec3> Bot::Impl::BestBuy(std::string& label, Errand::Kind& ki
       continue;
     const bool isQuest = step && step->IsEarn && step->Condition == plate->Progress();
     const int c = plate->NextCost();
+    if (!allowed(c, isQuest)) continue;
     if ((isQuest && !bestIsQuest) || (isQuest == bestIsQuest && c < bestCost)) {
       best = plate->GetActivationPlate()->GetTransform().Position();
       bestCost = c;
@@ -432,7 +505,7 @@ std::optional<glm::vec3> Bot::Impl::BestBuy(std::string& label, Errand::Kind& ki
     for (game::UpgradesActivator* panel : world.FindObjectsOfType<game::UpgradesActivator>()) {
       if (!Active(panel->GetActivationPlate())) continue;
       for (game::UpgradesItem* row : world.FindObjectsOfType<game::UpgradesItem>(true)) {
-        if (!row->CanBuy() || row->NextCost() >= bestCost) continue;
+        if (!WantsRow(*row) || row->NextCost() >= bestCost) continue;
         best = panel->GetActivationPlate()->GetTransform().Position();
         bestCost = row->NextCost();
         label = "buying on the upgrades panel";
@@ -451,6 +524,7 @@ bool Bot::Impl::ChooseBuy(double now) {
   if (!at) return false;
   const glm::vec3 spot = *at;
   e.goal = [spot] { return std::optional<glm::vec3>(spot); };
+  e.onPlate = true;
   if (e.kind == Errand::Kind::Buy) {
     // Done once that plate's purchase has gone through (or it can no longer go through).
     engine::Ref<game::UpgradePlate> plate;
@@ -464,9 +538,9 @@ bool Bot::Impl::ChooseBuy(double now) {
     e.maxStand = 8;
   } else {
     panelShownAt = -1;
-    e.done = [] {
+    e.done = [this] {
       for (game::UpgradesItem* row : engine::Engine::Current().FindObjectsOfType<game::UpgradesItem>(true))
-        if (row->CanBuy()) return false;
+        if (WantsRow(*row)) return false;
       return true;
     };
     e.whileThere = [this](double t) {
@@ -476,7 +550,7 @@ bool Bot::Impl::ChooseBuy(double now) {
       if (t - panelShownAt < kPanelSettle || t - lastClick < kClickEvery) return;
       game::UpgradesItem* cheapest = nullptr;
       for (game::UpgradesItem* row : engine::Engine::Current().FindObjectsOfType<game::UpgradesItem>(true))
-        if (row->CanBuy() && (!cheapest || row->NextCost() < cheapest->NextCost())) cheapest = row;
+        if (WantsRow(*row) && (!cheapest || row->NextCost() < cheapest->NextCost())) cheapest = row;
       if (!cheapest) return;
       lastClick = t;
       Press(cheapest->GetButton());
@@ -547,6 +621,7 @@ bool Bot::Impl::ChooseDeliver(double now) {
   Errand e;
   e.kind = Errand::Kind::Deliver;
   e.label = std::string("leading students to ") + (best->room ? best->room->GetGameObject().GetName() : "the exit table");
+  e.onPlate = true;
   const glm::vec3 spot = best->at;
   e.goal = [spot] { return std::optional<glm::vec3>(spot); };
   e.done = [this, bestWish, bestFaculty] {
@@ -608,11 +683,12 @@ bool Bot::Impl::ChoosePickup(double now) {
   e.kind = Errand::Kind::Pickup;
   if (bestHolder) {
     e.label = "collecting students at " + bestHolder->GetGameObject().GetName();
+    e.onPlate = true;
     const glm::vec3 spot = *best;
     e.goal = [spot] { return std::optional<glm::vec3>(spot); };
     // Stand on the collection plate until full, or until nobody there can be led.
     e.done = [this, bestHolder] {
-      if (!bestHolder || Room() <= 0) return true;
+      if (!bestHolder || Me()->GetFollowersAmount() >= Me()->GetCapacity()) return true;
       for (game::IStudent* i : bestHolder->Students())
         if (auto* s = dynamic_cast<game::Student*>(i); s && (Takeable(*s) || s->TakeController().Leader() == Me())) return false;
       return true;
@@ -620,12 +696,19 @@ bool Bot::Impl::ChoosePickup(double now) {
     e.maxStand = 4;
   } else {
     e.label = "taking a student from its seat";
+    if (std::getenv("BOT_TRACE"))
+      std::fprintf(stderr, "      take %s wish %d moving %d at (%.1f,%.1f) room %d\n", bestStudent->GetGameObject().GetName().c_str(),
+                   (int)bestStudent->ActivityType(), bestStudent->IsMoving(), best->x, best->z, bestStudent->GetRoom() != nullptr);
     e.goal = [bestStudent]() -> std::optional<glm::vec3> {
       if (!bestStudent) return std::nullopt;
       return bestStudent->GetTransform().Position();
     };
     e.radius = kStudentReach;
-    e.done = [this, bestStudent] { return !bestStudent || bestStudent->GetLeader() || Room() <= 0; };
+    // Done once it follows; a take timer running for the player is waited out.
+    e.done = [this, bestStudent] {
+      return !bestStudent || bestStudent->GetLeader() ||
+             (Room() <= 0 && bestStudent->TakeController().Leader() != Me());
+    };
     e.maxStand = 2;
     e.timeout = 25;
   }
@@ -642,6 +725,7 @@ bool Bot::Impl::ChooseAdmit(double now) {
   Errand e;
   e.kind = Errand::Kind::Admit;
   e.label = "admitting students";
+  e.onPlate = true;
   const glm::vec3 spot = table->GetActivationPlate()->GetTransform().Position();
   e.goal = [spot] { return std::optional<glm::vec3>(spot); };
   e.done = [ref] { return !ref || ref->AssistantHired() || ref->GetQueueAmount() <= 0 || !ref->HasFreeSeat(); };
@@ -661,18 +745,56 @@ void Bot::Impl::ChooseIdle(double now) {
   Errand e;
   e.kind = Errand::Kind::Idle;
   e.label = "waiting for something to do";
-  if (std::getenv("BOT_TRACE"))
-    if (game::StudentsManager* m = Manager())
-      for (game::Student* s : m->GetStudents())
-        std::fprintf(stderr, "    %s wish %d faculty %d leader %d takeable %d canact %d at (%.1f,%.1f)\n", s->GetGameObject().GetName().c_str(),
-                     (int)s->ActivityType(), (int)s->Faculty(), s->GetLeader() != nullptr, Takeable(*s), s->TakeController().CanActivate,
-                     s->GetTransform().Position().x, s->GetTransform().Position().z);
+  DumpStudents();
   const glm::vec3 s = *spot;
   e.goal = [s] { return std::optional<glm::vec3>(s); };
   e.radius = 1.0f;
   e.maxStand = 1;
   e.timeout = 10;
   Start(std::move(e), now);
+}
+
+void Bot::Impl::Census() const {
+  game::StudentsManager* m = Manager();
+  if (!m) return;
+  std::set<const game::Student*> held;
+  for (game::StudentsHolder* h : engine::Engine::Current().FindObjectsOfType<game::StudentsHolder>())
+    for (game::IStudent* i : h->Students()) held.insert(dynamic_cast<game::Student*>(i));
+  int queue = 0, holders = 0, led = 0, seatedDone = 0, other = 0, ledByMe = 0;
+  for (game::Student* s : m->GetStudents()) {
+    if (held.count(s)) ++holders;
+    else if (s->GetLeader()) { ++led; if (s->GetLeader() == Me()) ++ledByMe; }
+    else if (s->ActivityType() == StudentActivityType::Fight && !s->TakeController().CanActivate && s->GetTransform().Position().x == 0.0f) ++queue;
+    else if (Takeable(*s)) ++seatedDone;
+    else ++other;
+  }
+  std::fprintf(stderr, "census %.0f: queue %d holders %d led %d (me %d) waiting-in-seat %d busy %d  capacity %d\n", engine::Time::GameTime(), queue, holders, led,
+               ledByMe, seatedDone, other, Me()->GetCapacity());
+}
+
+void Bot::Impl::DumpStudents() const {
+  if (std::getenv("BOT_TRACE")) {
+    for (auto w : {StudentActivityType::Room, StudentActivityType::Flying, StudentActivityType::Eating, StudentActivityType::Cooking})
+      for (auto f : {game::FacultyType::Blue, game::FacultyType::Green})
+        for (const Station& st : StationsFor(w, f))
+          std::fprintf(stderr, "    station wish %d faculty %d %s free %d\n", (int)w, (int)f,
+                       st.room ? st.room->GetGameObject().GetName().c_str() : "exit", st.free);
+    for (auto& [k, v] : FreePlaces()) std::fprintf(stderr, "    free wish %d faculty %d: %d\n", (int)k.first, (int)k.second, v);
+    for (game::Student* f : Followers()) std::fprintf(stderr, "    follower %s\n", f->GetGameObject().GetName().c_str());
+    for (game::StudentsHolder* h : engine::Engine::Current().FindObjectsOfType<game::StudentsHolder>()) {
+      game::ActivationPlate* pl = h->GetActivationPlate();
+      std::fprintf(stderr, "    holder %s/%s students %zu leaders %zu plate occ %d act %d onplate %zu progress %.2f canact %d at (%.1f,%.1f)\n",
+                   h->GetGameObject().ParentObject() ? h->GetGameObject().ParentObject()->GetName().c_str() : "", h->GetGameObject().GetName().c_str(),
+                   h->Students().size(), h->Leaders().size(), pl->IsOccupied(), pl->IsActivated(), pl->Leaders().size(), pl->Progress(), pl->CanActivate,
+                   pl->GetTransform().Position().x, pl->GetTransform().Position().z);
+    }
+  }
+  if (std::getenv("BOT_TRACE"))
+    if (game::StudentsManager* m = Manager())
+      for (game::Student* s : m->GetStudents())
+        std::fprintf(stderr, "    %s wish %d faculty %d leader %d takeable %d canact %d at (%.1f,%.1f)\n", s->GetGameObject().GetName().c_str(),
+                     (int)s->ActivityType(), (int)s->Faculty(), s->GetLeader() != nullptr, Takeable(*s), s->TakeController().CanActivate,
+                     s->GetTransform().Position().x, s->GetTransform().Position().z);
 }
 
 }  // namespace sim

@@ -26,6 +26,8 @@ class QueuePoints : public engine::Component {
 
   /// Fewer students than spots.
   bool HasFreePoints() const;
+  /// Spots no student holds.
+  int FreePoints() const { return SpotCount() - GetQueueAmount(); }
   /// False (and nothing happens) when every spot is taken. Otherwise the student joins the line,
   /// sorted by distance to spot 0, walks to its spot and the line lines up again.
   bool Enqueue(IStudent& student);
