@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <map>
@@ -21,7 +19,6 @@
 #include "engine/Navigation/NavMesh.h"
 #include "engine/Services/Camera.h"
 #include "engine/Ui/Button.h"
-#include "engine/Ui/Graphic.h"
 #include "engine/Ui/RectTransform.h"
 #include "engine/Ui/UiRaycaster.h"
 #include "game/Backpack/DropZones/MoneyStack.h"
@@ -98,11 +95,6 @@ bool Press(engine::Button* button) {
   auto* rect = button->GetGameObject().GetComponent<engine::RectTransform>();
   if (!rect) return false;
   const glm::vec2 at = rect->ScreenRect().Center();
-  if (std::getenv("BOT_TRACE")) {
-    engine::Graphic* g = engine::UiRaycaster::GraphicAt(at);
-    std::fprintf(stderr, "press %s at (%.0f,%.0f): button at %p is %p, graphic %s\n", button->GetGameObject().GetName().c_str(), at.x, at.y,
-                 (void*)engine::UiRaycaster::ButtonAt(at), (void*)button, g ? g->GetGameObject().GetName().c_str() : "none");
-  }
   if (engine::UiRaycaster::ButtonAt(at) != button) return false;
   return engine::UiRaycaster::ClickAt(at);
 }
@@ -258,8 +250,6 @@ struct Bot::Impl {
   bool ChoosePickup(double now);
   bool ChooseAdmit(double now);
   void ChooseIdle(double now);
-  void DumpStudents() const;
-  void Census() const;
   void Start(Errand e, double now);
   std::optional<glm::vec3> BestBuy(std::string& label, Errand::Kind& kind, int& cost) const;
   /// The price of the quest line's plate on show; 0 when the current step buys nothing.
@@ -286,7 +276,6 @@ void Bot::Impl::Update() {
   if (!Me()) return;
   const double now = engine::Time::GameTime();
   if (HandleWindows(now)) return;
-  if (std::getenv("BOT_CENSUS") && std::fmod(now, 60.0) < 1.0 / 60) Census();
 
   // A purchase that became affordable comes first, whatever the bot was doing.
   if (errand.kind != Errand::Kind::Buy && errand.kind != Errand::Kind::Panel && now - lastReview >= kReviewEvery) {
@@ -302,16 +291,6 @@ void Bot::Impl::Update() {
                     now - errand.started > errand.timeout ||
                     (errand.arrivedAt >= 0 && now - errand.arrivedAt > errand.maxStand);
   if (over) {
-    if (std::getenv("BOT_TRACE") && errand.kind != Errand::Kind::None)
-      std::fprintf(stderr, "      end: goal %d done %d time %d stand %d room %d pretake %d\n", (bool)goal, errand.done && errand.done(),
-                   now - errand.started > errand.timeout, errand.arrivedAt >= 0 && now - errand.arrivedAt > errand.maxStand, Room(), Me()->PreTakingAmount());
-    if (std::getenv("BOT_TRACE"))
-      for (const auto& ref : Me()->PreTaking)
-        if (game::ITakeController* c = ref.Get())
-          if (auto* tc = dynamic_cast<game::StudentTakeController*>(c))
-            std::fprintf(stderr, "      pretake %s t %.2f following %d canact %d enabled %d\n", tc->GetGameObject().GetName().c_str(), tc->Elapsed(),
-                         tc->IsFollowing(), tc->CanActivate, tc->IsEnabled());
-    if (std::getenv("BOT_DUMP_AFTER") && now > std::atof(std::getenv("BOT_DUMP_AFTER"))) DumpStudents();
     Choose(now);
     goal = errand.goal ? errand.goal() : std::nullopt;
     if (!goal) return;
@@ -434,7 +413,6 @@ void Bot::Impl::Start(Errand e, double now) {
     }
   errand = std::move(e);
   doing = errand.label;
-  if (std::getenv("BOT_TRACE")) std::fprintf(stderr, "%8.1f  %s  at (%.1f, %.1f) followers %d\n", now, doing.c_str(), At().x, At().z, Me()->GetFollowersAmount());
   walker.Reset(now, At());
 }
 
@@ -696,9 +674,6 @@ bool Bot::Impl::ChoosePickup(double now) {
     e.maxStand = 4;
   } else {
     e.label = "taking a student from its seat";
-    if (std::getenv("BOT_TRACE"))
-      std::fprintf(stderr, "      take %s wish %d moving %d at (%.1f,%.1f) room %d\n", bestStudent->GetGameObject().GetName().c_str(),
-                   (int)bestStudent->ActivityType(), bestStudent->IsMoving(), best->x, best->z, bestStudent->GetRoom() != nullptr);
     e.goal = [bestStudent]() -> std::optional<glm::vec3> {
       if (!bestStudent) return std::nullopt;
       return bestStudent->GetTransform().Position();
@@ -745,56 +720,12 @@ void Bot::Impl::ChooseIdle(double now) {
   Errand e;
   e.kind = Errand::Kind::Idle;
   e.label = "waiting for something to do";
-  DumpStudents();
   const glm::vec3 s = *spot;
   e.goal = [s] { return std::optional<glm::vec3>(s); };
   e.radius = 1.0f;
   e.maxStand = 1;
   e.timeout = 10;
   Start(std::move(e), now);
-}
-
-void Bot::Impl::Census() const {
-  game::StudentsManager* m = Manager();
-  if (!m) return;
-  std::set<const game::Student*> held;
-  for (game::StudentsHolder* h : engine::Engine::Current().FindObjectsOfType<game::StudentsHolder>())
-    for (game::IStudent* i : h->Students()) held.insert(dynamic_cast<game::Student*>(i));
-  int queue = 0, holders = 0, led = 0, seatedDone = 0, other = 0, ledByMe = 0;
-  for (game::Student* s : m->GetStudents()) {
-    if (held.count(s)) ++holders;
-    else if (s->GetLeader()) { ++led; if (s->GetLeader() == Me()) ++ledByMe; }
-    else if (s->ActivityType() == StudentActivityType::Fight && !s->TakeController().CanActivate && s->GetTransform().Position().x == 0.0f) ++queue;
-    else if (Takeable(*s)) ++seatedDone;
-    else ++other;
-  }
-  std::fprintf(stderr, "census %.0f: queue %d holders %d led %d (me %d) waiting-in-seat %d busy %d  capacity %d\n", engine::Time::GameTime(), queue, holders, led,
-               ledByMe, seatedDone, other, Me()->GetCapacity());
-}
-
-void Bot::Impl::DumpStudents() const {
-  if (std::getenv("BOT_TRACE")) {
-    for (auto w : {StudentActivityType::Room, StudentActivityType::Flying, StudentActivityType::Eating, StudentActivityType::Cooking})
-      for (auto f : {game::FacultyType::Blue, game::FacultyType::Green})
-        for (const Station& st : StationsFor(w, f))
-          std::fprintf(stderr, "    station wish %d faculty %d %s free %d\n", (int)w, (int)f,
-                       st.room ? st.room->GetGameObject().GetName().c_str() : "exit", st.free);
-    for (auto& [k, v] : FreePlaces()) std::fprintf(stderr, "    free wish %d faculty %d: %d\n", (int)k.first, (int)k.second, v);
-    for (game::Student* f : Followers()) std::fprintf(stderr, "    follower %s\n", f->GetGameObject().GetName().c_str());
-    for (game::StudentsHolder* h : engine::Engine::Current().FindObjectsOfType<game::StudentsHolder>()) {
-      game::ActivationPlate* pl = h->GetActivationPlate();
-      std::fprintf(stderr, "    holder %s/%s students %zu leaders %zu plate occ %d act %d onplate %zu progress %.2f canact %d at (%.1f,%.1f)\n",
-                   h->GetGameObject().ParentObject() ? h->GetGameObject().ParentObject()->GetName().c_str() : "", h->GetGameObject().GetName().c_str(),
-                   h->Students().size(), h->Leaders().size(), pl->IsOccupied(), pl->IsActivated(), pl->Leaders().size(), pl->Progress(), pl->CanActivate,
-                   pl->GetTransform().Position().x, pl->GetTransform().Position().z);
-    }
-  }
-  if (std::getenv("BOT_TRACE"))
-    if (game::StudentsManager* m = Manager())
-      for (game::Student* s : m->GetStudents())
-        std::fprintf(stderr, "    %s wish %d faculty %d leader %d takeable %d canact %d at (%.1f,%.1f)\n", s->GetGameObject().GetName().c_str(),
-                     (int)s->ActivityType(), (int)s->Faculty(), s->GetLeader() != nullptr, Takeable(*s), s->TakeController().CanActivate,
-                     s->GetTransform().Position().x, s->GetTransform().Position().z);
 }
 
 }  // namespace sim

@@ -63,8 +63,10 @@ std::string Thousands(long long v) {
 }
 
 void DrawProgressLine(const RunRecorder& recorder, const Bot* bot) {
-  std::string line = "sim: " + std::to_string(static_cast<int>(recorder.PlaySeconds() / 60)) + " min  money " +
-                     Thousands(recorder.Money()) + "  level " + std::to_string(recorder.PlayerLevel());
+  char minutes[32];
+  std::snprintf(minutes, sizeof minutes, "%.1f", recorder.PlaySeconds() / 60);
+  std::string line = std::string("sim: ") + minutes + " min  money " + Thousands(recorder.Money()) + "  level " +
+                     std::to_string(recorder.PlayerLevel());
   const std::string quest = recorder.QuestText();
   if (!quest.empty()) line += "  quest: " + quest;
   if (bot) line += "  (" + bot->Doing() + ")";

@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "sim/SimOptions.h"
 
@@ -37,9 +40,11 @@ struct Folder {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
-  SimRun Run(const std::string& args) const {
-    const std::string command = std::string("'") + kSim + "' --data-dir '" + (root / "data").string() + "' " + args +
-                                " > '" + (root / "out.txt").string() + "' 2> '" + (root / "err.txt").string() + "'";
+  /// Runs the simulator with its output on pipes (`prefix` may wrap it, e.g. in a terminal).
+  SimRun Run(const std::string& args, const std::string& data = "data", const std::string& prefix = "") const {
+    const std::string sim = std::string("'") + kSim + "' --data-dir '" + (root / data).string() + "' " + args;
+    const std::string command = (prefix.empty() ? sim : prefix + " \"" + sim + "\" /dev/null") + " > '" +
+                                (root / "out.txt").string() + "' 2> '" + (root / "err.txt").string() + "'";
     const int status = std::system(command.c_str());
     SimRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -48,6 +53,24 @@ struct Folder {
     return run;
   }
 };
+
+nlohmann::json ReadJson(const fs::path& file) {
+  std::ifstream in(file);
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The report's money ledger adds up: nothing was made or lost on the way.
+void ExpectLedgerHolds(const nlohmann::json& report) {
+  const nlohmann::json& l = report["money_ledger"];
+  EXPECT_EQ(l["start"].get<long long>() + l["collected"].get<long long>() - l["spent"].get<long long>(),
+            l["balance"].get<long long>()) << l.dump();
+  EXPECT_EQ(l["paid_into_piles"].get<long long>(), l["collected"].get<long long>() + l["in_piles"].get<long long>())
+      << l.dump();
+  EXPECT_EQ(l["balance"], report["money"]);
+  long long spent = 0;
+  for (const auto& p : report["purchases"]) spent += p["cost"].get<long long>();
+  EXPECT_EQ(spent, l["spent"].get<long long>()) << "every purchase is listed";
+}
 
 }  // namespace
 
@@ -97,4 +120,151 @@ TEST(SimHost, ABrokenLevelSceneExitsOneWithTheFileNamed) {
   EXPECT_NE(run.errors.find("magicschool-sim: the content has an error:"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("Campus.json"), std::string::npos) << run.errors;
   EXPECT_EQ(run.out.find("game minutes in"), std::string::npos) << "it did not run an empty world";
+}
+
+TEST(SimOptions, BotRunsAndTheirOutputs) {
+  auto full = sim::ParseSimOptions({"--data-dir", "d", "--bot", "--until-finish", "--report", "r.json", "--chart", "c.svg"});
+  ASSERT_TRUE(full.options) << full.error;
+  EXPECT_TRUE(full.options->bot);
+  EXPECT_TRUE(full.options->untilFinish);
+  EXPECT_EQ(full.options->report, "r.json");
+  EXPECT_EQ(full.options->chart, "c.svg");
+  EXPECT_DOUBLE_EQ(full.options->minutes, 180.0) << "--until-finish stops at 180 minutes unless told";
+  auto bounded = sim::ParseSimOptions({"--data-dir", "d", "--minutes", "30", "--until-finish"});
+  ASSERT_TRUE(bounded.options);
+  EXPECT_DOUBLE_EQ(bounded.options->minutes, 30.0);
+  EXPECT_DOUBLE_EQ(sim::ParseSimOptions({"--data-dir", "d"}).options->minutes, 1.0);
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } refused[] = {
+      {{"--data-dir", "d", "--report"}, "--report needs a file"},
+      {{"--data-dir", "d", "--chart", ""}, "--chart needs a file"},
+      {{"--data-dir", "d", "--bots"}, "unknown option '--bots'"},
+  };
+  for (const Case& c : refused) {
+    auto r = sim::ParseSimOptions(c.args);
+    EXPECT_FALSE(r.options) << c.args.back();
+    EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+  }
+}
+
+// A few minutes of a new game played by the bot: the tutorial's first purchases and quests are in
+// the report, the money adds up, the chart is drawn, and the same seed gives the same report.
+TEST(SimHost, ABotRunIsReportedChartedAndRepeatsItself) {
+  Folder folder;
+  auto run = [&](const std::string& name, int seed) {
+    const fs::path report = folder.root / (name + ".json"), chart = folder.root / (name + ".svg");
+    SimRun r = folder.Run("--quiet --bot --minutes 4 --seed " + std::to_string(seed) + " --report '" + report.string() +
+                              "' --chart '" + chart.string() + "'",
+                          name);
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    return std::make_pair(ReadAll(report), ReadAll(chart));
+  };
+  const auto [first, chart] = run("first", 3);
+  const nlohmann::json report = nlohmann::json::parse(first, nullptr, false);
+  ASSERT_TRUE(report.is_object()) << first;
+  for (const char* field : {"game_seconds", "wall_seconds", "frames", "seed", "finished", "finished_at_seconds", "quests",
+                            "player_level", "money", "keys", "progress", "students_admitted", "students_graduated",
+                            "purchases", "money_ledger"})
+    EXPECT_TRUE(report.contains(field)) << field;
+  EXPECT_EQ(report["seed"], 3);
+  EXPECT_EQ(report["frames"], 4 * 60 * 60);
+  EXPECT_DOUBLE_EQ(report["game_seconds"].get<double>(), 240.0);
+  EXPECT_FALSE(report["finished"].get<bool>());
+  EXPECT_TRUE(report["finished_at_seconds"].is_null());
+  ASSERT_GE(report["purchases"].size(), 3u);
+  EXPECT_EQ(report["purchases"][0]["progress"], "EnterTable");
+  EXPECT_EQ(report["purchases"][0]["level"], 1);
+  EXPECT_EQ(report["progress"]["EnterTable"], 1);
+  ASSERT_FALSE(report["quests"].empty());
+  EXPECT_EQ(report["quests"][0]["name"], "BuyEnterTable");
+  double last = 0;
+  for (const auto& q : report["quests"]) {
+    EXPECT_GE(q["completed_at_seconds"].get<double>(), last) << "in completion order";
+    last = q["completed_at_seconds"].get<double>();
+  }
+  EXPECT_GT(report["students_graduated"].get<int>(), 0);
+  EXPECT_GE(report["students_admitted"].get<int>(), report["students_graduated"].get<int>());
+  ExpectLedgerHolds(report);
+
+  EXPECT_EQ(chart.rfind("<svg", 0), 0u);
+  for (const char* label : {"game minutes", "money", "player level", "EnterTable"})
+    EXPECT_NE(chart.find(label), std::string::npos) << label;
+  EXPECT_NE(chart.find("<polyline"), std::string::npos);
+
+  const std::regex wall(R"("wall_seconds": [0-9.e+-]+)");
+  auto withoutWall = [&](const std::string& text) { return std::regex_replace(text, wall, "\"wall_seconds\": _"); };
+  EXPECT_EQ(withoutWall(run("again", 3).first), withoutWall(first)) << "the same seed and content, the same report";
+  EXPECT_NE(withoutWall(run("other", 4).first), withoutWall(first)) << "another seed, another game";
+}
+
+TEST(SimHost, OutputsThatCannotBeWrittenAreRefusedBeforeTheRun) {
+  Folder folder;
+  SimRun run = folder.Run("--minutes 60 --report '" + (folder.root / "no" / "such" / "r.json").string() + "'");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.errors.find("cannot write"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.out.find("game minutes in"), std::string::npos) << "nothing was run";
+}
+
+// A campus where nothing can be bought (no start money for the gates): the bot raises no counter,
+// and after 10 game minutes the run stops with status 3 and still writes its report.
+TEST(SimHost, ABotThatMakesNoProgressStopsWithStatusThree) {
+  Folder folder;
+  const fs::path content = folder.root / "content";
+  fs::copy(fs::path(MAGICSCHOOL_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+  std::string prices = ReadAll(content / "assets" / "PriceList.json");
+  const std::string startMoney = "\"StartMoney\": 10";
+  ASSERT_NE(prices.find(startMoney), std::string::npos);
+  prices.replace(prices.find(startMoney), startMoney.size(), "\"StartMoney\": 0");
+  std::ofstream(content / "assets" / "PriceList.json") << prices;
+
+  const fs::path report = folder.root / "r.json";
+  SimRun run = folder.Run("--quiet --bot --until-finish --content '" + content.string() + "' --report '" + report.string() + "'");
+  EXPECT_EQ(run.exitCode, 3) << run.errors;
+  EXPECT_NE(run.errors.find("made no progress"), std::string::npos) << run.errors;
+  const nlohmann::json r = ReadJson(report);
+  ASSERT_TRUE(r.is_object());
+  EXPECT_FALSE(r["finished"].get<bool>());
+  EXPECT_NEAR(r["game_seconds"].get<double>(), 600.0, 1.0);
+  EXPECT_TRUE(r["purchases"].empty());
+}
+
+// The live progress line: redrawn in place on a terminal, left out on a pipe and with --quiet.
+TEST(SimHost, TheProgressLineShowsOnATerminalOnly) {
+  if (std::system("command -v script > /dev/null") != 0) GTEST_SKIP() << "util-linux 'script' is not installed: no terminal";
+  Folder folder;
+  SimRun terminal = folder.Run("--bot --minutes 0.5", "tty", "script -qec");
+  EXPECT_EQ(terminal.exitCode, 0) << terminal.errors;
+  EXPECT_NE(terminal.out.find("\rsim: 0."), std::string::npos) << terminal.out;
+  EXPECT_NE(terminal.out.find(" money "), std::string::npos);
+  EXPECT_NE(terminal.out.find(" level 1"), std::string::npos);
+  EXPECT_NE(terminal.out.find("quest: "), std::string::npos);
+  SimRun quiet = folder.Run("--bot --quiet --minutes 0.5", "quiet", "script -qec");
+  EXPECT_EQ(quiet.out.find("\rsim:"), std::string::npos) << quiet.out;
+  SimRun pipe = folder.Run("--bot --minutes 0.5", "pipe");
+  EXPECT_EQ(pipe.out.find('\r'), std::string::npos) << pipe.out;
+}
+
+// The shipped campus from a new game to the finishing plate, played by the bot (about 70 s in a
+// release build). Under the sanitizers the same run takes many minutes: it is left to the
+// release suite there, and the short bot runs above cover the bot and the simulator.
+TEST(SimBot, PlaysTheShippedCampusToTheFinishingPlate) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the full bot run is release-only: under ASan it takes many minutes (the short bot runs cover it)";
+#endif
+  Folder folder;
+  const fs::path report = folder.root / "r.json";
+  SimRun run = folder.Run("--quiet --bot --until-finish --seed 1 --report '" + report.string() + "'");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const nlohmann::json r = ReadJson(report);
+  ASSERT_TRUE(r.is_object());
+  ASSERT_TRUE(r["finished"].get<bool>());
+  const double at = r["finished_at_seconds"].get<double>();
+  EXPECT_GE(at, 2700.0);
+  EXPECT_LE(at, 7200.0);
+  EXPECT_EQ(r["purchases"].back()["progress"], "Graduation");
+  EXPECT_EQ(r["quests"].back()["name"], "BuyGraduation");
+  ExpectLedgerHolds(r);
 }
