@@ -44,7 +44,8 @@ void CharacterPose::Load(FieldReader& r) {
 }
 
 void CharacterPose::Awake() {
-  if (!_animator) _animator = Ref<Animator>(GetComponent<Animator>());
+  // A shared body template sits below the character's root, which holds the animator.
+  if (!_animator) _animator = Ref<Animator>(GetGameObject().GetComponentInParent<Animator>());
 }
 
 float CharacterPose::LayerWeight(const std::string& layer) const {

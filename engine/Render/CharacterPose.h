@@ -42,7 +42,7 @@ class CharacterPose : public Component {
  private:
   float LayerWeight(const std::string& layer) const;
 
-  Ref<Animator> _animator;                 ///< Whose parameters drive the pose; default the one on this object.
+  Ref<Animator> _animator;                 ///< Whose parameters drive the pose; default the nearest on this object or above.
   std::string _speedParameter = "Speed";   ///< Float parameter: 0 standing, 1 walking, above 1 running; default "Speed".
   float _stepsPerSecond = 1.6f;            ///< Full walk cycles a second at speed 1 (> 0), default 1.6.
   float _swing = 38.0f;                    ///< Arm and leg swing at full stride, degrees (0..90), default 38.
