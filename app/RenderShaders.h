@@ -115,8 +115,16 @@ void main() {
 
   bool character = (vFlags & 1) != 0;
   if (!character && n.y > 0.9 && vWorld.y < 0.35) {
-    float speckle = texture(uGroundNoise, vWorld.xz * 0.11).r * 0.6 + texture(uGroundNoise, vWorld.xz * 0.43).r * 0.4;
-    albedo *= 0.9 + 0.2 * speckle;
+    // Broad patches (a little warmer where lighter, as sun-dried lawn) under a fine speckle.
+    float patches = texture(uGroundNoise, vWorld.xz * 0.035).r;
+    float speckle = texture(uGroundNoise, vWorld.xz * 0.37).r;
+    albedo *= (0.76 + 0.48 * patches) * (0.9 + 0.2 * speckle);
+    albedo.r *= 0.9 + 0.25 * patches;
+    // Lawns (green-led colours) get soft mowing stripes, 3 m wide, across the campus.
+    if (albedo.g > 1.3 * albedo.r && albedo.g > 1.3 * albedo.b) {
+      float band = smoothstep(0.3, 0.7, abs(fract(vWorld.x / 6.0) * 2.0 - 1.0));
+      albedo *= mix(0.9, 1.08, band);
+    }
   }
 
   float facing = max(dot(n, uToLight), 0.0);

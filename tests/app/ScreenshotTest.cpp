@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -184,6 +185,18 @@ TEST(AppScreenshot, TheShippedCampusAndThePlayerWalkingWithTheStick) {
   const std::size_t pixels = static_cast<std::size_t>(campus.width) * campus.height;
   EXPECT_GT(colours.size(), 100u) << "characters and buildings in many shades";
   EXPECT_GT(grass, pixels / 4);
+  // Colours a player tells apart: 16 levels a channel, each holding at least 0.1% of the frame;
+  // a flat picture has a few, one of them (the lawn) most of the frame.
+  std::map<unsigned, std::size_t> bins;
+  for (std::size_t i = 0; i + 2 < campus.rgb.size(); i += 3)
+    ++bins[(campus.rgb[i] >> 4) << 8 | (campus.rgb[i + 1] >> 4) << 4 | (campus.rgb[i + 2] >> 4)];
+  std::size_t distinct = 0, largest = 0;
+  for (const auto& [bin, count] : bins) {
+    distinct += count * 1000 >= pixels;
+    largest = std::max(largest, count);
+  }
+  EXPECT_GE(distinct, 30u) << "distinguishable colours";
+  EXPECT_LE(largest * 10, pixels * 6) << "no single colour above 60% of the frame";
   EXPECT_EQ(loading, 0u) << "the loading screen has faded out";
 
   const Picture still = shoot("still", "--seconds 3");
