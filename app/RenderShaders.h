@@ -120,8 +120,9 @@ void main() {
     float speckle = texture(uGroundNoise, vWorld.xz * 0.37).r;
     albedo *= (0.76 + 0.48 * patches) * (0.9 + 0.2 * speckle);
     albedo.r *= 0.9 + 0.25 * patches;
-    // Lawns (green-led colours) get soft mowing stripes, 3 m wide, across the campus.
-    if (albedo.g > 1.3 * albedo.r && albedo.g > 1.3 * albedo.b) {
+    // The lawn (green-led colours on the ground itself, below room floors) gets soft mowing
+    // stripes, 3 m wide, across the campus.
+    if (vWorld.y < 0.01 && albedo.g > 1.3 * albedo.r && albedo.g > 1.3 * albedo.b) {
       float band = smoothstep(0.3, 0.7, abs(fract(vWorld.x / 6.0) * 2.0 - 1.0));
       albedo *= mix(0.9, 1.08, band);
     }
