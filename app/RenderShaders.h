@@ -90,8 +90,9 @@ uniform sampler2DShadow uShadowMap;
 uniform sampler2D uGroundNoise;
 out vec4 fragColor;
 
-const vec2 kTaps[8] = vec2[](vec2(-0.61, -0.33), vec2(0.42, -0.71), vec2(0.87, 0.16), vec2(0.18, 0.55),
-                             vec2(-0.36, 0.88), vec2(-0.95, 0.24), vec2(0.02, -0.05), vec2(0.64, 0.77));
+// Four taps on a rotated square; each is itself a 2×2 filtered comparison (linear filtering of
+// the depth texture), so the edge blends over about five texels.
+const vec2 kTaps[4] = vec2[](vec2(-0.4, -1.1), vec2(1.1, -0.4), vec2(0.4, 1.1), vec2(-1.1, 0.4));
 
 float Sunlit(vec3 n, float facing) {
   // Moved a little along the normal (more on grazing faces) so surfaces do not shadow themselves.
@@ -101,8 +102,8 @@ float Sunlit(vec3 n, float facing) {
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
   vec2 texel = vec2(1.0) / vec2(textureSize(uShadowMap, 0));
   float lit = 0.0;
-  for (int i = 0; i < 8; ++i) lit += texture(uShadowMap, vec3(c.xy + kTaps[i] * texel * 2.2, c.z));
-  return lit / 8.0;
+  for (int i = 0; i < 4; ++i) lit += texture(uShadowMap, vec3(c.xy + kTaps[i] * texel * 1.6, c.z));
+  return lit / 4.0;
 }
 
 void main() {
@@ -139,17 +140,17 @@ void main() {
 }
 )";
 
-// A full-screen triangle; `vNdc` is the pixel's place on screen, -1..1.
+// A full-screen triangle at the far plane; `vNdc` is the pixel's place on screen, -1..1.
 constexpr const char* kScreenVertex = R"(#version 330 core
 out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-// The sky behind everything: zenith blue down to a warm pale horizon, by the view ray's height.
+// The sky, drawn after the solid shapes where they left the far plane: zenith blue down to a warm pale horizon, by the view ray's height.
 constexpr const char* kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
 uniform mat4 uInverseViewProjection;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -227,7 +228,11 @@ struct Renderer::Impl {
     CreateNoise();
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples = std::min(kWantedSamples, static_cast<int>(maxSamples));
+    // MAGICSCHOOL_MSAA=0, 2 or 4 overrides the samples asked for: a software renderer on few
+    // cores spends about half its frame on 4× MSAA (docs/performance.md).
+    int wanted = kWantedSamples;
+    if (const char* env = std::getenv("MAGICSCHOOL_MSAA")) wanted = std::clamp(std::atoi(env), 0, 16);
+    samples = std::min(wanted, static_cast<int>(maxSamples));
     if (samples < 2) samples = 0;
     engine::Log::Info("renderer: " + (samples ? std::to_string(samples) + "x MSAA" : std::string("no MSAA")) +
                       ", shadow map " + std::to_string(kShadowSize) + "²");
@@ -429,7 +434,9 @@ struct Renderer::Impl {
   }
 
   void DrawSky(const glm::mat4& viewProjection) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glUseProgram(skyProgram);
     const glm::mat4 inverse = glm::inverse(viewProjection);
     glUniformMatrix4fv(skyInverse, 1, GL_FALSE, glm::value_ptr(inverse));
@@ -437,6 +444,8 @@ struct Renderer::Impl {
     glUniform3fv(skyHorizon, 1, glm::value_ptr(kHorizon));
     glBindVertexArray(screenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
   }
 
   void Draw(engine::Engine& world, int width, int height) {
@@ -473,8 +482,9 @@ struct Renderer::Impl {
     glViewport(0, 0, width, height);
     glEnable(GL_FRAMEBUFFER_SRGB);
     glClear(GL_DEPTH_BUFFER_BIT);
-    DrawSky(vp);
-    if (lastInstances) DrawShapes(vp, eye, travel, sun, sky, lightVp, shadowTexel);
+    DrawShapes(vp, eye, travel, sun, sky, lightVp, shadowTexel, false);
+    DrawSky(vp);  // only where no solid shape is: a software renderer shades each pixel once
+    DrawShapes(vp, eye, travel, sun, sky, lightVp, shadowTexel, true);
     glDisable(GL_FRAMEBUFFER_SRGB);
 
     if (samples) {
@@ -487,8 +497,10 @@ struct Renderer::Impl {
     Present();
   }
 
+  // The opaque batches, or the see-through ones blended over everything without writing depth.
   void DrawShapes(const glm::mat4& vp, const glm::vec3& eye, const glm::vec3& travel, const glm::vec3& sun,
-                  const glm::vec3& sky, const glm::mat4& lightVp, float shadowTexel) {
+                  const glm::vec3& sky, const glm::mat4& lightVp, float shadowTexel, bool transparent) {
+    if (!lastInstances) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -514,22 +526,18 @@ struct Renderer::Impl {
     glUniform1i(shape.groundNoise, 1);
     glActiveTexture(GL_TEXTURE0);
 
-    // Opaque batches first, then see-through ones blended over them without writing depth.
-    bool blending = false;
+    if (transparent) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
     const auto all = batcher.Batches();
     for (std::size_t slot = 0; slot < all.size(); ++slot) {
       const engine::ShapeBatch& batch = all[slot];
-      if (batch.Instances.empty()) continue;
-      if (batch.Transparent && !blending) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        blending = true;
-      }
-      DrawBatch(slot, batch, shape.capsule);
+      if (!batch.Instances.empty() && batch.Transparent == transparent) DrawBatch(slot, batch, shape.capsule);
     }
     glBindVertexArray(0);
-    if (blending) {
+    if (transparent) {
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
     }
