@@ -194,8 +194,6 @@ int RunGameApp(const AppOptions& options) {
 
   Renderer renderer;
   if (!renderer.Init(error)) return Fail(error);
-  UiRenderer ui;
-  if (!ui.Init(window, error)) return Fail(error);
 
   game::SessionOptions sessionOptions = options.session;
   if (sessionOptions.dataDir.empty()) sessionOptions.dataDir = DefaultDataDir();
@@ -204,6 +202,8 @@ int RunGameApp(const AppOptions& options) {
   auto input = std::make_shared<SdlInput>();
   // The session (the world and all the game keeps) goes before the window, renderer and SDL.
   game::GameSession session(sessionOptions);
+  UiRenderer ui;
+  if (!ui.Init(window, session.ContentRoot() / "sprites", error)) return Fail(error);
   const glm::ivec2 px = window.DrawableSize();
   engine::Screen::SetSize(std::max(px.x, 1), std::max(px.y, 1));
   input->SetViewport(window.Size(), px);
