@@ -263,6 +263,9 @@ struct PhysicsWorld::Impl {
     def.density = 1.0f;
     def.friction = 0.0f;  // characters slide along walls
     def.restitution = 0.0f;
+    // Only the level's static solids (walls, desks) block a moving body: characters walked by
+    // navigation (kinematic) never push or stop the player, nor each other.
+    if (rec.body && rec.body->_isKinematic) def.filter.maskBits = 0;
     b2Body* target = rec.body ? rec.body->_body : ground;
     rec.fixture = target->CreateFixture(&def);
     rec.fixtureShape = shape;

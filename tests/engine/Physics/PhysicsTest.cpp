@@ -209,21 +209,28 @@ TEST_F(PhysicsTest, DynamicBodyIsStoppedBySolidWallsOnly) {
   }
 }
 
-TEST_F(PhysicsTest, KinematicBodyMovedByTransformPushesDynamicBodies) {
+// Characters walked by navigation are kinematic: they go where they are put and report their
+// speed, but they never shove the player nor stand in its way (only static solids do).
+TEST_F(PhysicsTest, KinematicBodyMovedByTransformNeitherPushesNorBlocksDynamicBodies) {
   GameObject& worker = engine.CreateGameObject("worker");
   auto& kinematic = worker.AddComponent<Rigidbody>();
   kinematic.SetKinematic(true);
   worker.AddComponent<SphereCollider>();
   GameObject& player = engine.CreateGameObject("player");
   player.GetTransform().SetPosition({2, 0, 0});
-  player.AddComponent<Rigidbody>();
+  auto& body = player.AddComponent<Rigidbody>();
   player.AddComponent<SphereCollider>();
   probe.watched = &worker.GetTransform();
   Frames(60, [&] { worker.GetTransform().Translate({3 * kFrame, 0, 0}); });
   EXPECT_NEAR(worker.GetTransform().Position().x, 3.0f, 1e-4f) << "the kinematic body goes where it is put";
   float lastStep = probe.xs.back() - probe.xs[probe.xs.size() - 2];
   EXPECT_NEAR(kinematic.Velocity().x, lastStep / 0.02f, 1e-3f) << "it reports the speed of its last sweep";
-  EXPECT_GT(player.GetTransform().Position().x, 3.9f) << "pushed ahead, not overlapped";
+  EXPECT_NEAR(player.GetTransform().Position().x, 2.0f, 1e-4f) << "walked through, not pushed";
+
+  // The player walks through the standing worker as well.
+  body.SetVelocity({-4, 0, 0});
+  Frames(60, [&] { body.SetVelocity({-4, 0, 0}); });
+  EXPECT_LT(player.GetTransform().Position().x, 0.0f);
 }
 
 // ---- leaving the world ------------------------------------------------------------------
