@@ -338,30 +338,56 @@ void CanvasPainter::PaintWorld(engine::Engine& world, const engine::Camera* came
   f.viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
   const glm::vec3 eye = camera->GetTransform().Position(), forward = camera->GetTransform().Forward();
 
+  // What is drawn in the world: root canvases, and graphics outside any canvas (bars, bubbles and
+  // icons of the characters), each with its distance along the view and its fade.
   struct Root {
-    const engine::Canvas* canvas;
+    const engine::GameObject* object;
+    const engine::Graphic* loose;  // a graphic outside any canvas, or null for a canvas
     float depth, fade;
   };
   static thread_local std::vector<Root> roots;
   roots.clear();
-  for (const engine::Canvas* c : world.FindObjectsOfType<engine::Canvas>()) {
-    if (!c->IsEnabled() || c->GetRenderMode() != engine::RenderMode::WorldSpace || HasCanvasAbove(c->GetGameObject())) continue;
-    const glm::vec3 at = c->GetTransform().Position();
+  auto consider = [&](const engine::GameObject& go, const engine::Graphic* loose) {
+    const glm::vec3 at = go.GetTransform().Position();
     const float depth = glm::dot(at - eye, forward);
     const float distance = glm::length(at - eye);
-    if (depth <= camera->NearClipPlane() || distance >= kFadeEnd) continue;
+    if (depth <= camera->NearClipPlane() || distance >= kFadeEnd) return;
     const glm::vec4 clip = f.viewProjection * glm::vec4(at, 1.0f);
-    if (std::abs(clip.x) > 1.5f * clip.w || std::abs(clip.y) > 1.5f * clip.w) continue;  // well off screen
-    const float fade = std::clamp((kFadeEnd - distance) / kFadeBand, 0.0f, 1.0f);
-    roots.push_back({c, depth, fade});
-  }
-  // Far ones first, so nearer widgets cover them.
+    if (std::abs(clip.x) > 1.5f * clip.w || std::abs(clip.y) > 1.5f * clip.w) return;  // well off screen
+    roots.push_back({&go, loose, depth, std::clamp((kFadeEnd - distance) / kFadeBand, 0.0f, 1.0f)});
+  };
+  for (const engine::Canvas* c : world.FindObjectsOfType<engine::Canvas>())
+    if (c->IsEnabled() && c->GetRenderMode() == engine::RenderMode::WorldSpace && !HasCanvasAbove(c->GetGameObject()))
+      consider(c->GetGameObject(), nullptr);
+  for (const engine::Graphic* g : world.FindObjectsOfType<engine::Graphic>())
+    if (g->IsEnabled() && !g->GetGameObject().GetComponentInParent<engine::Canvas>()) consider(g->GetGameObject(), g);
+  // Far ones first, so nearer widgets cover them (equal depths keep their creation order).
   std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.depth > b.depth; });
+
+  const glm::mat4 facing = glm::mat4_cast(camera->GetTransform().Rotation());
   Place place;
   place.world = true;
   for (const Root& r : roots) {
-    ++_figures.worldCanvases;
-    PaintTree(f, r.canvas->GetGameObject(), place, r.fade, true, SharedMesh(), dl);
+    if (!r.loose) {
+      ++_figures.worldCanvases;
+      PaintTree(f, *r.object, place, r.fade, true, SharedMesh(), dl);
+      continue;
+    }
+    // A loose graphic faces the camera at its object's place and scale (pops show), one unit
+    // square unless a RectTransform sizes it.
+    const glm::mat4& m = r.object->GetTransform().LocalToWorldMatrix();
+    const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+    if (scale.x < 1e-5f || scale.y < 1e-5f) continue;
+    Place loose = place;
+    loose.clip = f.viewProjection * glm::translate(glm::mat4(1.0f), glm::vec3(m[3])) * facing *
+                 glm::scale(glm::mat4(1.0f), scale);
+    const auto* rect = r.object->GetComponent<engine::RectTransform>();
+    const engine::Rect local = rect ? rect->LocalRect() : engine::Rect{-0.5f, -0.5f, 1.0f, 1.0f};
+    const float alpha = r.fade * engine::CanvasGroup::EffectiveAlpha(*r.object);
+    if (const auto* image = dynamic_cast<const engine::Image*>(r.loose))
+      PaintImage(f, loose, *image, local, alpha, SharedMesh(), dl);
+    else if (const auto* text = dynamic_cast<const engine::Text*>(r.loose))
+      PaintText(f, loose, *text, local, alpha, dl);
   }
 }
 
