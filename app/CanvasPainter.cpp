@@ -256,7 +256,7 @@ void PaintText(Frame& f, const Place& place, const engine::Text& text, const eng
   const ImU32 color = ToColor(c, alpha);
   // Light letters get a soft dark shadow, so they read over grass and sky alike.
   const bool shadow = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.6f;
-  const ImU32 shadowColor = ToColor(engine::Color(0.17f, 0.12f, 0.29f, c.a * 0.55f), alpha);
+  const ImU32 shadowColor = ToColor(engine::Color(0.2f, 0.14f, 0.33f, c.a * 0.55f), alpha);
   const float drop = std::max(1.0f, size * 0.06f);
   for (std::string_view line : lines) {
     const float width = f.font->CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + line.size()).x;

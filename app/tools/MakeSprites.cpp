@@ -117,7 +117,7 @@ struct Picture {
       }
   }
   // A shape with a dark outline of `outline` units round it: the house style of every icon.
-  void Outlined(const Sdf& shape, Rgba c, float outline = 0.035f, Rgba line = Hex(0x2B1E4A)) {
+  void Outlined(const Sdf& shape, Rgba c, float outline = 0.035f, Rgba line = Hex(0x33245A)) {
     Fill(Grow(shape, outline), line);
     Fill(shape, c);
   }
@@ -136,7 +136,7 @@ struct Picture {
 };
 
 // ---- palette ----
-const Rgba kInk = Hex(0x2B1E4A);
+const Rgba kInk = Hex(0x33245A);
 const Rgba kWhite = Hex(0xFFFFFF);
 const Rgba kGold = Hex(0xF5C542), kGoldDark = Hex(0xD49A1C), kGoldLight = Hex(0xFFE58A);
 const Rgba kGrey = Hex(0xA8A4B3), kGreyDark = Hex(0x7C778A), kGreyLight = Hex(0xD3D0DB);
