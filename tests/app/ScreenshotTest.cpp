@@ -199,6 +199,22 @@ TEST(AppScreenshot, TheShippedCampusAndThePlayerWalkingWithTheStick) {
   EXPECT_LE(largest * 10, pixels * 6) << "no single colour above 60% of the frame";
   EXPECT_EQ(loading, 0u) << "the loading screen has faded out";
 
+  // The HUD over it, drawn from the shipped sprites: the gold coin of the money counter in the
+  // top-left corner and the purple settings button in the top-right one (safe margins kept).
+  auto near = [&](int cx, int cy, unsigned rgb, int tolerance, int radius = 20) {
+    std::size_t hits = 0;
+    for (int y = cy - radius; y <= cy + radius; ++y)
+      for (int x = cx - radius; x <= cx + radius; ++x) {
+        const unsigned char* c = campus.At(x, y);
+        hits += std::abs(c[0] - int(rgb >> 16 & 255)) + std::abs(c[1] - int(rgb >> 8 & 255)) +
+                    std::abs(c[2] - int(rgb & 255)) <= tolerance;
+      }
+    return hits;
+  };
+  EXPECT_GT(near(49, 49, 0xD49A1C, 40), 40u) << "the money counter's coin";
+  EXPECT_GT(near(1228, 52, 0x7B4FC9, 40), 200u) << "the settings button";
+  EXPECT_EQ(near(8, 8, 0xD49A1C, 40, 6) + near(1272, 8, 0x7B4FC9, 40, 6), 0u) << "nothing within the safe margin";
+
   const Picture still = shoot("still", "--seconds 3");
   const Picture walked = shoot("walked", "--seconds 3 --joystick 1,0");
   ASSERT_EQ(still.rgb.size(), walked.rgb.size());
