@@ -32,18 +32,18 @@ namespace {
 
 // The palette of the light (linear RGB; docs/app.md lists it with the surface colours).
 const glm::vec3 kZenith(0.22f, 0.48f, 0.86f);
-const glm::vec3 kHorizon(0.86f, 0.84f, 0.78f);   // warm haze; also the fog's colour
+const glm::vec3 kHorizon(0.86f, 0.84f, 0.78f);        // warm haze; also the fog's colour
 const glm::vec3 kGroundAmbient(0.20f, 0.24f, 0.30f);  // cool bounce from below
-const glm::vec3 kRim(0.30f, 0.27f, 0.22f);        // warm edge light on characters
+const glm::vec3 kRim(0.30f, 0.27f, 0.22f);            // warm edge light on characters
 const glm::vec3 kDefaultSun(1.0f, 0.93f, 0.80f);
 const glm::vec3 kDefaultTravel(0.45f, -1.0f, 0.55f);  // sunlight's direction without a DirectionalLight
-constexpr float kSkyAmbientScale = 0.9f;  // a DirectionalLight's ambient is the sky's half of the hemisphere
-constexpr float kFogStart = 38.0f;        // metres from the eye where the haze begins
-constexpr float kFogDensity = 0.018f;     // per metre past the start
-constexpr int kShadowSize = 2048;         // texels along each side of the sun's depth map
-constexpr float kShadowReach = 55.0f;     // metres of the view, from the eye, that get shadows
-constexpr float kShadowDepth = 80.0f;     // metres towards the sun in which casters are caught
-constexpr int kWantedSamples = 4;         // MSAA samples asked for when the driver offers them
+constexpr float kSkyAmbientScale = 0.9f;         // a DirectionalLight's ambient is the sky's half of the hemisphere
+constexpr float kFogStart = 38.0f;               // metres from the eye where the haze begins
+constexpr float kFogDensity = 0.018f;            // per metre past the start
+constexpr int kShadowSize = 2048;                // texels along each side of the sun's depth map
+constexpr float kShadowReach = 55.0f;            // metres of the view, from the eye, that get shadows
+constexpr float kShadowDepth = 80.0f;            // metres towards the sun in which casters are caught
+constexpr int kWantedSamples = 4;                // MSAA samples asked for when the driver offers them
 const glm::vec3 kPlateGlow(1.0f, 0.85f, 0.45f);  // emissive of a filling plate (sRGB)
 
 struct MeshBuffers {
@@ -118,7 +118,8 @@ std::vector<std::uint8_t> GroundNoise(int size) {
         v += (top + (bottom - top) * sy) * w;
         weight += w;
       }
-      out[static_cast<std::size_t>(y) * size + x] = static_cast<std::uint8_t>(std::clamp(v / weight, 0.0f, 1.0f) * 255.0f);
+      out[static_cast<std::size_t>(y) * size + x] =
+          static_cast<std::uint8_t>(std::clamp(v / weight, 0.0f, 1.0f) * 255.0f);
     }
   }
   return out;
@@ -137,7 +138,8 @@ glm::mat4 FitSunView(const glm::mat4& viewProjection, const glm::vec3& travel, f
     const glm::vec3 along = farPoint - nearPoint;
     const float length = glm::length(along);
     corners[static_cast<std::size_t>(i)] = nearPoint;
-    corners[static_cast<std::size_t>(i) + 4] = nearPoint + along * (length > kShadowReach ? kShadowReach / length : 1.0f);
+    corners[static_cast<std::size_t>(i) + 4] =
+        nearPoint + along * (length > kShadowReach ? kShadowReach / length : 1.0f);
   }
   glm::vec3 centre(0.0f);
   for (const glm::vec3& c : corners) centre += c / 8.0f;
@@ -152,8 +154,8 @@ glm::mat4 FitSunView(const glm::mat4& viewProjection, const glm::vec3& travel, f
   glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
   c.x = std::floor(c.x / texelWorld) * texelWorld;
   c.y = std::floor(c.y / texelWorld) * texelWorld;
-  const glm::mat4 projection =
-      glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - kShadowDepth, c.z + radius);
+  const glm::mat4 projection = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                               c.z - radius - kShadowDepth, c.z + radius);
   return projection * view;
 }
 
@@ -210,11 +212,20 @@ struct Renderer::Impl {
     while (glGetError() != GL_NO_ERROR) {
     }  // earlier calls' errors are not ours
     auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-    shape = {at(shapeProgram, "uViewProjection"), at(shapeProgram, "uCapsule"),      at(shapeProgram, "uToLight"),
-             at(shapeProgram, "uSunColor"),       at(shapeProgram, "uSkyAmbient"),   at(shapeProgram, "uGroundAmbient"),
-             at(shapeProgram, "uRimColor"),       at(shapeProgram, "uEye"),          at(shapeProgram, "uFogColor"),
-             at(shapeProgram, "uFog"),            at(shapeProgram, "uLightViewProjection"),
-             at(shapeProgram, "uShadowTexel"),    at(shapeProgram, "uShadowMap"),    at(shapeProgram, "uGroundNoise")};
+    shape = {at(shapeProgram, "uViewProjection"),
+             at(shapeProgram, "uCapsule"),
+             at(shapeProgram, "uToLight"),
+             at(shapeProgram, "uSunColor"),
+             at(shapeProgram, "uSkyAmbient"),
+             at(shapeProgram, "uGroundAmbient"),
+             at(shapeProgram, "uRimColor"),
+             at(shapeProgram, "uEye"),
+             at(shapeProgram, "uFogColor"),
+             at(shapeProgram, "uFog"),
+             at(shapeProgram, "uLightViewProjection"),
+             at(shapeProgram, "uShadowTexel"),
+             at(shapeProgram, "uShadowMap"),
+             at(shapeProgram, "uGroundNoise")};
     shadowCapsule = at(shadowProgram, "uCapsule");
     shadowLightViewProjection = at(shadowProgram, "uLightViewProjection");
     skyInverse = at(skyProgram, "uInverseViewProjection");
@@ -249,7 +260,8 @@ struct Renderer::Impl {
       MeshBuffers& m = meshes[static_cast<std::size_t>(k)];
       glGenBuffers(1, &m.vertices);
       glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.size() * sizeof(MeshVertex)), mesh.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.size() * sizeof(MeshVertex)), mesh.data(),
+                   GL_STATIC_DRAW);
       m.count = static_cast<GLsizei>(mesh.size());
     }
     for (std::size_t slot = 0; slot < batches.size(); ++slot) {
@@ -280,8 +292,8 @@ struct Renderer::Impl {
   void CreateShadowMap() {
     glGenTextures(1, &shadowDepth);
     glBindTexture(GL_TEXTURE_2D, shadowDepth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     // Linear filtering of a compared depth texture gives each tap a 2×2 blend: softer edges.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -375,7 +387,8 @@ struct Renderer::Impl {
     }
     const float aspect = static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
     eye = glm::vec3(0, 14, -14);
-    out = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f) * glm::lookAtLH(eye, glm::vec3(0), glm::vec3(0, 1, 0));
+    out = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f) *
+          glm::lookAtLH(eye, glm::vec3(0), glm::vec3(0, 1, 0));
   }
 
   // A warm disc over every plate a leader is filling, brighter as the fill grows.
@@ -398,7 +411,8 @@ struct Renderer::Impl {
     const std::size_t bytes = batch.Instances.size() * sizeof(engine::ShapeInstance);
     if (batch.Instances.size() > b.capacity) {
       b.capacity = batch.Instances.size() + batch.Instances.size() / 2;
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.capacity * sizeof(engine::ShapeInstance)), nullptr, GL_STREAM_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.capacity * sizeof(engine::ShapeInstance)), nullptr,
+                   GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.Instances.data());
   }

@@ -17,12 +17,12 @@ namespace {
 constexpr float kTau = 6.28318530718f;
 constexpr float kBreathsPerSecond = 0.33f;
 constexpr float kSwaysPerSecond = 1.1f;
-constexpr float kHopStretch = 0.2f;   // height gained (rising) and lost (landing) at the hop's extremes
-constexpr float kFlyLift = 0.45f;     // metres a flying character rises
-constexpr float kFlyLean = 15.0f;     // degrees
-constexpr float kSitArms = 50.0f;     // degrees the arms reach forward when seated
-constexpr float kSitLegs = 85.0f;     // degrees the thighs turn forward when seated
-constexpr float kFlyLegs = 30.0f;     // degrees the legs trail back when flying
+constexpr float kHopStretch = 0.2f;  // height gained (rising) and lost (landing) at the hop's extremes
+constexpr float kFlyLift = 0.45f;    // metres a flying character rises
+constexpr float kFlyLean = 15.0f;    // degrees
+constexpr float kSitArms = 50.0f;    // degrees the arms reach forward when seated
+constexpr float kSitLegs = 85.0f;    // degrees the thighs turn forward when seated
+constexpr float kFlyLegs = 30.0f;    // degrees the legs trail back when flying
 }  // namespace
 
 void CharacterPose::Load(FieldReader& r) {
@@ -62,7 +62,8 @@ void CharacterPose::LateUpdate() {
 
   // The stride eases in and out over about a tenth of a second, so a start or a stop shows no jump.
   _stride += (std::min(speed, 1.0f) - _stride) * std::min(1.0f, dt * 10.0f);
-  if (_stride > 0.01f) _phase = std::fmod(_phase + dt * kTau * _stepsPerSecond * (0.6f + 0.4f * std::max(speed, _stride)), 2 * kTau);
+  if (_stride > 0.01f)
+    _phase = std::fmod(_phase + dt * kTau * _stepsPerSecond * (0.6f + 0.4f * std::max(speed, _stride)), 2 * kTau);
   _sit = 0;
   for (const std::string& layer : _sitLayers) _sit = std::max(_sit, LayerWeight(layer));
   _fly = LayerWeight(_flyLayer);
@@ -104,11 +105,20 @@ glm::mat4 CharacterPose::Apply(BodyPart part, const glm::mat4& partWorld) const 
   const glm::mat4 moved = _body * partWorld;
   float turn = 0;  // about the part's own x axis; positive swings the limb backwards
   switch (part) {
-    case BodyPart::LeftArm: turn = _armSwing + _armSit; break;
-    case BodyPart::RightArm: turn = -_armSwing + _armSit; break;
-    case BodyPart::LeftLeg: turn = -_legSwing + _legSit; break;
-    case BodyPart::RightLeg: turn = _legSwing + _legSit; break;
-    default: return moved;
+    case BodyPart::LeftArm:
+      turn = _armSwing + _armSit;
+      break;
+    case BodyPart::RightArm:
+      turn = -_armSwing + _armSit;
+      break;
+    case BodyPart::LeftLeg:
+      turn = -_legSwing + _legSit;
+      break;
+    case BodyPart::RightLeg:
+      turn = _legSwing + _legSit;
+      break;
+    default:
+      return moved;
   }
   return glm::rotate(moved, turn, glm::vec3(1, 0, 0));
 }

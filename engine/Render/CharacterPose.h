@@ -42,28 +42,28 @@ class CharacterPose : public Component {
  private:
   float LayerWeight(const std::string& layer) const;
 
-  Ref<Animator> _animator;                 ///< Whose parameters drive the pose; default the nearest on this object or above.
-  std::string _speedParameter = "Speed";   ///< Float parameter: 0 standing, 1 walking, above 1 running; default "Speed".
-  float _stepsPerSecond = 1.6f;            ///< Full walk cycles a second at speed 1 (> 0), default 1.6.
-  float _swing = 38.0f;                    ///< Arm and leg swing at full stride, degrees (0..90), default 38.
-  float _bob = 0.07f;                      ///< Body rise at each step at full stride, metres (>= 0), default 0.07.
-  float _lean = 7.0f;                      ///< Forward lean at full stride, degrees, default 7.
-  float _breath = 0.025f;                  ///< Chest swell while idle, fraction of height (>= 0), default 0.025.
+  Ref<Animator> _animator;  ///< Whose parameters drive the pose; default the nearest on this object or above.
+  std::string _speedParameter = "Speed";  ///< Float parameter: 0 standing, 1 walking, above 1 running; default "Speed".
+  float _stepsPerSecond = 1.6f;           ///< Full walk cycles a second at speed 1 (> 0), default 1.6.
+  float _swing = 38.0f;                   ///< Arm and leg swing at full stride, degrees (0..90), default 38.
+  float _bob = 0.07f;                     ///< Body rise at each step at full stride, metres (>= 0), default 0.07.
+  float _lean = 7.0f;                     ///< Forward lean at full stride, degrees, default 7.
+  float _breath = 0.025f;                 ///< Chest swell while idle, fraction of height (>= 0), default 0.025.
   std::vector<std::string> _sitLayers{"Eating", "Book", "Feather"};  ///< Layers whose weight seats the character.
-  float _sitDrop = 0.32f;                  ///< How far sitting lowers the body, metres, default 0.32.
-  std::string _swayLayer = "Following";    ///< Layer whose weight sways the character side to side.
-  float _sway = 9.0f;                      ///< Sway amplitude, degrees, default 9.
-  std::string _flyLayer = "Flying";        ///< Layer whose weight lifts and tilts the character.
-  std::string _hopTrigger = "Happy";       ///< Trigger that starts a hop; empty for none; default "Happy".
-  float _hopHeight = 0.55f;                ///< Top of the hop, metres (>= 0), default 0.55.
-  float _hopDuration = 0.5f;               ///< Length of a hop, seconds (> 0), default 0.5.
+  float _sitDrop = 0.32f;                ///< How far sitting lowers the body, metres, default 0.32.
+  std::string _swayLayer = "Following";  ///< Layer whose weight sways the character side to side.
+  float _sway = 9.0f;                    ///< Sway amplitude, degrees, default 9.
+  std::string _flyLayer = "Flying";      ///< Layer whose weight lifts and tilts the character.
+  std::string _hopTrigger = "Happy";     ///< Trigger that starts a hop; empty for none; default "Happy".
+  float _hopHeight = 0.55f;              ///< Top of the hop, metres (>= 0), default 0.55.
+  float _hopDuration = 0.5f;             ///< Length of a hop, seconds (> 0), default 0.5.
 
-  float _time = 0;        // seconds this pose has run, for breathing and sway
-  float _phase = 0;       // walk cycle, radians
-  float _stride = 0;      // eased speed, 0..1
-  float _hopTime = -1;    // seconds into the current hop, -1 when none
+  float _time = 0;      // seconds this pose has run, for breathing and sway
+  float _phase = 0;     // walk cycle, radians
+  float _stride = 0;    // eased speed, 0..1
+  float _hopTime = -1;  // seconds into the current hop, -1 when none
   float _sit = 0, _fly = 0;
-  glm::mat4 _body{1.0f};  // world to world: the body's move this frame
+  glm::mat4 _body{1.0f};                                         // world to world: the body's move this frame
   float _armSwing = 0, _legSwing = 0, _armSit = 0, _legSit = 0;  // radians
 };
 

@@ -13,8 +13,8 @@ namespace engine {
 
 namespace {
 constexpr int kBurstParticles = 12;
-constexpr float kBurstReach = 1.2f;  // metres a particle travels over one play
-constexpr float kDecalLift = 0.015f;  // above the ground, so the mark does not fight with it
+constexpr float kBurstReach = 1.2f;                      // metres a particle travels over one play
+constexpr float kDecalLift = 0.015f;                     // above the ground, so the mark does not fight with it
 const glm::vec4 kDecalColor(0.16f, 0.13f, 0.1f, 0.45f);  // a soft brown print at full strength
 
 float Flags(unsigned flags) { return static_cast<float>(flags); }
@@ -70,7 +70,8 @@ void ShapeBatcher::AddParticles(std::span<ParticleSystem* const> effects) {
       const float size = std::min(1.0f, t * 10.0f) * (p->StartSize() + (p->EndSize() - p->StartSize()) * t);
       const glm::vec4 color = Color::Lerp(p->StartColor(), p->EndColor(), t).ToVec4();
       const glm::vec4 glow = glm::vec4(glm::vec3(color) * 0.45f, 0.0f);
-      out.push_back({glm::translate(glm::mat4(1.0f), at), glm::vec4(size, size, size, Flags(kShapeNoShadow)), color, glow});
+      out.push_back(
+          {glm::translate(glm::mat4(1.0f), at), glm::vec4(size, size, size, Flags(kShapeNoShadow)), color, glow});
     }
   }
 }

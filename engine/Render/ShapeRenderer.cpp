@@ -41,13 +41,13 @@ class VisibleShapes final : public EngineSystem {
 }  // namespace
 
 std::span<const std::string_view> EnumNames(PrimitiveShape) {
-  static constexpr std::array<std::string_view, kPrimitiveShapeCount> kNames = {
-      "Box", "Cylinder", "Sphere", "Capsule", "Cone", "Plane", "Disc"};
+  static constexpr std::array<std::string_view, kPrimitiveShapeCount> kNames = {"Box",  "Cylinder", "Sphere", "Capsule",
+                                                                                "Cone", "Plane",    "Disc"};
   return kNames;
 }
 
 std::span<const std::string_view> EnumNames(BodyPart) {
-  static constexpr std::array<std::string_view, 9> kNames = {"None",    "Body",     "Head",    "Hat", "LeftArm",
+  static constexpr std::array<std::string_view, 9> kNames = {"None",     "Body",    "Head",     "Hat", "LeftArm",
                                                              "RightArm", "LeftLeg", "RightLeg", "Prop"};
   return kNames;
 }

@@ -77,8 +77,8 @@ class ShapeRenderer : public Component {
   Color _color = Color::White();                ///< Colour, or tint of the material (RGBA 0..1), default white.
   Material* _material = nullptr;                ///< Named material (optional), default none.
   glm::vec3 _size{1.0f};                        ///< Extent along local x, y, z (>= 0), object units, default 1×1×1.
-  glm::vec3 _offset{0.0f};                      ///< Centre of the shape from the object's origin, local units, default 0.
-  BodyPart _part = BodyPart::None;              ///< Character part it draws (posed, rim-lit), default None.
+  glm::vec3 _offset{0.0f};          ///< Centre of the shape from the object's origin, local units, default 0.
+  BodyPart _part = BodyPart::None;  ///< Character part it draws (posed, rim-lit), default None.
 
   mutable Ref<CharacterPose> _pose;  // found on first draw, again after it has gone
 };

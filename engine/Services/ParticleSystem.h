@@ -50,16 +50,16 @@ class ParticleSystem : public Component {
   void OnDisable() override;
 
  private:
-  bool _playOnAwake = false;  ///< Play whenever the component becomes enabled.
-  bool _loop = false;         ///< Keep playing until Stop, instead of for `_duration`.
-  float _duration = 1.0f;     ///< Length of one play, game seconds (>= 0), default 1.
+  bool _playOnAwake = false;                             ///< Play whenever the component becomes enabled.
+  bool _loop = false;                                    ///< Keep playing until Stop, instead of for `_duration`.
+  float _duration = 1.0f;                                ///< Length of one play, game seconds (>= 0), default 1.
   Color _startColor = Color(1.0f, 0.93f, 0.55f, 0.95f);  ///< Particle colour at birth (RGBA 0..1), default warm gold.
   Color _endColor = Color(1.0f, 0.55f, 0.8f, 0.0f);      ///< Colour at the end of its life, default pink, faded out.
-  float _startSize = 0.24f;   ///< Particle diameter at birth, metres (>= 0), default 0.24.
-  float _endSize = 0.06f;     ///< Diameter at the end of its life, metres (>= 0), default 0.06.
+  float _startSize = 0.24f;                              ///< Particle diameter at birth, metres (>= 0), default 0.24.
+  float _endSize = 0.06f;  ///< Diameter at the end of its life, metres (>= 0), default 0.06.
 
   bool _playing = false;
-  double _startedAt = 0;  // game time of the last Play
+  double _startedAt = 0;   // game time of the last Play
   double _stoppedAt = -1;  // game time of the last Stop while playing; -1 when cleared
   int _playCount = 0;
 };

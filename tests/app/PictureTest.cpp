@@ -33,15 +33,19 @@ std::string Vec(const glm::vec3& v) {
 // The yard with the sun turned by `sunYaw` degrees about the vertical (0: shining towards +z).
 std::string Scene(float sunYaw) {
   return R"({"objects": [
-    {"name": "Camera", "position": )" + Vec(kCameraAt) + R"(, "rotation": )" + Vec(kCameraTurn) + R"(, "components": [
+    {"name": "Camera", "position": )" +
+         Vec(kCameraAt) + R"(, "rotation": )" + Vec(kCameraTurn) + R"(, "components": [
       {"type": "Camera", "fields": {"_isMain": true, "_fieldOfView": 50}}]},
-    {"name": "Sun", "rotation": [55, )" + std::to_string(sunYaw) + R"(, 0], "components": [
+    {"name": "Sun", "rotation": [55, )" +
+         std::to_string(sunYaw) + R"(, 0], "components": [
       {"type": "DirectionalLight", "fields": {"_intensity": 1.0}}]},
     {"name": "Ground", "components": [
       {"type": "ShapeRenderer", "fields": {"_shape": "Plane", "_size": [60, 0, 60], "_color": "#7CC45A"}}]},
-    {"name": "Station", "position": )" + Vec(kStation) + R"(, "components": [
+    {"name": "Station", "position": )" +
+         Vec(kStation) + R"(, "components": [
       {"type": "ShapeRenderer", "fields": {"_size": [1.6, 1.4, 1.6], "_offset": [0, 0.7, 0], "_color": "#C98A4B"}}]},
-    {"name": "Student", "position": )" + Vec(kStudent) + R"(, "rotation": [0, -90, 0], "components": [
+    {"name": "Student", "position": )" +
+         Vec(kStudent) + R"(, "rotation": [0, -90, 0], "components": [
       {"type": "Animator", "fields": {"_floats": [{"Name": "Speed", "Value": 1}]}},
       {"type": "CharacterPose"}], "children": [
       {"name": "LeftLeg", "position": [-0.13, 0.45, 0], "components": [

@@ -57,7 +57,7 @@ struct RenderCharacterPose : ::testing::Test {
 // crate, which is no body part, stays where its object is.
 TEST_F(RenderCharacterPose, WalkingSwingsTheArmsInTurnAndBobsTheBody) {
   animator->SetFloat("Speed", 1.0f);
-  Run(0.3f);  // the stride has eased in
+  Run(0.3f);                                                  // the stride has eased in
   float leftAhead = 0, rightAhead = 0, low = 10, high = -10;  // how far one arm gets ahead of the other
   for (int i = 0; i < 60; ++i) {
     engine.Step(kFrame);
