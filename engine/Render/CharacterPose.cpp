@@ -38,6 +38,8 @@ void CharacterPose::Load(FieldReader& r) {
   r.Field("_swayLayer", _swayLayer);
   r.Field("_sway", _sway);
   r.Field("_flyLayer", _flyLayer);
+  r.Field("_leftStepEvent", _leftStepEvent);
+  r.Field("_rightStepEvent", _rightStepEvent);
   r.Field("_hopTrigger", _hopTrigger);
   r.Field("_hopHeight", _hopHeight, Limit::AtLeast(0));
   r.Field("_hopDuration", _hopDuration, Limit::AtLeast(0.01f));
@@ -62,8 +64,9 @@ void CharacterPose::LateUpdate() {
 
   // The stride eases in and out over about a tenth of a second, so a start or a stop shows no jump.
   _stride += (std::min(speed, 1.0f) - _stride) * std::min(1.0f, dt * 10.0f);
+  const float before = _phase;
   if (_stride > 0.01f)
-    _phase = std::fmod(_phase + dt * kTau * _stepsPerSecond * (0.6f + 0.4f * std::max(speed, _stride)), 2 * kTau);
+    _phase = std::fmod(_phase + dt * kTau * _stepsPerSecond * (0.6f + 0.4f * std::max(speed, _stride)), kTau);
   _sit = 0;
   for (const std::string& layer : _sitLayers) _sit = std::max(_sit, LayerWeight(layer));
   _fly = LayerWeight(_flyLayer);
@@ -77,6 +80,17 @@ void CharacterPose::LateUpdate() {
     stretch = 1 + kHopStretch * std::sin(kTau * u);  // long while rising, squashed while coming down
     _hopTime += dt;
     if (_hopTime >= _hopDuration) _hopTime = -1;
+  }
+
+  // A foot comes down at the front of its swing: the left one a quarter into the cycle, the
+  // right one three quarters in. Only a real stride on the ground leaves steps.
+  if (animator && _stride > 0.3f && _sit < 0.5f && _fly < 0.5f) {
+    auto crossed = [&](float at) {
+      if (before == _phase) return false;
+      return before < _phase ? before < at && at <= _phase : before < at || at <= _phase;  // or wrapped round
+    };
+    if (!_leftStepEvent.empty() && crossed(0.25f * kTau)) animator->FireEvent(_leftStepEvent);
+    if (!_rightStepEvent.empty() && crossed(0.75f * kTau)) animator->FireEvent(_rightStepEvent);
   }
 
   const float swing = std::sin(_phase) * glm::radians(_swing) * _stride;

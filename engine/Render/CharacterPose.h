@@ -4,7 +4,8 @@
 // ShapeRenderers below it that name a body part: a walk cycle with bob and arm and leg swing
 // scaled by speed, breathing while idle, sitting, a sway while following, a lift while flying
 // and a hop with squash and stretch when the trigger fires (the pose takes the trigger). Draw
-// data only: game code never sees the pose, the objects' transforms do not move.
+// data only: game code never sees the pose, the objects' transforms do not move. Like a walk
+// clip, it fires the animator's "LeftStep" and "RightStep" events as each foot comes down.
 
 #include <string>
 #include <vector>
@@ -50,13 +51,15 @@ class CharacterPose : public Component {
   float _lean = 7.0f;                     ///< Forward lean at full stride, degrees, default 7.
   float _breath = 0.025f;                 ///< Chest swell while idle, fraction of height (>= 0), default 0.025.
   std::vector<std::string> _sitLayers{"Eating", "Book", "Feather"};  ///< Layers whose weight seats the character.
-  float _sitDrop = 0.32f;                ///< How far sitting lowers the body, metres, default 0.32.
-  std::string _swayLayer = "Following";  ///< Layer whose weight sways the character side to side.
-  float _sway = 9.0f;                    ///< Sway amplitude, degrees, default 9.
-  std::string _flyLayer = "Flying";      ///< Layer whose weight lifts and tilts the character.
-  std::string _hopTrigger = "Happy";     ///< Trigger that starts a hop; empty for none; default "Happy".
-  float _hopHeight = 0.55f;              ///< Top of the hop, metres (>= 0), default 0.55.
-  float _hopDuration = 0.5f;             ///< Length of a hop, seconds (> 0), default 0.5.
+  float _sitDrop = 0.32f;                     ///< How far sitting lowers the body, metres, default 0.32.
+  std::string _swayLayer = "Following";       ///< Layer whose weight sways the character side to side.
+  float _sway = 9.0f;                         ///< Sway amplitude, degrees, default 9.
+  std::string _flyLayer = "Flying";           ///< Layer whose weight lifts and tilts the character.
+  std::string _leftStepEvent = "LeftStep";    ///< Animator event as the left foot comes down; empty for none.
+  std::string _rightStepEvent = "RightStep";  ///< Animator event as the right foot comes down; empty for none.
+  std::string _hopTrigger = "Happy";          ///< Trigger that starts a hop; empty for none; default "Happy".
+  float _hopHeight = 0.55f;                   ///< Top of the hop, metres (>= 0), default 0.55.
+  float _hopDuration = 0.5f;                  ///< Length of a hop, seconds (> 0), default 0.5.
 
   float _time = 0;      // seconds this pose has run, for breathing and sway
   float _phase = 0;     // walk cycle, radians

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/Core/Engine.h"
 #include "engine/Core/GameObject.h"
@@ -121,4 +122,25 @@ TEST_F(RenderCharacterPose, LayersSeatAndSwayTheCharacter) {
   }
   EXPECT_LT(left, -0.05f);
   EXPECT_GT(right, 0.05f);
+}
+
+// The walk cycle's feet come down as animator events, left and right in turn, about
+// `_stepsPerSecond` of each a second at full stride; standing or seated leaves no steps.
+TEST_F(RenderCharacterPose, WalkingFiresAStepForEachFootInTurn) {
+  std::string steps;
+  animator->AddEventListener("LeftStep", [&] { steps += 'L'; });
+  animator->AddEventListener("RightStep", [&] { steps += 'R'; });
+  Run(1.0f);
+  EXPECT_EQ(steps, "") << "standing";
+
+  animator->SetFloat("Speed", 1.0f);
+  Run(2.0f);
+  EXPECT_GE(steps.size(), 5u);
+  EXPECT_LE(steps.size(), 7u);  // 1.6 cycles a second, the first fraction of a second easing in
+  for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_NE(steps[i], steps[i - 1]) << steps;
+
+  steps.clear();
+  animator->SetLayerWeight(animator->GetLayerIndex("Eating"), 1.0f);
+  Run(1.0f);
+  EXPECT_EQ(steps, "") << "seated";
 }
