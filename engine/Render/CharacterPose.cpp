@@ -23,6 +23,7 @@ constexpr float kFlyLean = 15.0f;    // degrees
 constexpr float kSitArms = 50.0f;    // degrees the arms reach forward when seated
 constexpr float kSitLegs = 85.0f;    // degrees the thighs turn forward when seated
 constexpr float kFlyLegs = 30.0f;    // degrees the legs trail back when flying
+constexpr float kCastArm = 150.0f;   // degrees the wand arm rises at the top of a cast
 }  // namespace
 
 void CharacterPose::Load(FieldReader& r) {
@@ -40,6 +41,9 @@ void CharacterPose::Load(FieldReader& r) {
   r.Field("_flyLayer", _flyLayer);
   r.Field("_leftStepEvent", _leftStepEvent);
   r.Field("_rightStepEvent", _rightStepEvent);
+  r.Field("_castLayer", _castLayer);
+  r.Field("_castEvent", _castEvent);
+  r.Field("_castInterval", _castInterval, Limit::AtLeast(0.05f));
   r.Field("_hopTrigger", _hopTrigger);
   r.Field("_hopHeight", _hopHeight, Limit::AtLeast(0));
   r.Field("_hopDuration", _hopDuration, Limit::AtLeast(0.01f));
@@ -71,6 +75,18 @@ void CharacterPose::LateUpdate() {
   for (const std::string& layer : _sitLayers) _sit = std::max(_sit, LayerWeight(layer));
   _fly = LayerWeight(_flyLayer);
   const float sway = LayerWeight(_swayLayer);
+  _cast = LayerWeight(_castLayer);
+  // A cast: the arm rises over the first half, the spell goes off at the top, the arm settles.
+  float castLift = 0;
+  if (_cast > 0.5f) {
+    const float before = _castTime;
+    _castTime = std::fmod(_castTime + dt, _castInterval);
+    if (animator && !_castEvent.empty() && before < 0.5f * _castInterval && _castTime >= 0.5f * _castInterval)
+      animator->FireEvent(_castEvent);
+    castLift = std::sin(0.5f * kTau * _castTime / _castInterval);
+  } else {
+    _castTime = 0;
+  }
 
   if (animator && !_hopTrigger.empty() && animator->ConsumeTrigger(_hopTrigger)) _hopTime = 0;
   float hop = 0, stretch = 1;
@@ -98,6 +114,7 @@ void CharacterPose::LateUpdate() {
   _armSwing = swing * free;
   _legSwing = swing * free;
   _armSit = -glm::radians(kSitArms) * _sit;
+  _wandRaise = -glm::radians(kCastArm) * _cast * (0.55f + 0.45f * castLift);
   _legSit = -glm::radians(kSitLegs) * _sit + glm::radians(kFlyLegs) * _fly;
 
   // The body's move in the character's own space (origin at the feet): up by the bob (highest
@@ -122,8 +139,8 @@ glm::mat4 CharacterPose::Apply(BodyPart part, const glm::mat4& partWorld) const 
     case BodyPart::LeftArm:
       turn = _armSwing + _armSit;
       break;
-    case BodyPart::RightArm:
-      turn = -_armSwing + _armSit;
+    case BodyPart::RightArm:  // the wand arm
+      turn = -_armSwing * (1 - _cast) + std::min(_armSit, _wandRaise);
       break;
     case BodyPart::LeftLeg:
       turn = -_legSwing + _legSit;

@@ -5,7 +5,8 @@
 // scaled by speed, breathing while idle, sitting, a sway while following, a lift while flying
 // and a hop with squash and stretch when the trigger fires (the pose takes the trigger). Draw
 // data only: game code never sees the pose, the objects' transforms do not move. Like a walk
-// clip, it fires the animator's "LeftStep" and "RightStep" events as each foot comes down.
+// clip, it fires the animator's "LeftStep" and "RightStep" events as each foot comes down, and
+// raises the wand arm and fires "OnSpellCast" in turns while the "Casting" layer is on.
 
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ class CharacterPose : public Component {
   std::string _flyLayer = "Flying";           ///< Layer whose weight lifts and tilts the character.
   std::string _leftStepEvent = "LeftStep";    ///< Animator event as the left foot comes down; empty for none.
   std::string _rightStepEvent = "RightStep";  ///< Animator event as the right foot comes down; empty for none.
+  std::string _castLayer = "Casting";         ///< Layer whose weight raises the right (wand) arm.
+  std::string _castEvent = "OnSpellCast";     ///< Animator event at the top of each cast; empty for none.
+  float _castInterval = 1.6f;                 ///< Seconds between casts (> 0), default 1.6.
   std::string _hopTrigger = "Happy";          ///< Trigger that starts a hop; empty for none; default "Happy".
   float _hopHeight = 0.55f;                   ///< Top of the hop, metres (>= 0), default 0.55.
   float _hopDuration = 0.5f;                  ///< Length of a hop, seconds (> 0), default 0.5.
@@ -65,9 +69,10 @@ class CharacterPose : public Component {
   float _phase = 0;     // walk cycle, radians
   float _stride = 0;    // eased speed, 0..1
   float _hopTime = -1;  // seconds into the current hop, -1 when none
-  float _sit = 0, _fly = 0;
-  glm::mat4 _body{1.0f};                                         // world to world: the body's move this frame
-  float _armSwing = 0, _legSwing = 0, _armSit = 0, _legSit = 0;  // radians
+  float _sit = 0, _fly = 0, _cast = 0;
+  float _castTime = 0;    // seconds into the current cast
+  glm::mat4 _body{1.0f};  // world to world: the body's move this frame
+  float _armSwing = 0, _legSwing = 0, _armSit = 0, _legSit = 0, _wandRaise = 0;  // radians
 };
 
 }  // namespace engine

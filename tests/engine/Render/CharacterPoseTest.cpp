@@ -37,7 +37,7 @@ struct RenderCharacterPose : ::testing::Test {
   void SetUp() override {
     root = &engine.CreateGameObject("Student");
     animator = &root->AddComponent<Animator>();
-    ASSERT_EQ(testsupport::LoadFields(*animator, R"({"_layers": ["Base", "Eating", "Following"]})"), "");
+    ASSERT_EQ(testsupport::LoadFields(*animator, R"({"_layers": ["Base", "Eating", "Following", "Casting"]})"), "");
     body = &Part("Body", BodyPart::Body, {0, 0.8f, 0}, {0, 0, 0});
     armL = &Part("LeftArm", BodyPart::LeftArm, {-0.35f, 1.15f, 0}, {0, -0.2f, 0});
     armR = &Part("RightArm", BodyPart::RightArm, {0.35f, 1.15f, 0}, {0, -0.2f, 0});
@@ -143,4 +143,23 @@ TEST_F(RenderCharacterPose, WalkingFiresAStepForEachFootInTurn) {
   animator->SetLayerWeight(animator->GetLayerIndex("Eating"), 1.0f);
   Run(1.0f);
   EXPECT_EQ(steps, "") << "seated";
+}
+
+// Casting raises the right (wand) arm above the shoulder and sends a spell at the top of each
+// cast, in turns; the left arm stays down.
+TEST_F(RenderCharacterPose, CastingRaisesTheWandArmAndCastsInTurns) {
+  int casts = 0;
+  animator->AddEventListener("OnSpellCast", [&] { ++casts; });
+  const glm::vec3 shoulder(0.35f, 1.15f, 0);
+  animator->SetLayerWeight(animator->GetLayerIndex("Casting"), 1.0f);
+  Run(0.8f);  // half a cast: the top
+  EXPECT_GT(At(*armR).y, shoulder.y) << "the wand arm is up";
+  EXPECT_LT(At(*armL).y, shoulder.y) << "the other hangs";
+  Run(3.2f);
+  EXPECT_GE(casts, 2);
+  EXPECT_LE(casts, 3);
+  animator->SetLayerWeight(animator->GetLayerIndex("Casting"), 0.0f);
+  Run(2.0f);
+  EXPECT_LE(casts, 3) << "no casts once the layer is off";
+  EXPECT_LT(At(*armR).y, shoulder.y);
 }
