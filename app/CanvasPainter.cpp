@@ -164,9 +164,21 @@ void RadialFill(Mesh& m, const engine::Rect& r, glm::vec2 uvMin, glm::vec2 uvMax
   }
 }
 
+// A button switched off (a purchase the player cannot pay for, an upgrade at its maximum) shows
+// greyed: its images darken towards grey. Only the button's own flag counts, so a window's buttons
+// do not flicker while its CanvasGroup fades them in or out.
+engine::Color Dimmed(const engine::Image& image) {
+  engine::Color c = image.GetColor();
+  const auto* button = image.GetComponent<engine::Button>();
+  if (!button || button->Interactable()) return c;
+  const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  c.r = c.g = c.b = 0.35f + 0.4f * grey;
+  return c;
+}
+
 void PaintImage(Frame& f, const Place& place, const engine::Image& image, engine::Rect r, float alpha, Mesh& mesh,
                 ImDrawList& dl) {
-  const ImU32 color = ToColor(image.GetColor(), alpha);
+  const ImU32 color = ToColor(Dimmed(image), alpha);
   if ((color >> IM_COL32_A_SHIFT & 0xFF) == 0) return;
   const SpriteFrame* sprite = f.atlas.Find(image.Sprite());
   if (sprite && !f.atlasTexture) sprite = nullptr;
@@ -197,8 +209,9 @@ void PaintImage(Frame& f, const Place& place, const engine::Image& image, engine
     if (sprite && sprite->slice > 0) {
       const float perPixel = place.world ? kWorldUnitsPerSpritePixel : 1.0f;
       const float border = std::min(sprite->slice * perPixel, 0.5f * std::min(r.Width, r.Height));
-      const float share = border / (sprite->slice * perPixel);  // a piece too small squeezes its corners
-      const glm::vec2 uvBorder = (uvMax - uvMin) * (sprite->slice * share) / sprite->pixels;
+      // A piece too small for its corners squeezes them: the whole border of the sprite goes into
+      // the smaller corner, so a thin bar still shows its rounded ends (not their transparent rim).
+      const glm::vec2 uvBorder = (uvMax - uvMin) * static_cast<float>(sprite->slice) / sprite->pixels;
       NineSlice(mesh, r, uvLo, uvHi, border, uvBorder);
     } else {
       mesh.Quad(r, uvLo, uvHi);
