@@ -164,9 +164,21 @@ void RadialFill(Mesh& m, const engine::Rect& r, glm::vec2 uvMin, glm::vec2 uvMax
   }
 }
 
+// A button switched off (a purchase the player cannot pay for, an upgrade at its maximum) shows
+// greyed: its images darken towards grey. Only the button's own flag counts, so a window's buttons
+// do not flicker while its CanvasGroup fades them in or out.
+engine::Color Dimmed(const engine::Image& image) {
+  engine::Color c = image.GetColor();
+  const auto* button = image.GetComponent<engine::Button>();
+  if (!button || button->Interactable()) return c;
+  const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  c.r = c.g = c.b = 0.35f + 0.4f * grey;
+  return c;
+}
+
 void PaintImage(Frame& f, const Place& place, const engine::Image& image, engine::Rect r, float alpha, Mesh& mesh,
                 ImDrawList& dl) {
-  const ImU32 color = ToColor(image.GetColor(), alpha);
+  const ImU32 color = ToColor(Dimmed(image), alpha);
   if ((color >> IM_COL32_A_SHIFT & 0xFF) == 0) return;
   const SpriteFrame* sprite = f.atlas.Find(image.Sprite());
   if (sprite && !f.atlasTexture) sprite = nullptr;
@@ -197,8 +209,9 @@ void PaintImage(Frame& f, const Place& place, const engine::Image& image, engine
     if (sprite && sprite->slice > 0) {
       const float perPixel = place.world ? kWorldUnitsPerSpritePixel : 1.0f;
       const float border = std::min(sprite->slice * perPixel, 0.5f * std::min(r.Width, r.Height));
-      const float share = border / (sprite->slice * perPixel);  // a piece too small squeezes its corners
-      const glm::vec2 uvBorder = (uvMax - uvMin) * (sprite->slice * share) / sprite->pixels;
+      // A piece too small for its corners squeezes them: the whole border of the sprite goes into
+      // the smaller corner, so a thin bar still shows its rounded ends (not their transparent rim).
+      const glm::vec2 uvBorder = (uvMax - uvMin) * static_cast<float>(sprite->slice) / sprite->pixels;
       NineSlice(mesh, r, uvLo, uvHi, border, uvBorder);
     } else {
       mesh.Quad(r, uvLo, uvHi);
@@ -230,21 +243,20 @@ void Lines(ImFont& font, float size, std::string_view s, float width, std::vecto
 void PaintText(Frame& f, const Place& place, const engine::Text& text, const engine::Rect& r, float alpha, ImDrawList& dl) {
   const std::string& s = text.GetText();
   if (s.empty() || !f.font) return;
-  glm::vec2 corners[4];
-  const glm::vec2 local[4] = {{r.X, r.Y}, {r.X + r.Width, r.Y}, {r.X + r.Width, r.Y + r.Height}, {r.X, r.Y + r.Height}};
-  for (int i = 0; i < 4; ++i)
-    if (!f.Pixels(place, local[i], corners[i])) return;
-  // The glyph height on screen: the local font size carried through the same mapping.
-  glm::vec2 base, top;
-  if (!f.Pixels(place, r.Center(), base) || !f.Pixels(place, r.Center() + glm::vec2(0, text.FontSize()), top)) return;
-  const float size = glm::length(top - base) / f.fbScale.y;
+  // The box on screen: its centre, and its half axes carried through the same mapping (so a
+  // turned Transform turns the text, a scaled one scales it).
+  glm::vec2 centre, right, up, top;
+  if (!f.Pixels(place, r.Center(), centre) || !f.Pixels(place, r.Center() + glm::vec2(r.Width * 0.5f, 0), right) ||
+      !f.Pixels(place, r.Center() + glm::vec2(0, r.Height * 0.5f), up) ||
+      !f.Pixels(place, r.Center() + glm::vec2(0, text.FontSize()), top))
+    return;
+  const float size = glm::length(top - centre) / f.fbScale.y;  // the glyph height on screen
   if (size < 1.5f) return;
-  ImVec2 min(1e9f, 1e9f), max(-1e9f, -1e9f);
-  for (const glm::vec2& c : corners) {
-    const ImVec2 d = f.Display(c);
-    min = ImVec2(std::min(min.x, d.x), std::min(min.y, d.y));
-    max = ImVec2(std::max(max.x, d.x), std::max(max.y, d.y));
-  }
+  const glm::vec2 halfX = right - centre, halfY = up - centre;
+  const float angle = std::atan2(halfX.y, halfX.x);  // the box's turn, counter-clockwise on screen
+  const ImVec2 mid = f.Display(centre);
+  const float halfWidth = glm::length(halfX) / f.fbScale.x, halfHeight = glm::length(halfY) / f.fbScale.y;
+  const ImVec2 min(mid.x - halfWidth, mid.y - halfHeight), max(mid.x + halfWidth, mid.y + halfHeight);
   static thread_local std::vector<std::string_view> lines;
   Lines(*f.font, size, s, std::max(1.0f, max.x - min.x), lines);
   const int a = static_cast<int>(text.Alignment());
@@ -258,12 +270,22 @@ void PaintText(Frame& f, const Place& place, const engine::Text& text, const eng
   const bool shadow = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.6f;
   const ImU32 shadowColor = ToColor(engine::Color(0.2f, 0.14f, 0.33f, c.a * 0.55f), alpha);
   const float drop = std::max(1.0f, size * 0.06f);
+  const int firstVertex = dl.VtxBuffer.Size;
   for (std::string_view line : lines) {
     const float width = f.font->CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + line.size()).x;
     const float x = column == 0 ? min.x : column == 1 ? (min.x + max.x - width) * 0.5f : max.x - width;
     if (shadow) dl.AddText(f.font, size, ImVec2(x + drop * 0.5f, y + drop), shadowColor, line.data(), line.data() + line.size());
     dl.AddText(f.font, size, ImVec2(x, y), color, line.data(), line.data() + line.size());
     y += lineHeight;
+  }
+  // Laid out upright, then the glyphs turn about the box's centre (the display's y grows down).
+  if (std::abs(angle) > 1e-3f) {
+    const float cs = std::cos(angle), sn = std::sin(angle);
+    for (int i = firstVertex; i < dl.VtxBuffer.Size; ++i) {
+      ImVec2& p = dl.VtxBuffer[i].pos;
+      const float dx = p.x - mid.x, dy = p.y - mid.y;
+      p = ImVec2(mid.x + dx * cs + dy * sn, mid.y - dx * sn + dy * cs);
+    }
   }
   ++f.figures.graphics;
 }
@@ -344,6 +366,7 @@ void CanvasPainter::PaintWorld(engine::Engine& world, const engine::Camera* came
     const engine::GameObject* object;
     const engine::Graphic* loose;  // a graphic outside any canvas, or null for a canvas
     float depth, fade;
+    int level;  // parents above it: at one place, children go under their parent (a bar's track)
   };
   static thread_local std::vector<Root> roots;
   roots.clear();
@@ -354,15 +377,21 @@ void CanvasPainter::PaintWorld(engine::Engine& world, const engine::Camera* came
     if (depth <= camera->NearClipPlane() || distance >= kFadeEnd) return;
     const glm::vec4 clip = f.viewProjection * glm::vec4(at, 1.0f);
     if (std::abs(clip.x) > 1.5f * clip.w || std::abs(clip.y) > 1.5f * clip.w) return;  // well off screen
-    roots.push_back({&go, loose, depth, std::clamp((kFadeEnd - distance) / kFadeBand, 0.0f, 1.0f)});
+    int level = 0;
+    for (const engine::GameObject* p = go.ParentObject(); p; p = p->ParentObject()) ++level;
+    roots.push_back({&go, loose, depth, std::clamp((kFadeEnd - distance) / kFadeBand, 0.0f, 1.0f), level});
   };
   for (const engine::Canvas* c : world.FindObjectsOfType<engine::Canvas>())
     if (c->IsEnabled() && c->GetRenderMode() == engine::RenderMode::WorldSpace && !HasCanvasAbove(c->GetGameObject()))
       consider(c->GetGameObject(), nullptr);
   for (const engine::Graphic* g : world.FindObjectsOfType<engine::Graphic>())
     if (g->IsEnabled() && !g->GetGameObject().GetComponentInParent<engine::Canvas>()) consider(g->GetGameObject(), g);
-  // Far ones first, so nearer widgets cover them (equal depths keep their creation order).
-  std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.depth > b.depth; });
+  // Far ones first, so nearer widgets cover them. At one depth a child goes first, under its
+  // parent (a bar's track is a child of its fill, so it pops and hides with it); siblings keep
+  // their creation order (a bubble's background, then its icon).
+  std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.level > b.level;
+  });
 
   const glm::mat4 facing = glm::mat4_cast(camera->GetTransform().Rotation());
   Place place;

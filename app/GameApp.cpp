@@ -189,6 +189,8 @@ class FrameLoop {
     _renderer.Draw(_world, px.x, px.y);
     _ui.BeginFrame();
     _ui.DrawCanvases(_world);
+    _input.UpdateFocus();
+    _ui.DrawFocus(_input.FocusRing());
     _ui.DrawStick(_input);
     if (_showStats) _ui.DrawFrameStats({_smoothedMs, _renderer.LastInstanceCount(), _renderer.LastDrawCalls(), _window.HasVsync()});
     _ui.EndFrame();
