@@ -7,13 +7,14 @@ namespace app {
 
 std::string AppUsage() {
   return "usage: magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]\n"
-         "                   [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]\n"
+         "                   [--bot] [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]\n"
          "                    [--joystick X,Y [--joystick-seconds T]]]\n"
          "\n"
          "Plays Magic School in a window. Keys: WASD or arrows move, F11 fullscreen, F3 frame time.\n" +
          game::SessionFlagsUsage("default: your preference folder") +
          "  --windowed         start in a window (default)\n"
          "  --fullscreen       start fullscreen\n"
+         "  --bot              the bot plays (stick and buttons as a person would) while you watch\n"
          "  --screenshot FILE  run S seconds of game time in fixed 1/60 s frames, write the last frame\n"
          "                     as a PNG and exit (works headless with SDL_VIDEODRIVER=offscreen)\n"
          "  --seconds S        game seconds before the screenshot (default 5)\n"
@@ -48,6 +49,8 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
       o.fullscreen = false;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--bot") {
+      o.bot = true;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name (FILE.png)");
     } else if (a == "--seconds") {
@@ -78,6 +81,7 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
   if (secondsGiven && o.screenshot.empty()) return fail("--seconds only goes with --screenshot");
   if (momentGiven && o.screenshot.empty()) return fail("--screenshot-on only goes with --screenshot");
   if (o.joystick && o.screenshot.empty()) return fail("--joystick only goes with --screenshot");
+  if (o.joystick && o.bot) return fail("--joystick and --bot both want the stick; give one");
   return {o, {}};
 }
 

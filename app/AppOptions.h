@@ -1,7 +1,7 @@
 #pragma once
 // Command line of the desktop game: the flags every host shares (game::ParseSessionFlag) and its
 // own.
-//   magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]
+//   magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen] [--bot]
 //               [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]
 //                [--joystick X,Y [--joystick-seconds T]]] [--help]
 
@@ -33,6 +33,7 @@ struct AppOptions {
   std::optional<glm::vec2> joystick;
   double joystickSeconds = 3.0;  ///< Default 3.
   bool fullscreen = false;  ///< Start fullscreen (F11 toggles either way).
+  bool bot = false;         ///< The bot plays (sim/Bot.h), for a person to watch; not with --joystick.
   bool help = false;
 };
 

@@ -25,6 +25,7 @@
 #include "game/UI/FacultySelectUI.h"
 #include "game/UI/LevelUpUI.h"
 #include "game/UI/Upgrades/UpgradesPanel.h"
+#include "sim/Bot.h"
 
 namespace app {
 
@@ -102,7 +103,10 @@ class FrameLoop {
       const float real = static_cast<float>(static_cast<double>(now - before) / static_cast<double>(SDL_GetPerformanceFrequency()));
       before = now;
       _smoothedMs += (real * 1000.0f - _smoothedMs) * 0.1f;
-      if (screenshot && _options.joystick)
+      if (_bot) {
+        _bot->Update();
+        _input.SetScriptedStick(_bot->Stick());
+      } else if (screenshot && _options.joystick)
         _input.SetScriptedStick(static_cast<double>(frame - 1) * kScreenshotStep < _options.joystickSeconds
                                     ? _options.joystick
                                     : std::nullopt);
@@ -213,6 +217,7 @@ class FrameLoop {
   SdlInput& _input;
   Renderer& _renderer;
   UiRenderer& _ui;
+  std::unique_ptr<sim::Bot> _bot = _options.bot ? std::make_unique<sim::Bot>() : nullptr;
   glm::ivec2 _pixels{0}, _points{0};
   float _smoothedMs = 1000.0f / 60.0f;
   int _momentFrames = 0;  // frames the awaited window has been open

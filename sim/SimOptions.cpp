@@ -2,19 +2,39 @@
 
 namespace sim {
 
+namespace {
+constexpr double kUntilFinishMinutes = 180.0;
+}
+
 std::string SimUsage() {
-  return "usage: magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--content DIR] [--sdk-delay S] [--quiet]\n"
+  return "usage: magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--bot] [--until-finish]\n"
+         "                       [--report FILE] [--chart FILE] [--quiet] [--content DIR] [--sdk-delay S]\n"
          "\n"
          "Runs Magic School headless with a fixed 1/60 s frame step, as fast as the machine allows.\n" +
          game::SessionFlagsUsage("required; created if missing") +
-         "  --minutes M        game minutes to run, from 0 to 2147483647 (default 1)\n"
-         "  --quiet            print only warnings and errors\n"
-         "  --help             this text\n";
+         "  --minutes M        game minutes to run, from 0 to 2147483647 (default 1; 180 with --until-finish)\n"
+         "  --bot              the bot plays, through the joystick and the UI pointer as a person would\n"
+         "  --until-finish     stop once the finishing plate has been bought (or at --minutes)\n"
+         "  --report FILE      write the run's report (JSON: times, quests, purchases, money ledger…)\n"
+         "  --chart FILE       write the run's chart (SVG: money, player level and purchases over game time)\n"
+         "  --quiet            print only warnings and errors (no progress line)\n"
+         "  --help             this text\n"
+         "\n"
+         "On a terminal a progress line shows the game minutes, money, player level and quest; on a pipe\n"
+         "the game's log lines are printed instead.\n"
+         "Exit status: 0 done; 1 the game cannot start or its content fails to load; 2 bad usage;\n"
+         "3 the bot made no progress (no progress counter rose) for 10 game minutes.\n";
 }
 
 ParseResult ParseSimOptions(const std::vector<std::string>& args) {
   SimOptions o;
+  bool minutesGiven = false;
   auto fail = [](std::string why) { return ParseResult{std::nullopt, std::move(why)}; };
+  auto fileFlag = [&](std::size_t& i, std::string& into) {
+    if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+    into = args[++i];
+    return true;
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string error;
     switch (game::ParseSessionFlag(args, i, o.session, error)) {
@@ -27,16 +47,26 @@ ParseResult ParseSimOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--quiet") {
       o.quiet = true;
+    } else if (a == "--bot") {
+      o.bot = true;
+    } else if (a == "--until-finish") {
+      o.untilFinish = true;
+    } else if (a == "--report") {
+      if (!fileFlag(i, o.report)) return fail("--report needs a file");
+    } else if (a == "--chart") {
+      if (!fileFlag(i, o.chart)) return fail("--chart needs a file");
     } else if (a == "--minutes") {
       // Past the limit a run cannot be counted (its frames, its play minutes); refused, not run.
       if (i + 1 >= args.size() || !game::ParseFlagNumber(args[++i], o.minutes) || o.minutes < 0 ||
           o.minutes > game::kMaxRunMinutes)
         return fail("--minutes needs a number of minutes from 0 to 2147483647");
+      minutesGiven = true;
     } else {
       return fail("unknown option '" + a + "'");
     }
   }
   if (!o.help && o.session.dataDir.empty()) return fail("--data-dir is required");
+  if (o.untilFinish && !minutesGiven) o.minutes = kUntilFinishMinutes;
   return {o, {}};
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Command line of the headless simulator: the flags every host shares (game::ParseSessionFlag)
 // and its own.
+//   magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--bot] [--until-finish]
+//                   [--report FILE] [--chart FILE] [--quiet] [--content DIR] [--sdk-delay S]
 
 #include <optional>
 #include <string>
@@ -12,8 +14,13 @@ namespace sim {
 
 struct SimOptions {
   game::SessionOptions session;  ///< --data-dir (required here), --content, --seed, --sdk-delay.
-  double minutes = 1.0;          ///< Game minutes to run, 0 to game::kMaxRunMinutes. Default 1.
-  bool quiet = false;            ///< Only warnings and errors on the console.
+  /// Game minutes to run, 0 to game::kMaxRunMinutes. Default 1, or 180 with --until-finish.
+  double minutes = 1.0;
+  bool bot = false;          ///< The bot plays (sim/Bot.h); otherwise nobody touches the stick.
+  bool untilFinish = false;  ///< Stop once the finishing plate has been bought (or at `minutes`).
+  std::string report;        ///< When set: the run's report (JSON) is written here.
+  std::string chart;         ///< When set: the run's chart (SVG) is written here.
+  bool quiet = false;        ///< Only warnings and errors on the console, no progress line.
   bool help = false;
 };
 

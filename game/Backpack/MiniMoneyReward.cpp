@@ -7,6 +7,7 @@
 #include "game/Scriptables/MoneySO.h"
 #include "game/Scriptables/References/PlayerRefSO.h"
 #include "game/Units/Player.h"
+#include "game/Utils/MoneyLedger.h"
 
 namespace game {
 
@@ -28,7 +29,10 @@ void MiniMoneyReward::Give(int amount) {
 
 engine::Routine MiniMoneyReward::GiveRoutine(int amount) {
   co_await engine::WaitRealSeconds(_giveMoneyIn);
-  if (_money) _money->SetValue(IntExtensions::SaturatingAdd(_money->Value(), amount));
+  if (_money) {
+    _money->SetValue(IntExtensions::SaturatingAdd(_money->Value(), amount));
+    MoneyLedger::Get().Rewarded(amount);
+  }
 }
 
 }  // namespace game

@@ -104,7 +104,13 @@ void ActivationPlate::OnTriggerStay(engine::Collider& other) {
 
   _leaders.push_back(RefTo(leader));
   OnEntered.Invoke(*leader);
-  if (_isIn) return;
+  if (_isIn) {
+    // The bar is full already: the newcomer is activated at once. Otherwise a leader that steps
+    // on while another one holds the plate activated would wait there for good, and with two
+    // leaders taking turns the plate never empties to start again (see docs/decisions.md).
+    if (_activated && !_allowContinuesActivation) OnActivated.Invoke(*leader);
+    return;
+  }
   _isIn = true;
   if (_popUpOnEnter && _barParent) _barParent->Pop(true);
   if (_changeColorOnEnter) TweenColor(_targetColorOnEnter);

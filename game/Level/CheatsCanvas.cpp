@@ -10,6 +10,7 @@
 #include "engine/Ui/Button.h"
 #include "engine/Ui/Text.h"
 #include "game/Scriptables/MoneySO.h"
+#include "game/Utils/MoneyLedger.h"
 
 namespace game {
 
@@ -48,7 +49,10 @@ void CheatsCanvas::PopButton(engine::Transform& button, bool show, float delay) 
 }
 
 void CheatsCanvas::AddMoney() {
-  if (_moneySo) _moneySo->SetValue(_moneySo->Value() + kMoneyPerClick);
+  if (_moneySo) {
+    _moneySo->SetValue(_moneySo->Value() + kMoneyPerClick);
+    MoneyLedger::Get().Rewarded(kMoneyPerClick);
+  }
 }
 
 void CheatsCanvas::SpeedUp(bool f) {

@@ -65,6 +65,10 @@ class EnterTable : public engine::Component {
   std::pair<FacultyType, bool> GetFaculty(bool shuffle);
   /// Seconds of service given to the student at the head so far.
   float PassTime() const { return _passTime; }
+  /// Where a leader stands to serve (null without one).
+  ActivationPlate* GetActivationPlate() const { return _activationPlate.Get(); }
+  /// The assistant is shown: the table serves alone.
+  bool AssistantHired() const;
 
  protected:
   void Awake() override;
@@ -74,7 +78,6 @@ class EnterTable : public engine::Component {
   void OnPlateActivated(ILeader& leader);
   void OnPlateLeaved();
   void OnStartProcess(IStudent& student);
-  bool AssistantHired() const;
   bool CanPass() const;
   void TakeFee(IStudent& student);
   /// Seats per faculty over the initialised, active faculty rooms, in room order.

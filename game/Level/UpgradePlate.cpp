@@ -30,6 +30,7 @@
 #include "game/Utils/Analytics.h"
 #include "game/Utils/Extensions/StringExtensions.h"
 #include "game/Utils/Extensions/TweenExtensions.h"
+#include "game/Utils/MoneyLedger.h"
 
 namespace game {
 
@@ -264,6 +265,7 @@ engine::Routine UpgradePlate::DropRoutine(int level, int cost) {
   }
   Sounds::Play(SoundType::Buy, 1);
   _money->SetValue(_money->Value() - cost);
+  MoneyLedger::Get().Spent(Progress(), level + 1, cost);
   if (UpgradeModule* module = _upgradeModule.Get()) module->Unlock();
   if (!self) co_return;
   Init(false);

@@ -20,6 +20,7 @@
 #include "game/Sound/Sounds.h"
 #include "game/Utils/Extensions/IntExtensions.h"
 #include "game/Utils/Extensions/TweenExtensions.h"
+#include "game/Utils/MoneyLedger.h"
 
 namespace game {
 
@@ -45,7 +46,10 @@ void QuestMoneyEffectController::Play(int amount, int reward) {
   amount = std::clamp(amount, _minMaxMoneyAmount.Min(), std::max(_minMaxMoneyAmount.Min(), _minMaxMoneyAmount.Max()));
   if (!GetGameObject().ActiveInHierarchy()) {
     // Nothing to show: pay at once rather than lose the reward.
-    if (_moneySo) _moneySo->SetValue(IntExtensions::SaturatingAdd(_moneySo->Value(), reward));
+    if (_moneySo) {
+      _moneySo->SetValue(IntExtensions::SaturatingAdd(_moneySo->Value(), reward));
+      MoneyLedger::Get().Rewarded(reward);
+    }
     return;
   }
   StartCoroutine(SpawnRoutine(amount, reward));
@@ -121,7 +125,10 @@ engine::Routine QuestMoneyEffectController::PieceRoutine(int index, int amount, 
   if (*remaining > 0) {
     const int add = index == amount - 1 ? *remaining : std::min(piece, *remaining);
     *remaining -= add;
-    if (_moneySo && add != 0) _moneySo->SetValue(IntExtensions::SaturatingAdd(_moneySo->Value(), add));
+    if (_moneySo && add != 0) {
+      _moneySo->SetValue(IntExtensions::SaturatingAdd(_moneySo->Value(), add));
+      MoneyLedger::Get().Rewarded(add);
+    }
   }
   if (engine::RectTransform* img = imageRef.Get()) engine::Engine::Current().Destroy(&img->GetGameObject());
 }

@@ -7,6 +7,7 @@
 #include "game/Scriptables/Events/ProgressEvent.h"
 #include "game/Scriptables/MoneySO.h"
 #include "game/Utils/Extensions/IntExtensions.h"
+#include "game/Utils/MoneyLedger.h"
 
 namespace game {
 
@@ -29,7 +30,10 @@ engine::Routine QuestStartController::ArmRoutine() {
 
 void QuestStartController::OnProgress(const std::string& /*name*/) {
   if (!_rewardCaller || _rewardCaller->GetProgress() < _rewardMinLevel) return;
-  if (_moneySo) _moneySo->SetValue(IntExtensions::SaturatingAdd(_moneySo->Value(), _moneyReward));
+  if (_moneySo) {
+    _moneySo->SetValue(IntExtensions::SaturatingAdd(_moneySo->Value(), _moneyReward));
+    MoneyLedger::Get().Rewarded(_moneyReward);
+  }
   _progressConnection.Release();
 }
 

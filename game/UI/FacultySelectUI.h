@@ -41,6 +41,8 @@ class FacultySelectUI : public engine::Component {
   void OnClick(int index);
 
   bool IsShown() const { return _shown; }
+  /// The choice buttons: [i] selects offer i.
+  const std::vector<engine::Ref<engine::Button>>& Buttons() const { return _buttons; }
   /// The faculties on offer while the window is open (empty once a choice is made).
   const std::vector<FacultyType>& Offer() const { return _currentVariants; }
 

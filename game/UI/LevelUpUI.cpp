@@ -17,6 +17,7 @@
 #include "game/Scriptables/MoneySO.h"
 #include "game/Utils/Extensions/StringExtensions.h"
 #include "game/Utils/UpgradeWatcher.h"
+#include "game/Utils/MoneyLedger.h"
 
 namespace game {
 
@@ -67,9 +68,11 @@ void LevelUpUI::OnLevelUp() {
   const int level = SaveFile::Instance().GetProgress(_playerLevelProgress);
   if (!_unlocks || level == 0 || level > static_cast<int>(_unlocks->Items.size())) return;
   // The reward is in the balance at once, whether the window shows this level now or later.
-  if (_money)
-    _money->AddSilent(_unlocks->Items[static_cast<std::size_t>(level - 1)].Reward);
-  else
+  if (_money) {
+    const int reward = _unlocks->Items[static_cast<std::size_t>(level - 1)].Reward;
+    _money->AddSilent(reward);
+    MoneyLedger::Get().Rewarded(reward);
+  } else
     engine::Log::Error(GetGameObject().GetName() + ": LevelUpUI has no _money; the level-up reward is lost");
   if (_shown)
     _waiting.push_back(level);

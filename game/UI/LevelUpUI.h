@@ -37,6 +37,8 @@ class LevelUpUI : public engine::Component {
   void OnContinueClick();
 
   bool IsShown() const { return _shown; }
+  /// The continue button (null without one).
+  engine::Button* ContinueButton() const { return _continueButton.Get(); }
   /// The level counter the window shows (0 while hidden).
   int ShownLevel() const { return _shown ? _shownLevel : 0; }
   /// Levels gained while shown, waiting for their turn (counters, oldest first).

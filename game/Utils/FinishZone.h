@@ -14,6 +14,8 @@ class UpgradePlate;
 class FinishZone final : public VelkBehaviour {
  public:
   void Load(engine::FieldReader& r) override;
+  /// The plate whose purchase finishes the game (null without one).
+  UpgradePlate* GetUpgradePlate() const { return _upgradePlate.Get(); }
 
  protected:
   void Awake() override;

@@ -311,3 +311,17 @@ TEST(AppScreenshot, EachWindowOpensOverTheCampusWhenThePlayerWalksToItsPlate) {
     EXPECT_GT(CountNear(open, b, green, 30), CountNear(plain, b, green, 30) + area / 60) << "the window's button";
   }
 }
+
+// With --bot the bot plays in the window, and a screenshot run takes its picture as usual: within
+// 40 s of a new game it has served the enter table and led a student into a room (the game's log).
+TEST(AppScreenshot, TheBotPlaysInTheWindow) {
+  const fs::path dir = FreshDir("bot");
+  const fs::path png = dir / "shot.png";
+  const AppRun run = RunApp("env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null",
+                            "--data-dir '" + (dir / "data").string() + "' --screenshot '" + png.string() + "' --seconds 40 --bot",
+                            dir);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(Load(png).width, 1280);
+  EXPECT_NE(run.errors.find(" admitted to "), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find(" dropped at FacultyRoom"), std::string::npos) << run.errors;
+}

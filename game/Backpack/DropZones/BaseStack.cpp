@@ -1,6 +1,7 @@
 #include "game/Backpack/DropZones/BaseStack.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/Content/FieldReader.h"
 #include "engine/Content/Template.h"
@@ -22,6 +23,7 @@
 #include "game/UI/MoneyTakePopup.h"
 #include "game/Units/Player.h"
 #include "game/Utils/PopTransform.h"
+#include "game/Utils/MoneyLedger.h"
 
 namespace game {
 
@@ -101,6 +103,7 @@ void BaseStack<T>::SpawnSavedItems() {
 template <class T>
 void BaseStack<T>::Add(int amount, int visualAmount, engine::Transform& from) {
   SetSavedStack(IntExtensions::SaturatingAdd(SavedStack(), amount));
+  if constexpr (std::is_same_v<T, MoneySO>) MoneyLedger::Get().PaidIntoPile(amount);
   if (amount > 0) OnAdd();
   if (visualAmount > 0) StartCoroutine(AddRoutine(visualAmount, engine::Ref<engine::Transform>(&from)));
 }
@@ -144,6 +147,7 @@ void BaseStack<T>::GiveToPlayer() {
   if (amount > 0) {
     if (amount > kTwoBeatsAbove) moneyFeelAmount = 2;
     if (_intSo) _intSo->SetValue(IntExtensions::SaturatingAdd(_intSo->Value(), amount));
+    if constexpr (std::is_same_v<T, MoneySO>) MoneyLedger::Get().CollectedFromPile(amount);
     SetSavedStack(0);
     OnTake();
     if (_takePopup) {

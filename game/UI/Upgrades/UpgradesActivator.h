@@ -22,6 +22,8 @@ class UpgradesPanelRefSO;
 class UpgradesActivator : public engine::Component {
  public:
   void Load(engine::FieldReader& r) override;
+  /// The plate the player stands on to open the panel.
+  ActivationPlate* GetActivationPlate() const { return _activationPlate.Get(); }
 
  protected:
   void Awake() override;

@@ -21,6 +21,7 @@
 #include "game/Utils/Analytics.h"
 #include "game/Utils/Extensions/StringExtensions.h"
 #include "game/Utils/Extensions/TweenExtensions.h"
+#include "game/Utils/MoneyLedger.h"
 
 namespace game {
 
@@ -124,14 +125,18 @@ void UpgradesItem::Refresh() {
   }
 }
 
-void UpgradesItem::UpgradeClick() {
-  if (!_money || !_progressCaller) return;
+bool UpgradesItem::CanBuy() const {
+  if (!_money || !_progressCaller) return false;
   const int cost = NextCost();
-  if (cost < 0 || _money->Value() < cost) return;
   // A caller that refuses to raise its counter would take the money for nothing.
-  if (!_progressCaller->HasConditionToCall()) return;
-  if (IsLocked()) return;
+  return cost >= 0 && _money->Value() >= cost && _progressCaller->HasConditionToCall() && !IsLocked();
+}
+
+void UpgradesItem::UpgradeClick() {
+  if (!CanBuy()) return;
+  const int cost = NextCost();
   if (cost > 0) _money->SetValue(_money->Value() - cost);
+  MoneyLedger::Get().Spent(_progressCaller->GetProgressName(), Level() + 1, cost);
   Buy();
 }
 

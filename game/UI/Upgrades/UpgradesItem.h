@@ -49,6 +49,11 @@ class UpgradesItem : public engine::Component {
   int NextCost() const;
   /// The player level (as shown) the next level needs is not reached.
   bool IsLocked() const;
+  /// UpgradeClick would buy now: a level left, the balance covers it, the caller's condition
+  /// holds and the player level is reached.
+  bool CanBuy() const;
+  /// The buy button (null without one).
+  engine::Button* GetButton() const { return _button.Get(); }
 
  protected:
   void Awake() override;

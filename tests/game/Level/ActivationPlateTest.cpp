@@ -120,6 +120,14 @@ TEST_F(ActivationPlateTest, TwoLeadersAreBothActivatedAndTheHeldScreenDoesNotSto
   Run(0.1f);
   EXPECT_EQ(Take(), (Events{"left:Worker"}));
   EXPECT_TRUE(plate->IsOccupied());
+
+  // Back onto the plate the player keeps activated: the bar is full, so it is activated at once
+  // (it would otherwise wait there for good: the plate never empties to fill again).
+  Move("Worker", -0.4f);
+  Run(0.1f);
+  EXPECT_EQ(Take(), (Events{"entered:Worker", "activated:Worker"}));
+  Run(0.5f);
+  EXPECT_TRUE(Take().empty()) << "once per entry, as for the first leader";
 }
 
 TEST_F(ActivationPlateTest, ThePlayerAloneHoldingTheScreenFreezesTheBar) {

@@ -21,6 +21,8 @@
 #include "engine/Services/Input.h"
 #include "engine/Services/MemoryFileSystem.h"
 #include "engine/Services/ScriptedInput.h"
+#include "engine/Ui/Button.h"
+#include "engine/Ui/RectTransform.h"
 #include "engine/Ui/UiRaycaster.h"
 #include "game/Backpack/DropZones/MoneyStack.h"
 #include "game/Level/Activities/BaseStudentActivity.h"
@@ -30,6 +32,7 @@
 #include "game/Save/SaveFile.h"
 #include "game/Scriptables/MoneySO.h"
 #include "game/UI/FacultySelectUI.h"
+#include "game/UI/LevelUpUI.h"
 #include "game/Level/Activities/StudentRoom.h"
 #include "game/Units/Leader.h"
 #include "game/Units/Player.h"
@@ -322,6 +325,19 @@ TEST_F(CampusRoad, TheFirstPurchasesCompleteQuestsAndRaiseThePlayerLevel) {
                   &testsupport::FindObject(engine, "FacultyRoom0")->GetTransform().Find("SeatsPlate")->GetGameObject()));
   ASSERT_TRUE(RunUntil([&] { return Lines("Player level 2 reached") == 1; }, 5));
   RunUntil([] { return false; }, 1);  // deliveries
+
+  // The level-up window's continue button takes a press anywhere on it: nothing of the boot
+  // scene's faded loading screen lies over it.
+  auto* levelUp = engine.FindObjectOfType<game::LevelUpUI>();
+  ASSERT_TRUE(RunUntil([&] { return levelUp->IsShown(); }, 5));
+  RunUntil([] { return false; }, 1);  // the fade-in
+  engine::Button* proceed = levelUp->ContinueButton();
+  ASSERT_NE(proceed, nullptr);
+  const engine::Rect area = proceed->GetGameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+  for (glm::vec2 p : {area.Center(), glm::vec2(area.X + 2, area.Y + 2), glm::vec2(area.X + area.Width - 2, area.Y + 2)})
+    EXPECT_EQ(engine::UiRaycaster::ButtonAt(p), proceed) << "pressed at " << p.x << ", " << p.y;
+  ASSERT_TRUE(engine::UiRaycaster::ClickAt(area.Center()));
+  EXPECT_TRUE(RunUntil([&] { return !levelUp->IsShown(); }, 3));
 
   std::map<std::string, std::vector<std::string>> sent;  // event name -> its parameter sets
   std::string error;

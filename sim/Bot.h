@@ -1,0 +1,38 @@
+#pragma once
+// A player that plays the campus as a person would, through the engine's input only: it pushes
+// the joystick to walk (along the navmesh's path corners, round walls) and presses window buttons
+// with the UI pointer (the faculty choice, the level-up continue, the upgrades panel's rows). It
+// reads the world to decide what to do next: the quest line's current target, plates and panel
+// rows it can afford, students waiting to be led and the stations their wishes need, piles
+// holding money. The simulator and the desktop game (both with --bot) call Update() before every
+// frame and hand Stick() to their input.
+
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+namespace sim {
+
+class Bot {
+ public:
+  Bot();
+  ~Bot();
+  Bot(const Bot&) = delete;
+  Bot& operator=(const Bot&) = delete;
+
+  /// Looks at the current engine's world and decides this frame: presses a window button when
+  /// one waits, else walks to or stands at its current errand, choosing the next errand when
+  /// that one is done, void or overdue.
+  void Update();
+  /// The stick push for the coming frame: x sideways, y up the screen, length at most 1.
+  glm::vec2 Stick() const;
+  /// What the bot is doing, in a few words ("buying Cooking", "admitting students").
+  const std::string& Doing() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace sim
