@@ -7,7 +7,8 @@ namespace app {
 
 std::string AppUsage() {
   return "usage: magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]\n"
-         "                   [--bot] [--screenshot FILE.png [--seconds S] [--joystick X,Y [--joystick-seconds T]]]\n"
+         "                   [--bot] [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]\n"
+         "                    [--joystick X,Y [--joystick-seconds T]]]\n"
          "\n"
          "Plays Magic School in a window. Keys: WASD or arrows move, F11 fullscreen, F3 frame time.\n" +
          game::SessionFlagsUsage("default: your preference folder") +
@@ -17,6 +18,8 @@ std::string AppUsage() {
          "  --screenshot FILE  run S seconds of game time in fixed 1/60 s frames, write the last frame\n"
          "                     as a PNG and exit (works headless with SDL_VIDEODRIVER=offscreen)\n"
          "  --seconds S        game seconds before the screenshot (default 5)\n"
+         "  --screenshot-on W  write the frame at which window W (levelup, faculty or panel) is fully\n"
+         "                     open instead; exit 3 if it does not open within S seconds\n"
          "  --joystick X,Y     screenshot runs: hold the stick at this push (-1..1 each, y forward)\n"
          "  --joystick-seconds T  for the first T game seconds of the run (default 3)\n"
          "  --help             this text\n";
@@ -24,7 +27,7 @@ std::string AppUsage() {
 
 AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
   AppOptions o;
-  bool secondsGiven = false;
+  bool secondsGiven = false, momentGiven = false;
   auto fail = [](std::string why) { return AppParseResult{std::nullopt, std::move(why)}; };
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string error;
@@ -54,6 +57,13 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
       if (!value(v) || !game::ParseFlagNumber(v, o.seconds) || o.seconds < 0 || o.seconds > game::kMaxRunMinutes * 60)
         return fail("--seconds needs a number of seconds from 0 to 128849018820");
       secondsGiven = true;
+    } else if (a == "--screenshot-on") {
+      if (!value(v)) v.clear();
+      if (v == "levelup") o.moment = ScreenshotMoment::LevelUp;
+      else if (v == "faculty") o.moment = ScreenshotMoment::Faculty;
+      else if (v == "panel") o.moment = ScreenshotMoment::Panel;
+      else return fail("--screenshot-on needs levelup, faculty or panel");
+      momentGiven = true;
     } else if (a == "--joystick") {
       double x = 0, y = 0;
       auto comma = std::string::npos;
@@ -69,6 +79,7 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
     }
   }
   if (secondsGiven && o.screenshot.empty()) return fail("--seconds only goes with --screenshot");
+  if (momentGiven && o.screenshot.empty()) return fail("--screenshot-on only goes with --screenshot");
   if (o.joystick && o.screenshot.empty()) return fail("--joystick only goes with --screenshot");
   if (o.joystick && o.bot) return fail("--joystick and --bot both want the stick; give one");
   return {o, {}};

@@ -22,6 +22,9 @@
 #include "engine/Services/Input.h"
 #include "engine/Services/Screen.h"
 #include "game/GameSession.h"
+#include "game/UI/FacultySelectUI.h"
+#include "game/UI/LevelUpUI.h"
+#include "game/UI/Upgrades/UpgradesPanel.h"
 #include "sim/Bot.h"
 
 namespace app {
@@ -29,6 +32,37 @@ namespace app {
 namespace {
 constexpr float kScreenshotStep = 1.0f / 60.0f;  // the fixed frame of a screenshot run
 constexpr float kMaxFrame = 0.1f;                // a stall counts as this much time, no more
+constexpr int kMomentSettleFrames = 45;          // a window open this long (0.75 s) has finished its fade or slide
+
+const char* MomentName(ScreenshotMoment m) {
+  switch (m) {
+    case ScreenshotMoment::LevelUp: return "the level-up window";
+    case ScreenshotMoment::Faculty: return "the faculty choice window";
+    case ScreenshotMoment::Panel: return "the upgrades panel";
+    case ScreenshotMoment::End: break;
+  }
+  return "the end";
+}
+
+// The window a screenshot run waits for is open now.
+bool IsMomentOpen(engine::Engine& world, ScreenshotMoment m) {
+  switch (m) {
+    case ScreenshotMoment::LevelUp:
+      for (const game::LevelUpUI* w : world.FindObjectsOfType<game::LevelUpUI>())
+        if (w->IsShown()) return true;
+      return false;
+    case ScreenshotMoment::Faculty:
+      for (const game::FacultySelectUI* w : world.FindObjectsOfType<game::FacultySelectUI>())
+        if (w->IsShown()) return true;
+      return false;
+    case ScreenshotMoment::Panel:
+      for (const game::UpgradesPanel* w : world.FindObjectsOfType<game::UpgradesPanel>())
+        if (w->IsShown()) return true;
+      return false;
+    case ScreenshotMoment::End: break;
+  }
+  return false;
+}
 
 int Fail(const std::string& why) {
   std::fprintf(stderr, "magicschool: %s\n", why.c_str());
@@ -82,7 +116,14 @@ class FrameLoop {
 
       const glm::ivec2 px = _window.DrawableSize();
       if (!_minimized || screenshot) Draw(px);
-      if (frame == lastFrame) {
+      const bool waiting = screenshot && _options.moment != ScreenshotMoment::End;
+      if (waiting) _momentFrames = IsMomentOpen(_world, _options.moment) ? _momentFrames + 1 : 0;
+      if (waiting && frame == lastFrame && _momentFrames < kMomentSettleFrames) {
+        std::fprintf(stderr, "magicschool: %s did not open within %.4g s of game time\n", MomentName(_options.moment),
+                     _options.seconds);
+        return 3;
+      }
+      if (waiting ? _momentFrames == kMomentSettleFrames : frame == lastFrame) {
         std::string error;
         if (!SaveScreenshot(_options.screenshot, px.x, px.y, error)) return Fail("screenshot: " + error);
         std::printf("magicschool: wrote %s (%dx%d, %.4g s of game time)\n", _options.screenshot.c_str(), px.x, px.y,
@@ -152,6 +193,8 @@ class FrameLoop {
     _renderer.Draw(_world, px.x, px.y);
     _ui.BeginFrame();
     _ui.DrawCanvases(_world);
+    _input.UpdateFocus();
+    _ui.DrawFocus(_input.FocusRing());
     _ui.DrawStick(_input);
     if (_showStats) _ui.DrawFrameStats({_smoothedMs, _renderer.LastInstanceCount(), _renderer.LastDrawCalls(), _window.HasVsync()});
     _ui.EndFrame();
@@ -177,6 +220,7 @@ class FrameLoop {
   std::unique_ptr<sim::Bot> _bot = _options.bot ? std::make_unique<sim::Bot>() : nullptr;
   glm::ivec2 _pixels{0}, _points{0};
   float _smoothedMs = 1000.0f / 60.0f;
+  int _momentFrames = 0;  // frames the awaited window has been open
   bool _showStats = false;
   bool _minimized = false;
   bool _screenAwake = false;
@@ -199,8 +243,6 @@ int RunGameApp(const AppOptions& options) {
 
   Renderer renderer;
   if (!renderer.Init(error)) return Fail(error);
-  UiRenderer ui;
-  if (!ui.Init(window, error)) return Fail(error);
 
   game::SessionOptions sessionOptions = options.session;
   if (sessionOptions.dataDir.empty()) sessionOptions.dataDir = DefaultDataDir();
@@ -209,6 +251,8 @@ int RunGameApp(const AppOptions& options) {
   auto input = std::make_shared<SdlInput>();
   // The session (the world and all the game keeps) goes before the window, renderer and SDL.
   game::GameSession session(sessionOptions);
+  UiRenderer ui;
+  if (!ui.Init(window, session.ContentRoot() / "sprites", error)) return Fail(error);
   const glm::ivec2 px = window.DrawableSize();
   engine::Screen::SetSize(std::max(px.x, 1), std::max(px.y, 1));
   input->SetViewport(window.Size(), px);

@@ -2,90 +2,49 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/RenderShaders.h"
 #include "app/ShapeMeshes.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
 #include "engine/Core/Transform.h"
 #include "engine/Render/DirectionalLight.h"
 #include "engine/Render/ShapeBatcher.h"
 #include "engine/Services/Camera.h"
+#include "engine/Services/DecalProjector.h"
 #include "engine/Services/ParticleSystem.h"
+#include "game/Level/ActivationPlate.h"
 
 namespace app {
 
 namespace {
 
-// The engine's camera space is left-handed (x right, y up, z forward) and its projection maps it
-// straight to GL clip space (depth -1..1), so nothing is mirrored here: the only GL-side
-// consequence is that outward faces show clockwise (glFrontFace(GL_CW)).
-constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in float aCap;
-layout(location = 3) in mat4 iModel;
-layout(location = 7) in vec4 iSize;
-layout(location = 8) in vec4 iColor;
-layout(location = 9) in vec4 iEmissive;
-uniform mat4 uViewProjection;
-uniform int uCapsule;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vEmissive;
-void main() {
-  vec3 size = iSize.xyz;
-  vec3 local = aPosition * size;
-  vec3 normalScale = size;
-  if (uCapsule != 0) {
-    // Round ends of the smaller horizontal diameter; the rest of the height is the straight middle.
-    float radius = 0.5 * min(size.x, size.z);
-    local.y = aPosition.y * 2.0 * radius + aCap * max(0.5 * size.y - radius, 0.0);
-    normalScale.y = 2.0 * radius;
-  }
-  vNormal = mat3(iModel) * (aNormal / max(abs(normalScale), vec3(1e-4)));
-  vColor = iColor;
-  vEmissive = iEmissive.rgb;
-  gl_Position = uViewProjection * (iModel * vec4(local, 1.0));
-}
-)";
-
-constexpr const char* kFragmentShader = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vEmissive;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-out vec4 fragColor;
-void main() {
-  vec3 n = normalize(vNormal);
-  float direct = max(dot(n, uToLight), 0.0);
-  float sky = 0.8 + 0.2 * n.y;  // faces turned to the sky catch a little more of it
-  fragColor = vec4(vColor.rgb * (uAmbient * sky + uLightColor * direct) + vEmissive, vColor.a);
-}
-)";
-
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shape shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
+// The palette of the light (linear RGB; docs/app.md lists it with the surface colours).
+const glm::vec3 kZenith(0.22f, 0.48f, 0.86f);
+const glm::vec3 kHorizon(0.86f, 0.84f, 0.78f);        // warm haze; also the fog's colour
+const glm::vec3 kGroundAmbient(0.20f, 0.24f, 0.30f);  // cool bounce from below
+const glm::vec3 kRim(0.30f, 0.27f, 0.22f);            // warm edge light on characters
+const glm::vec3 kDefaultSun(1.0f, 0.93f, 0.80f);
+const glm::vec3 kDefaultTravel(0.45f, -1.0f, 0.55f);  // sunlight's direction without a DirectionalLight
+constexpr float kSkyAmbientScale = 0.9f;         // a DirectionalLight's ambient is the sky's half of the hemisphere
+constexpr float kFogStart = 38.0f;               // metres from the eye where the haze begins
+constexpr float kFogDensity = 0.018f;            // per metre past the start
+constexpr int kShadowSize = 2048;                // texels along each side of the sun's depth map
+constexpr float kShadowReach = 55.0f;            // metres of the view, from the eye, that get shadows
+constexpr float kShadowDepth = 80.0f;            // metres towards the sun in which casters are caught
+constexpr int kWantedSamples = 4;                // MSAA samples asked for when the driver offers them
+const glm::vec3 kPlateGlow(1.0f, 0.85f, 0.45f);  // emissive of a filling plate (sRGB)
 
 struct MeshBuffers {
   GLuint vertices = 0;
@@ -98,13 +57,132 @@ struct BatchBuffers {
   std::size_t capacity = 0;  // instances the buffer holds
 };
 
+bool Compile(GLenum kind, const char* source, GLuint& out, std::string& error) {
+  out = glCreateShader(kind);
+  glShaderSource(out, 1, &source, nullptr);
+  glCompileShader(out);
+  GLint ok = 0;
+  glGetShaderiv(out, GL_COMPILE_STATUS, &ok);
+  if (ok) return true;
+  char log[1024] = {};
+  glGetShaderInfoLog(out, sizeof log, nullptr, log);
+  error = std::string("a renderer shader does not compile: ") + log;
+  glDeleteShader(out);
+  out = 0;
+  return false;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string& error) {
+  GLuint vs = 0, fs = 0;
+  if (!Compile(GL_VERTEX_SHADER, vertex, vs, error)) return 0;
+  if (!Compile(GL_FRAGMENT_SHADER, fragment, fs, error)) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok) return program;
+  char log[1024] = {};
+  glGetProgramInfoLog(program, sizeof log, nullptr, log);
+  error = std::string("a renderer shader does not link: ") + log;
+  glDeleteProgram(program);
+  return 0;
+}
+
+// A tileable field of soft value noise for the ground's speckle, 0..255.
+std::vector<std::uint8_t> GroundNoise(int size) {
+  auto hash = [](int x, int y) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+  };
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(size) * size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      float v = 0, weight = 0;
+      for (int cells = 4, octave = 0; cells <= 32; cells *= 2, ++octave) {
+        const float fx = static_cast<float>(x) * cells / size, fy = static_cast<float>(y) * cells / size;
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        const float tx = fx - ix, ty = fy - iy;
+        const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+        auto at = [&](int cx, int cy) { return hash((cx % cells) + octave * 1000, (cy % cells) + octave * 7919); };
+        const float top = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * sx;
+        const float bottom = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * sx;
+        const float w = 1.0f / static_cast<float>(1 << octave);
+        v += (top + (bottom - top) * sy) * w;
+        weight += w;
+      }
+      out[static_cast<std::size_t>(y) * size + x] =
+          static_cast<std::uint8_t>(std::clamp(v / weight, 0.0f, 1.0f) * 255.0f);
+    }
+  }
+  return out;
+}
+
+// The sun's view: an orthographic box round the part of the camera's view that gets shadows,
+// sized by that part's bounding sphere (so turning the camera does not resize it) and moved in
+// whole texels (so the shadows' edges do not crawl as the camera follows the player).
+glm::mat4 FitSunView(const glm::mat4& viewProjection, const glm::vec3& travel, float& texelWorld) {
+  const glm::mat4 inverse = glm::inverse(viewProjection);
+  std::array<glm::vec3, 8> corners;
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec2 ndc(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f);
+    const glm::vec4 n = inverse * glm::vec4(ndc, -1.0f, 1.0f), f = inverse * glm::vec4(ndc, 1.0f, 1.0f);
+    const glm::vec3 nearPoint = glm::vec3(n) / n.w, farPoint = glm::vec3(f) / f.w;
+    const glm::vec3 along = farPoint - nearPoint;
+    const float length = glm::length(along);
+    corners[static_cast<std::size_t>(i)] = nearPoint;
+    corners[static_cast<std::size_t>(i) + 4] =
+        nearPoint + along * (length > kShadowReach ? kShadowReach / length : 1.0f);
+  }
+  glm::vec3 centre(0.0f);
+  for (const glm::vec3& c : corners) centre += c / 8.0f;
+  float radius = 0;
+  for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+  radius = std::ceil(radius);
+
+  const glm::vec3 dir = glm::normalize(travel);
+  const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), dir, up);
+  texelWorld = 2 * radius / kShadowSize;
+  glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
+  c.x = std::floor(c.x / texelWorld) * texelWorld;
+  c.y = std::floor(c.y / texelWorld) * texelWorld;
+  const glm::mat4 projection = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                               c.z - radius - kShadowDepth, c.z + radius);
+  return projection * view;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
-  GLuint program = 0;
-  GLint viewProjection = -1, capsule = -1, toLight = -1, lightColor = -1, ambient = -1;
+  GLuint shapeProgram = 0, shadowProgram = 0, skyProgram = 0, presentProgram = 0;
+  struct {
+    GLint viewProjection, capsule, toLight, sunColor, skyAmbient, groundAmbient, rimColor, eye, fogColor, fog,
+        lightViewProjection, shadowTexel, shadowMap, groundNoise;
+  } shape{};
+  GLint shadowCapsule = -1, shadowLightViewProjection = -1;
+  GLint skyInverse = -1, skyZenith = -1, skyHorizon = -1;
+  GLint presentScene = -1;
+
   std::array<MeshBuffers, engine::kPrimitiveShapeCount> meshes;
   std::array<BatchBuffers, 2 * engine::kPrimitiveShapeCount> batches;
+  GLuint screenVao = 0;
+  GLuint shadowFbo = 0, shadowDepth = 0;
+  GLuint noiseTexture = 0;
+  // The scene target: multisampled renderbuffers resolved into `sceneColor`, or `sceneColor`
+  // itself with its own depth when the driver offers no multisampling.
+  GLuint msFbo = 0, msColor = 0, msDepth = 0;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int samples = 0;
+  int targetWidth = 0, targetHeight = 0;
+
   engine::ShapeBatcher batcher;
   std::size_t lastInstances = 0;
   int lastDrawCalls = 0;
@@ -116,43 +194,74 @@ struct Renderer::Impl {
       glDeleteBuffers(1, &b.instances);
     }
     for (auto& m : meshes) glDeleteBuffers(1, &m.vertices);
-    if (program) glDeleteProgram(program);
+    glDeleteVertexArrays(1, &screenVao);
+    DeleteTargets();
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteTextures(1, &shadowDepth);
+    glDeleteTextures(1, &noiseTexture);
+    for (GLuint p : {shapeProgram, shadowProgram, skyProgram, presentProgram})
+      if (p) glDeleteProgram(p);
   }
 
   bool Init(std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fs) {
-      glDeleteShader(vs);
-      return false;
-    }
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char log[1024] = {};
-      glGetProgramInfoLog(program, sizeof log, nullptr, log);
-      error = std::string("shape shader does not link: ") + log;
-      return false;
-    }
-    viewProjection = glGetUniformLocation(program, "uViewProjection");
-    capsule = glGetUniformLocation(program, "uCapsule");
-    toLight = glGetUniformLocation(program, "uToLight");
-    lightColor = glGetUniformLocation(program, "uLightColor");
-    ambient = glGetUniformLocation(program, "uAmbient");
+    shapeProgram = Link(shaders::kShapeVertex, shaders::kShapeFragment, error);
+    if (shapeProgram) shadowProgram = Link(shaders::kShadowVertex, shaders::kShadowFragment, error);
+    if (shadowProgram) skyProgram = Link(shaders::kScreenVertex, shaders::kSkyFragment, error);
+    if (skyProgram) presentProgram = Link(shaders::kScreenVertex, shaders::kPresentFragment, error);
+    if (!presentProgram) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }  // earlier calls' errors are not ours
+    auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
+    shape = {at(shapeProgram, "uViewProjection"),
+             at(shapeProgram, "uCapsule"),
+             at(shapeProgram, "uToLight"),
+             at(shapeProgram, "uSunColor"),
+             at(shapeProgram, "uSkyAmbient"),
+             at(shapeProgram, "uGroundAmbient"),
+             at(shapeProgram, "uRimColor"),
+             at(shapeProgram, "uEye"),
+             at(shapeProgram, "uFogColor"),
+             at(shapeProgram, "uFog"),
+             at(shapeProgram, "uLightViewProjection"),
+             at(shapeProgram, "uShadowTexel"),
+             at(shapeProgram, "uShadowMap"),
+             at(shapeProgram, "uGroundNoise")};
+    shadowCapsule = at(shadowProgram, "uCapsule");
+    shadowLightViewProjection = at(shadowProgram, "uLightViewProjection");
+    skyInverse = at(skyProgram, "uInverseViewProjection");
+    skyZenith = at(skyProgram, "uZenith");
+    skyHorizon = at(skyProgram, "uHorizon");
+    presentScene = at(presentProgram, "uScene");
 
+    UploadMeshes();
+    glGenVertexArrays(1, &screenVao);
+    CreateShadowMap();
+    CreateNoise();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    // MAGICSCHOOL_MSAA=0, 2 or 4 overrides the samples asked for: a software renderer on few
+    // cores spends about half its frame on 4× MSAA (docs/performance.md).
+    int wanted = kWantedSamples;
+    if (const char* env = std::getenv("MAGICSCHOOL_MSAA")) wanted = std::clamp(std::atoi(env), 0, 16);
+    samples = std::min(wanted, static_cast<int>(maxSamples));
+    if (samples < 2) samples = 0;
+    engine::Log::Info("renderer: " + (samples ? std::to_string(samples) + "x MSAA" : std::string("no MSAA")) +
+                      ", shadow map " + std::to_string(kShadowSize) + "²");
+    if (glGetError() != GL_NO_ERROR) {
+      error = "the renderer's GL objects could not be made";
+      return false;
+    }
+    return true;
+  }
+
+  void UploadMeshes() {
     for (int k = 0; k < engine::kPrimitiveShapeCount; ++k) {
       const std::vector<MeshVertex> mesh = BuildShapeMesh(static_cast<engine::PrimitiveShape>(k));
       MeshBuffers& m = meshes[static_cast<std::size_t>(k)];
       glGenBuffers(1, &m.vertices);
       glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.size() * sizeof(MeshVertex)), mesh.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.size() * sizeof(MeshVertex)), mesh.data(),
+                   GL_STATIC_DRAW);
       m.count = static_cast<GLsizei>(mesh.size());
     }
     for (std::size_t slot = 0; slot < batches.size(); ++slot) {
@@ -178,12 +287,98 @@ struct Renderer::Impl {
       }
     }
     glBindVertexArray(0);
-    return true;
   }
 
-  void ViewProjection(int width, int height, glm::mat4& out) {
+  void CreateShadowMap() {
+    glGenTextures(1, &shadowDepth);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Linear filtering of a compared depth texture gives each tap a 2×2 blend: softer edges.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void CreateNoise() {
+    constexpr int kSize = 128;
+    const std::vector<std::uint8_t> noise = GroundNoise(kSize);
+    glGenTextures(1, &noiseTexture);
+    glBindTexture(GL_TEXTURE_2D, noiseTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
+
+  void DeleteTargets() {
+    glDeleteFramebuffers(1, &msFbo);
+    glDeleteRenderbuffers(1, &msColor);
+    glDeleteRenderbuffers(1, &msDepth);
+    glDeleteFramebuffers(1, &sceneFbo);
+    glDeleteTextures(1, &sceneColor);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    msFbo = msColor = msDepth = sceneFbo = sceneColor = sceneDepth = 0;
+  }
+
+  // The scene target in sRGB, so that blending and the MSAA resolve work in linear light.
+  void EnsureTargets(int width, int height) {
+    if (width == targetWidth && height == targetHeight && sceneFbo) return;
+    DeleteTargets();
+    targetWidth = width;
+    targetHeight = height;
+    glGenTextures(1, &sceneColor);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    if (samples) {
+      glGenRenderbuffers(1, &msColor);
+      glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_SRGB8_ALPHA8, width, height);
+      glGenRenderbuffers(1, &msDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+      glGenFramebuffers(1, &msFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        engine::Log::Warning("renderer: the multisampled target is not complete; drawing without MSAA");
+        samples = 0;
+        glDeleteFramebuffers(1, &msFbo);
+        msFbo = 0;
+      }
+    }
+    if (!samples) {
+      glGenRenderbuffers(1, &sceneDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void ViewProjection(int width, int height, glm::mat4& out, glm::vec3& eye) {
     if (engine::Camera* camera = engine::Camera::Main()) {
       out = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
+      eye = camera->GetTransform().Position();
       return;
     }
     if (!warnedNoCamera) {
@@ -191,78 +386,190 @@ struct Renderer::Impl {
       warnedNoCamera = true;
     }
     const float aspect = static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
+    eye = glm::vec3(0, 14, -14);
     out = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f) *
-          glm::lookAtLH(glm::vec3(0, 14, -14), glm::vec3(0), glm::vec3(0, 1, 0));
+          glm::lookAtLH(eye, glm::vec3(0), glm::vec3(0, 1, 0));
+  }
+
+  // A warm disc over every plate a leader is filling, brighter as the fill grows.
+  void AddPlateGlows(engine::Engine& world) {
+    for (const game::ActivationPlate* plate : world.FindObjectsOfType<game::ActivationPlate>()) {
+      if (!plate->IsOccupied() || plate->Progress() <= 0.0f) continue;
+      const float fill = 1.0f - std::exp(-3.0f * plate->Progress());
+      const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(engine::Time::GameTime()) * 9.0f);
+      const glm::mat4 at = glm::translate(plate->GetTransform().LocalToWorldMatrix(), glm::vec3(0, 0.075f, 0));
+      const float size = 1.1f + 0.35f * fill;
+      batcher.Add(engine::PrimitiveShape::Disc, true,
+                  {at, glm::vec4(size, 1.0f, size, static_cast<float>(engine::kShapeNoShadow)),
+                   glm::vec4(kPlateGlow, 0.35f + 0.45f * fill), glm::vec4(kPlateGlow * fill * pulse, 0.0f)});
+    }
+  }
+
+  void Upload(std::size_t slot, const engine::ShapeBatch& batch) {
+    BatchBuffers& b = batches[slot];
+    glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+    const std::size_t bytes = batch.Instances.size() * sizeof(engine::ShapeInstance);
+    if (batch.Instances.size() > b.capacity) {
+      b.capacity = batch.Instances.size() + batch.Instances.size() / 2;
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.capacity * sizeof(engine::ShapeInstance)), nullptr,
+                   GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.Instances.data());
+  }
+
+  void DrawBatch(std::size_t slot, const engine::ShapeBatch& batch, GLint capsuleUniform) {
+    glUniform1i(capsuleUniform, batch.Shape == engine::PrimitiveShape::Capsule ? 1 : 0);
+    glBindVertexArray(batches[slot].vao);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, meshes[slot % engine::kPrimitiveShapeCount].count,
+                          static_cast<GLsizei>(batch.Instances.size()));
+    ++lastDrawCalls;
+  }
+
+  // Opaque solids into the sun's depth map; flat shapes and see-through ones cast nothing.
+  void DrawShadows(const glm::mat4& lightViewProjection) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadowProgram);
+    glUniformMatrix4fv(shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    const auto all = batcher.Batches();
+    for (std::size_t slot = 0; slot < all.size(); ++slot) {
+      const engine::ShapeBatch& batch = all[slot];
+      if (batch.Instances.empty() || batch.Transparent || batch.Shape == engine::PrimitiveShape::Plane ||
+          batch.Shape == engine::PrimitiveShape::Disc)
+        continue;
+      DrawBatch(slot, batch, shadowCapsule);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  void DrawSky(const glm::mat4& viewProjection) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram);
+    const glm::mat4 inverse = glm::inverse(viewProjection);
+    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(skyZenith, 1, glm::value_ptr(kZenith));
+    glUniform3fv(skyHorizon, 1, glm::value_ptr(kHorizon));
+    glBindVertexArray(screenVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
   }
 
   void Draw(engine::Engine& world, int width, int height) {
-    glViewport(0, 0, width, height);
-    glClearColor(0.55f, 0.76f, 0.93f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+    if (width < 1 || height < 1) return;
     batcher.Build(engine::ShapeRenderer::Visible(world));
     batcher.AddParticles(world.FindObjectsOfType<engine::ParticleSystem>());
+    batcher.AddDecals(world.FindObjectsOfType<engine::DecalProjector>());
+    AddPlateGlows(world);
     lastInstances = batcher.InstanceCount();
     lastDrawCalls = 0;
-    if (lastInstances == 0) return;
 
     glm::mat4 vp;
-    ViewProjection(width, height, vp);
-    glm::vec3 travel = glm::normalize(glm::vec3(0.4f, -1.0f, 0.6f));
-    glm::vec3 sun(0.8f), sky(0.42f, 0.45f, 0.52f);
+    glm::vec3 eye;
+    ViewProjection(width, height, vp, eye);
+    glm::vec3 travel = glm::normalize(kDefaultTravel);
+    glm::vec3 sun = kDefaultSun * 0.95f, sky = kHorizon * 0.62f;
     if (const engine::DirectionalLight* light = engine::DirectionalLight::Main()) {
       travel = light->GetTransform().Forward();
       const engine::Color& c = light->GetColor();
       sun = glm::vec3(c.r, c.g, c.b) * light->Intensity();
       const engine::Color& a = light->Ambient();
-      sky = {a.r, a.g, a.b};
+      sky = glm::vec3(a.r, a.g, a.b) * kSkyAmbientScale;
     }
+    float shadowTexel = 0.05f;
+    const glm::mat4 lightVp = FitSunView(vp, travel, shadowTexel);
 
+    EnsureTargets(width, height);
+    const auto all = batcher.Batches();
+    for (std::size_t slot = 0; slot < all.size(); ++slot)
+      if (!all[slot].Instances.empty()) Upload(slot, all[slot]);
+    if (lastInstances) DrawShadows(lightVp);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, samples ? msFbo : sceneFbo);
+    glViewport(0, 0, width, height);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawShapes(vp, eye, travel, sun, sky, lightVp, shadowTexel, false);
+    DrawSky(vp);  // only where no solid shape is: a software renderer shades each pixel once
+    DrawShapes(vp, eye, travel, sun, sky, lightVp, shadowTexel, true);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+
+    if (samples) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo);
+      glEnable(GL_FRAMEBUFFER_SRGB);
+      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glDisable(GL_FRAMEBUFFER_SRGB);
+    }
+    Present();
+  }
+
+  // The opaque batches, or the see-through ones blended over everything without writing depth.
+  void DrawShapes(const glm::mat4& vp, const glm::vec3& eye, const glm::vec3& travel, const glm::vec3& sun,
+                  const glm::vec3& sky, const glm::mat4& lightVp, float shadowTexel, bool transparent) {
+    if (!lastInstances) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glUseProgram(program);
-    glUniformMatrix4fv(viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform3fv(toLight, 1, glm::value_ptr(-travel));
-    glUniform3fv(lightColor, 1, glm::value_ptr(sun));
-    glUniform3fv(ambient, 1, glm::value_ptr(sky));
+    glUseProgram(shapeProgram);
+    glUniformMatrix4fv(shape.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform3fv(shape.toLight, 1, glm::value_ptr(-glm::normalize(travel)));
+    glUniform3fv(shape.sunColor, 1, glm::value_ptr(sun));
+    glUniform3fv(shape.skyAmbient, 1, glm::value_ptr(sky));
+    glUniform3fv(shape.groundAmbient, 1, glm::value_ptr(kGroundAmbient));
+    glUniform3fv(shape.rimColor, 1, glm::value_ptr(kRim));
+    glUniform3fv(shape.eye, 1, glm::value_ptr(eye));
+    glUniform3fv(shape.fogColor, 1, glm::value_ptr(kHorizon));
+    glUniform2f(shape.fog, kFogStart, kFogDensity);
+    glUniformMatrix4fv(shape.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightVp));
+    glUniform1f(shape.shadowTexel, shadowTexel);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth);
+    glUniform1i(shape.shadowMap, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, noiseTexture);
+    glUniform1i(shape.groundNoise, 1);
+    glActiveTexture(GL_TEXTURE0);
 
-    // Opaque batches first, then see-through ones blended over them without writing depth.
-    bool blending = false;
+    if (transparent) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
     const auto all = batcher.Batches();
     for (std::size_t slot = 0; slot < all.size(); ++slot) {
       const engine::ShapeBatch& batch = all[slot];
-      if (batch.Instances.empty()) continue;
-      if (batch.Transparent && !blending) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        blending = true;
-      }
-      BatchBuffers& b = batches[slot];
-      glBindBuffer(GL_ARRAY_BUFFER, b.instances);
-      const std::size_t bytes = batch.Instances.size() * sizeof(engine::ShapeInstance);
-      if (batch.Instances.size() > b.capacity) {
-        b.capacity = batch.Instances.size() + batch.Instances.size() / 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.capacity * sizeof(engine::ShapeInstance)), nullptr,
-                     GL_STREAM_DRAW);
-      }
-      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.Instances.data());
-      glUniform1i(capsule, batch.Shape == engine::PrimitiveShape::Capsule ? 1 : 0);
-      glBindVertexArray(b.vao);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, meshes[slot % engine::kPrimitiveShapeCount].count,
-                            static_cast<GLsizei>(batch.Instances.size()));
-      ++lastDrawCalls;
+      if (!batch.Instances.empty() && batch.Transparent == transparent) DrawBatch(slot, batch, shape.capsule);
     }
     glBindVertexArray(0);
-    if (blending) {
+    if (transparent) {
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
     }
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+  }
+
+  void Present() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, targetWidth, targetHeight);
+    glUseProgram(presentProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glUniform1i(presentScene, 0);
+    glBindVertexArray(screenVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glUseProgram(0);
   }
 };
 

@@ -1,9 +1,12 @@
 #include "app/SdlInput.h"
 
+#include "app/UiFocus.h"
+#include "engine/Core/Engine.h"
 #include "engine/Ui/UiRaycaster.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -71,7 +74,12 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      const int d = KeyDirection(e.key.keysym.scancode);
+      const SDL_Scancode code = e.key.keysym.scancode;
+      if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) PressFocused();
+        return true;
+      }
+      const int d = KeyDirection(code);
       if (d < 0) return false;
       _keys[d] = e.type == SDL_KEYDOWN;
       return true;
@@ -81,6 +89,7 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
       // Touches also arrive as mouse events; they are taken as fingers below instead.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
       if (e.type == SDL_MOUSEBUTTONDOWN && !_pointerHeld && !_uiPress) {
+        _focusShown = false;
         _mouseHolds = true;
         PressPointer(FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       } else if (e.type == SDL_MOUSEBUTTONUP && (_pointerHeld || _uiPress) && _mouseHolds) {
@@ -98,6 +107,7 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
       const glm::vec2 p{e.tfinger.x * static_cast<float>(_drawablePixels.x),
                         (1.0f - e.tfinger.y) * static_cast<float>(_drawablePixels.y)};
       if (e.type == SDL_FINGERDOWN && !_pointerHeld && !_uiPress) {
+        _focusShown = false;
         _mouseHolds = false;
         _finger = e.tfinger.fingerId;
         PressPointer(p);
@@ -139,10 +149,18 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
+      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+        _activePad = e.cbutton.which;
+        if (down) PressFocused();
+        return true;
+      }
       const int d = PadDirection(e.cbutton.button);
       if (d < 0) return false;
-      _pads[e.cbutton.which].dpad[d] = e.type == SDL_CONTROLLERBUTTONDOWN;
       _activePad = e.cbutton.which;
+      // A window takes the d-pad's presses for its focus; a release always lets go of the stick.
+      if (down && MoveFocus(d)) return true;
+      _pads[e.cbutton.which].dpad[d] = down;
       return true;
     }
     default:
@@ -187,6 +205,35 @@ void SdlInput::ReleaseAll() {
   if (_pointerHeld) ReleasePointer();
   _uiPress = false;  // a press the window lost never clicks
   _uiButton.Reset();
+}
+
+void SdlInput::UpdateFocus() {
+  const engine::Engine* world = engine::Engine::TryCurrent();
+  const std::vector<engine::Button*> buttons = world ? FocusableButtons(*world) : std::vector<engine::Button*>{};
+  engine::Button* focused = _focus.Get();
+  if (std::find(buttons.begin(), buttons.end(), focused) == buttons.end())
+    _focus = engine::Ref<engine::Button>(buttons.empty() ? nullptr : buttons.front());
+}
+
+bool SdlInput::MoveFocus(int direction) {
+  UpdateFocus();
+  if (!_focus) return false;
+  const glm::vec2 push = Digital(direction == Up, direction == Down, direction == Left, direction == Right);
+  // The first press only shows the ring where the focus already is.
+  if (_focusShown) {
+    const engine::Engine* world = engine::Engine::TryCurrent();
+    _focus = engine::Ref<engine::Button>(NextFocus(FocusableButtons(*world), _focus.Get(), push));
+  }
+  _focusShown = true;
+  return true;
+}
+
+void SdlInput::PressFocused() {
+  UpdateFocus();
+  engine::Button* button = _focus.Get();
+  if (!button) return;
+  _focusShown = true;
+  button->Click();
 }
 
 float SdlInput::StickRadius() const {

@@ -2,8 +2,10 @@
 // The player's input from SDL events, as the engine's IInput: the joystick vector comes from a
 // floating on-screen stick while the primary pointer (left mouse button or a finger) is held —
 // it appears where the press began and follows the drag — else from the gamepad's left stick or
-// d-pad, or from WASD / the arrow keys, whichever is pushed furthest. The app feeds every event
-// to HandleEvent before stepping the engine; the engine ends the frame's pointer edges.
+// d-pad, or from WASD / the arrow keys, whichever is pushed furthest. While a window is open
+// (see UiFocus) the d-pad moves the focus between its buttons instead, and A, Enter or Space
+// press the focused one. The app feeds every event to HandleEvent before stepping the engine; the
+// engine ends the frame's pointer edges.
 
 #include <cstdint>
 #include <map>
@@ -47,6 +49,14 @@ class SdlInput : public engine::IInput {
   /// The stick's push: length 0..1 towards the pointer.
   glm::vec2 StickValue() const;
 
+  /// Follows the open window: a focused button that is gone or switched off gives way to the
+  /// window's first button (null without a window). The app calls it every frame.
+  void UpdateFocus();
+  /// The button the focus ring goes round: the focused one once the d-pad, A, Enter or Space was
+  /// used (a mouse press or a touch hides the ring again), else null.
+  const engine::Button* FocusRing() const { return _focusShown ? _focus.Get() : nullptr; }
+  const engine::Button* Focused() const { return _focus.Get(); }
+
   /// The gamepad used last (rumble goes there), or null.
   SDL_GameController* ActiveGamepad() const;
 
@@ -62,6 +72,9 @@ class SdlInput : public engine::IInput {
   glm::vec2 FromWindow(float x, float y) const;
   glm::vec2 PadValue() const;
   glm::vec2 KeyValue() const;
+  // The d-pad's press while a window is open: the focus moves (true), else false.
+  bool MoveFocus(int direction);
+  void PressFocused();
 
   glm::ivec2 _windowPoints{1280, 720};
   glm::ivec2 _drawablePixels{1280, 720};
@@ -76,6 +89,8 @@ class SdlInput : public engine::IInput {
   std::optional<glm::vec2> _scriptedStick;
   std::map<SDL_JoystickID, Pad> _pads;  // by joystick instance id (stable, in connection order)
   SDL_JoystickID _activePad = -1;
+  engine::Ref<engine::Button> _focus;  // the open window's focused button
+  bool _focusShown = false;            // the ring shows (the gamepad or keys were used)
 };
 
 }  // namespace app

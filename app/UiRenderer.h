@@ -1,15 +1,20 @@
 #pragma once
-// Draws the 2D layer over the 3D picture with Dear ImGui: every active screen-space overlay
-// Canvas (lowest `_sortingOrder` first) with its Images (colour, filled horizontally, vertically
-// or radially) and Texts, faded by their CanvasGroups; the floating joystick while it is held;
-// and the frame-time readout (F3). World-space canvases are not drawn yet.
+// Draws the 2D layer over the 3D picture with Dear ImGui: the world-space canvases (labels, bars,
+// bubbles) projected through the main camera, then every screen-space overlay Canvas (see
+// CanvasPainter), the gamepad's focus ring, the floating joystick while it is held, and the
+// frame-time readout (F3). Sprites come from the content's sprite folder (SpriteAtlas); text is
+// in a rounded face from the system's fonts, its atlas rebuilt for the window's height so it
+// stays crisp from 720p to 4K.
 
 #include <cstddef>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include <SDL.h>
 
 namespace engine {
+class Button;
 class Engine;
 }
 
@@ -17,7 +22,9 @@ struct ImFont;
 
 namespace app {
 
+class CanvasPainter;
 class SdlInput;
+class SpriteAtlas;
 class Window;
 
 struct FrameStats {
@@ -29,25 +36,33 @@ struct FrameStats {
 
 class UiRenderer {
  public:
-  UiRenderer() = default;
+  UiRenderer();
   ~UiRenderer();
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
-  /// Starts ImGui on the window's GL context; false with the reason in `error`.
-  bool Init(Window& window, std::string& error);
+  /// Starts ImGui on the window's GL context and loads `sprites` (a folder of PNGs); false with
+  /// the reason in `error`.
+  bool Init(Window& window, const std::filesystem::path& sprites, std::string& error);
   void ProcessEvent(const SDL_Event& event);
 
   /// One frame of the 2D layer, drawn over whatever is in the framebuffer.
   void BeginFrame();
   void DrawCanvases(engine::Engine& world);
+  /// The ring round the button the gamepad has focused.
+  void DrawFocus(const engine::Button* focused);
   void DrawStick(const SdlInput& input);
   void DrawFrameStats(const FrameStats& stats);
   void EndFrame();
 
  private:
+  void BuildFonts(int pixels);
+
   bool _started = false;
   ImFont* _font = nullptr;
+  int _fontPixels = 0;  // the size the text atlas was made at
+  std::unique_ptr<SpriteAtlas> _atlas;
+  std::unique_ptr<CanvasPainter> _painter;
 };
 
 }  // namespace app

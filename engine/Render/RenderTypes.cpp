@@ -1,6 +1,7 @@
 #include "engine/Render/RenderTypes.h"
 
 #include "engine/Content/ComponentRegistry.h"
+#include "engine/Render/CharacterPose.h"
 #include "engine/Render/DirectionalLight.h"
 #include "engine/Render/Material.h"
 #include "engine/Render/ShapeRenderer.h"
@@ -10,6 +11,7 @@ namespace engine {
 void RegisterRenderTypes(ComponentRegistry& registry) {
   registry.RegisterComponent<ShapeRenderer>("ShapeRenderer");
   registry.RegisterComponent<DirectionalLight>("DirectionalLight");
+  registry.RegisterComponent<CharacterPose>("CharacterPose");
   registry.RegisterAsset<Material>("Material");
 }
 

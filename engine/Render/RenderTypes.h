@@ -1,6 +1,6 @@
 #pragma once
 // Registration of the drawing components and assets content may name: ShapeRenderer,
-// DirectionalLight and Material.
+// CharacterPose, DirectionalLight and Material.
 
 namespace engine {
 

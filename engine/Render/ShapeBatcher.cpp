@@ -6,15 +6,18 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/Core/Transform.h"
+#include "engine/Services/DecalProjector.h"
 #include "engine/Services/ParticleSystem.h"
 
 namespace engine {
 
 namespace {
 constexpr int kBurstParticles = 12;
-constexpr float kBurstReach = 1.2f;     // metres a particle travels over one play
-constexpr float kParticleSize = 0.22f;  // diameter at birth, metres
-const glm::vec4 kParticleColor(1.0f, 0.93f, 0.55f, 0.9f);  // warm sparkle
+constexpr float kBurstReach = 1.2f;                      // metres a particle travels over one play
+constexpr float kDecalLift = 0.015f;                     // above the ground, so the mark does not fight with it
+const glm::vec4 kDecalColor(0.16f, 0.13f, 0.1f, 0.45f);  // a soft brown print at full strength
+
+float Flags(unsigned flags) { return static_cast<float>(flags); }
 
 std::size_t Slot(PrimitiveShape shape, bool transparent) {
   return static_cast<std::size_t>(shape) + (transparent ? kPrimitiveShapeCount : 0);
@@ -40,8 +43,9 @@ void ShapeBatcher::Build(std::span<ShapeRenderer* const> shapes) {
     if (kind < 0 || kind >= kPrimitiveShapeCount) continue;  // a value cast in by code; nothing to draw
     const Color e = s->EffectiveEmissive();
     const glm::vec3& size = s->Size();
+    const unsigned flags = s->Part() == BodyPart::None ? 0u : kShapeCharacter;
     _batches[Slot(s->Shape(), c.a < 1.0f)].Instances.push_back(
-        {s->ShapeToWorldMatrix(), glm::vec4(size, 0.0f), c.ToVec4(), glm::vec4(e.r, e.g, e.b, 0.0f)});
+        {s->DrawnMatrix(), glm::vec4(size, Flags(flags)), c.ToVec4(), glm::vec4(e.r, e.g, e.b, 0.0f)});
   }
 }
 
@@ -62,13 +66,35 @@ void ShapeBatcher::AddParticles(std::span<ParticleSystem* const> effects) {
       const float up = 0.35f + 0.5f * static_cast<float>(k % 3) / 2.0f;
       const glm::vec3 dir = glm::normalize(glm::vec3(std::cos(around), up, std::sin(around)));
       const glm::vec3 at = origin + dir * (kBurstReach * t) - glm::vec3(0, 0.6f * t * t, 0);
-      const float size = kParticleSize * (1.0f - 0.7f * t);
-      glm::vec4 color = kParticleColor;
-      color.w *= 1.0f - t;
-      out.push_back({glm::translate(glm::mat4(1.0f), at), glm::vec4(size, size, size, 0), color,
-                     glm::vec4(0.35f, 0.3f, 0.1f, 0)});
+      // Born small and popping to full size in the first tenth of its life, then going to the end size.
+      const float size = std::min(1.0f, t * 10.0f) * (p->StartSize() + (p->EndSize() - p->StartSize()) * t);
+      const glm::vec4 color = Color::Lerp(p->StartColor(), p->EndColor(), t).ToVec4();
+      const glm::vec4 glow = glm::vec4(glm::vec3(color) * 0.45f, 0.0f);
+      out.push_back(
+          {glm::translate(glm::mat4(1.0f), at), glm::vec4(size, size, size, Flags(kShapeNoShadow)), color, glow});
     }
   }
+}
+
+void ShapeBatcher::AddDecals(std::span<DecalProjector* const> decals) {
+  std::vector<ShapeInstance>& out = _batches[Slot(PrimitiveShape::Disc, true)].Instances;
+  for (const DecalProjector* d : decals) {
+    if (!d->IsActiveAndEnabled() || d->FadeFactor() <= 0.0f) continue;
+    const Transform& t = d->GetTransform();
+    const glm::vec3 at = t.Position();
+    // Flat on the ground and turned with the object about the vertical only.
+    const glm::vec3 forward = t.Forward();
+    const float yaw = std::atan2(forward.x, forward.z);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), at + glm::vec3(0, kDecalLift, 0));
+    m = glm::rotate(m, yaw, glm::vec3(0, 1, 0));
+    glm::vec4 color = kDecalColor;
+    color.w *= d->FadeFactor();
+    out.push_back({m, glm::vec4(d->Size().x, 1.0f, d->Size().z, Flags(kShapeNoShadow)), color, glm::vec4(0.0f)});
+  }
+}
+
+void ShapeBatcher::Add(PrimitiveShape shape, bool transparent, const ShapeInstance& instance) {
+  _batches[Slot(shape, transparent)].Instances.push_back(instance);
 }
 
 const ShapeBatch& ShapeBatcher::Batch(PrimitiveShape shape, bool transparent) const {

@@ -17,13 +17,20 @@
 
 namespace engine {
 
+class DecalProjector;
 class ParticleSystem;
+
+/// Bits of ShapeInstance::Size.w: how the renderer treats the shape beyond its colour.
+enum ShapeFlags : unsigned {
+  kShapeCharacter = 1u,  ///< A character part: catches the rim light.
+  kShapeNoShadow = 2u,   ///< Casts no shadow (flat marks, glows, particles).
+};
 
 /// One drawn shape, laid out for an instance buffer (std140-friendly: four vec4 columns and
 /// three vec4s).
 struct ShapeInstance {
   glm::mat4 Model;     ///< Shape-to-world (ShapeRenderer::ShapeToWorldMatrix); size not included.
-  glm::vec4 Size;      ///< xyz: the shape's extent in its own space; w unused.
+  glm::vec4 Size;      ///< xyz: the shape's extent in its own space; w: ShapeFlags as a float.
   glm::vec4 Color;     ///< Effective colour, RGBA 0..1.
   glm::vec4 Emissive;  ///< rgb: emissive colour; a unused.
 };
@@ -38,12 +45,18 @@ class ShapeBatcher {
  public:
   ShapeBatcher();
 
-  /// Rebuilds every batch from `shapes`, keeping their order inside each batch.
+  /// Rebuilds every batch from `shapes` (posed where they are character parts), keeping their
+  /// order inside each batch.
   void Build(std::span<ShapeRenderer* const> shapes);
   /// Adds the bursts of the effects that have particles out (active ones only): a ring of small
-  /// see-through spheres flying up and out from the effect's object over one play, fading and
-  /// shrinking as they go; a looping effect keeps sending them.
+  /// see-through spheres flying up and out from the effect's object over one play, going from
+  /// the effect's start colour and size to its end ones; a looping effect keeps sending them.
   void AddParticles(std::span<ParticleSystem* const> effects);
+  /// Adds each active decal as a dark see-through oval flat on the ground under its object
+  /// (`_size` x by z), as strong as its fade factor: footprints fade with their controller.
+  void AddDecals(std::span<DecalProjector* const> decals);
+  /// Adds one instance (the front-end's own marks, such as glows).
+  void Add(PrimitiveShape shape, bool transparent, const ShapeInstance& instance);
 
   /// All batches, opaque ones first, each in PrimitiveShape order; some may be empty.
   std::span<const ShapeBatch> Batches() const { return _batches; }

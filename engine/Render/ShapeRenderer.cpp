@@ -9,6 +9,7 @@
 #include "engine/Content/FieldReader.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Transform.h"
+#include "engine/Render/CharacterPose.h"
 #include "engine/Render/Material.h"
 
 namespace engine {
@@ -40,8 +41,14 @@ class VisibleShapes final : public EngineSystem {
 }  // namespace
 
 std::span<const std::string_view> EnumNames(PrimitiveShape) {
-  static constexpr std::array<std::string_view, kPrimitiveShapeCount> kNames = {
-      "Box", "Cylinder", "Sphere", "Capsule", "Cone", "Plane", "Disc"};
+  static constexpr std::array<std::string_view, kPrimitiveShapeCount> kNames = {"Box",  "Cylinder", "Sphere", "Capsule",
+                                                                                "Cone", "Plane",    "Disc"};
+  return kNames;
+}
+
+std::span<const std::string_view> EnumNames(BodyPart) {
+  static constexpr std::array<std::string_view, 9> kNames = {"None",     "Body",    "Head",     "Hat", "LeftArm",
+                                                             "RightArm", "LeftLeg", "RightLeg", "Prop"};
   return kNames;
 }
 
@@ -51,6 +58,7 @@ void ShapeRenderer::Load(FieldReader& r) {
   r.Field("_material", _material);
   r.Field("_size", _size, Limit::AtLeast(0));
   r.Field("_offset", _offset);
+  r.Field("_part", _part);
 }
 
 Color ShapeRenderer::EffectiveColor() const {
@@ -65,6 +73,15 @@ glm::mat4 ShapeRenderer::ShapeToWorldMatrix() const {
   const glm::mat4& world = GetTransform().LocalToWorldMatrix();
   if (_offset == glm::vec3(0.0f)) return world;
   return glm::translate(world, _offset);
+}
+
+glm::mat4 ShapeRenderer::DrawnMatrix() const {
+  if (_part == BodyPart::None) return ShapeToWorldMatrix();
+  if (!_pose) _pose = Ref<CharacterPose>(GetGameObject().GetComponentInParent<CharacterPose>());
+  const CharacterPose* pose = _pose.Get();
+  const glm::mat4& world = GetTransform().LocalToWorldMatrix();
+  const glm::mat4 posed = pose && pose->IsActiveAndEnabled() ? pose->Apply(_part, world) : world;
+  return _offset == glm::vec3(0.0f) ? posed : glm::translate(posed, _offset);
 }
 
 std::span<ShapeRenderer* const> ShapeRenderer::Visible(Engine& engine) {

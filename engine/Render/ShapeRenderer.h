@@ -13,9 +13,11 @@
 
 #include "engine/Core/Color.h"
 #include "engine/Core/Component.h"
+#include "engine/Core/Object.h"
 
 namespace engine {
 
+class CharacterPose;
 class Engine;
 class Material;
 
@@ -25,6 +27,12 @@ class Material;
 enum class PrimitiveShape { Box, Cylinder, Sphere, Capsule, Cone, Plane, Disc };
 inline constexpr int kPrimitiveShapeCount = 7;
 std::span<const std::string_view> EnumNames(PrimitiveShape);
+
+/// Which part of a character a shape draws, for the CharacterPose above it: arms turn at their
+/// object's origin (the shoulder), legs at theirs (the hip); the rest moves with the body. A part
+/// also catches the rim light. None: a plain shape.
+enum class BodyPart { None, Body, Head, Hat, LeftArm, RightArm, LeftLeg, RightLeg, Prop };
+std::span<const std::string_view> EnumNames(BodyPart);
 
 class ShapeRenderer : public Component {
  public:
@@ -42,6 +50,8 @@ class ShapeRenderer : public Component {
   void SetSize(const glm::vec3& size) { _size = size; }
   const glm::vec3& Offset() const { return _offset; }
   void SetOffset(const glm::vec3& offset) { _offset = offset; }
+  BodyPart Part() const { return _part; }
+  void SetPart(BodyPart part) { _part = part; }
 
   /// What is drawn: the material's colour times `_color` (alpha too), or `_color` alone.
   Color EffectiveColor() const;
@@ -50,6 +60,9 @@ class ShapeRenderer : public Component {
   /// The object's local-to-world matrix moved by `_offset` (in the object's local space); the
   /// shape's size is applied on top of it by the renderer.
   glm::mat4 ShapeToWorldMatrix() const;
+  /// Where the shape is drawn: ShapeToWorldMatrix, posed by the nearest active CharacterPose on
+  /// the object or above it when the shape names a body part.
+  glm::mat4 DrawnMatrix() const;
 
   /// Every shape of `engine` that is visible now, in creation order. The view is valid until a
   /// shape is next enabled or disabled (read it, then draw; do not keep it).
@@ -64,7 +77,10 @@ class ShapeRenderer : public Component {
   Color _color = Color::White();                ///< Colour, or tint of the material (RGBA 0..1), default white.
   Material* _material = nullptr;                ///< Named material (optional), default none.
   glm::vec3 _size{1.0f};                        ///< Extent along local x, y, z (>= 0), object units, default 1×1×1.
-  glm::vec3 _offset{0.0f};                      ///< Centre of the shape from the object's origin, local units, default 0.
+  glm::vec3 _offset{0.0f};          ///< Centre of the shape from the object's origin, local units, default 0.
+  BodyPart _part = BodyPart::None;  ///< Character part it draws (posed, rim-lit), default None.
+
+  mutable Ref<CharacterPose> _pose;  // found on first draw, again after it has gone
 };
 
 }  // namespace engine

@@ -19,9 +19,16 @@ int Animator::StringToHash(std::string_view name) {
   return static_cast<int>(h);
 }
 
+void AnimatorFloat::Load(FieldReader& r) {
+  r.Field("Name", Name);
+  r.Field("Value", Value);
+}
+
 void Animator::Load(FieldReader& r) {
   r.Field("_layers", _layers);
   r.Field("_speed", _speed);
+  r.Field("_floats", _floats);
+  for (const AnimatorFloat& f : _floats) SetFloat(f.Name, f.Value);
   if (_layers.empty()) _layers = {"Base"};
   ResetWeights();
 }

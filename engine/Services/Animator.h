@@ -18,6 +18,13 @@
 
 namespace engine {
 
+/// A float parameter's value when the animator loads (a designer's starting pose).
+struct AnimatorFloat {
+  std::string Name;  ///< Parameter name.
+  float Value = 0;   ///< Its value, default 0.
+  void Load(FieldReader& r);
+};
+
 class Animator : public Component {
  public:
   static int StringToHash(std::string_view name);
@@ -87,6 +94,7 @@ class Animator : public Component {
 
   std::vector<std::string> _layers{"Base"};  ///< Layer names in order; layer 0 (weight 1) first, the rest start at 0.
   float _speed = 1.0f;                       ///< Playback speed multiplier of every clip, default 1.
+  std::vector<AnimatorFloat> _floats;        ///< Float parameters set on load (optional), default none.
 
   std::map<int, Parameter> _params;
   std::vector<float> _weights{1.0f};

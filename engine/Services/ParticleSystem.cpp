@@ -12,6 +12,10 @@ void ParticleSystem::Load(FieldReader& r) {
   r.Field("_playOnAwake", _playOnAwake);
   r.Field("_loop", _loop);
   r.Field("_duration", _duration, Limit::AtLeast(0));
+  r.Field("_startColor", _startColor, Limit::Range(0, 1));
+  r.Field("_endColor", _endColor, Limit::Range(0, 1));
+  r.Field("_startSize", _startSize, Limit::AtLeast(0));
+  r.Field("_endSize", _endSize, Limit::AtLeast(0));
 }
 
 void ParticleSystem::OnEnable() {

@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/Core/Color.h"
 #include "engine/Core/Component.h"
 
 namespace engine {
@@ -34,18 +35,31 @@ class ParticleSystem : public Component {
   void SetDuration(float seconds);
   bool Loop() const { return _loop; }
   void SetLoop(bool loop) { _loop = loop; }
+  /// How a particle looks at birth and at the end of its life; the renderer blends between them.
+  const Color& StartColor() const { return _startColor; }
+  const Color& EndColor() const { return _endColor; }
+  void SetColors(const Color& start, const Color& end) {
+    _startColor = start;
+    _endColor = end;
+  }
+  float StartSize() const { return _startSize; }
+  float EndSize() const { return _endSize; }
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
 
  private:
-  bool _playOnAwake = false;  ///< Play whenever the component becomes enabled.
-  bool _loop = false;         ///< Keep playing until Stop, instead of for `_duration`.
-  float _duration = 1.0f;     ///< Length of one play, game seconds (>= 0), default 1.
+  bool _playOnAwake = false;                             ///< Play whenever the component becomes enabled.
+  bool _loop = false;                                    ///< Keep playing until Stop, instead of for `_duration`.
+  float _duration = 1.0f;                                ///< Length of one play, game seconds (>= 0), default 1.
+  Color _startColor = Color(1.0f, 0.93f, 0.55f, 0.95f);  ///< Particle colour at birth (RGBA 0..1), default warm gold.
+  Color _endColor = Color(1.0f, 0.55f, 0.8f, 0.0f);      ///< Colour at the end of its life, default pink, faded out.
+  float _startSize = 0.24f;                              ///< Particle diameter at birth, metres (>= 0), default 0.24.
+  float _endSize = 0.06f;  ///< Diameter at the end of its life, metres (>= 0), default 0.06.
 
   bool _playing = false;
-  double _startedAt = 0;  // game time of the last Play
+  double _startedAt = 0;   // game time of the last Play
   double _stoppedAt = -1;  // game time of the last Stop while playing; -1 when cleared
   int _playCount = 0;
 };

@@ -12,6 +12,7 @@
 #include "engine/Ui/Text.h"
 #include "engine/Ui/UiTweens.h"
 #include "game/Save/SaveFile.h"
+#include "game/UI/WindowFade.h"
 #include "game/Scriptables/Events/ProgressEvent.h"
 #include "game/Scriptables/References/StudentsManagerRefSO.h"
 #include "game/Units/Students/StudentsManager.h"
@@ -21,7 +22,6 @@
 namespace game {
 
 namespace {
-constexpr float kFadeDuration = 0.25f;  // seconds of the fade in and out
 constexpr std::size_t kSlots = 2;       // faculties offered at once
 }  // namespace
 
@@ -47,9 +47,7 @@ void FacultySelectUI::Load(engine::FieldReader& r) {
 
 void FacultySelectUI::Awake() {
   if (auto* group = _canvasGroup.Get()) {
-    group->SetAlpha(0);
-    group->SetInteractable(false);
-    group->SetBlocksRaycasts(false);
+    WindowFade::HideAtOnce(*group);
   } else {
     engine::Log::Error(GetGameObject().GetName() + ": FacultySelectUI has no _canvasGroup");
   }
@@ -109,14 +107,7 @@ void FacultySelectUI::Show() {
   }
   engine::CanvasGroup* group = _canvasGroup.Get();
   if (!group) return;
-  _showTween.Kill();
-  const engine::Ref<engine::CanvasGroup> ref(group);
-  _showTween = engine::DoFade(*group, 1.0f, kFadeDuration).SetDelay(_delayToShow).OnStart([ref] {
-    if (auto* g = ref.Get()) {
-      g->SetInteractable(true);
-      g->SetBlocksRaycasts(true);
-    }
-  });
+  WindowFade::Show(*group, _showTween, _delayToShow);
 }
 
 void FacultySelectUI::OnClick(int index) {
@@ -137,10 +128,7 @@ void FacultySelectUI::Hide() {
   UpgradeWatcher::UnblockQueue(this);
   engine::CanvasGroup* group = _canvasGroup.Get();
   if (!group) return;
-  group->SetInteractable(false);
-  group->SetBlocksRaycasts(false);
-  _showTween.Kill();
-  _showTween = engine::DoFade(*group, 0.0f, kFadeDuration);
+  WindowFade::Hide(*group, _showTween);
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/Ui/Text.h"
 #include "engine/Ui/UiTweens.h"
 #include "game/Save/SaveFile.h"
+#include "game/UI/WindowFade.h"
 #include "game/Scriptables/Events/ProgressEvent.h"
 #include "game/Scriptables/LevelUpUnlocksSO.h"
 #include "game/Scriptables/MoneySO.h"
@@ -21,7 +22,6 @@
 namespace game {
 
 namespace {
-constexpr float kFadeDuration = 0.25f;  // seconds of the fade in and out
 }  // namespace
 
 void LevelUpUI::Load(engine::FieldReader& r) {
@@ -45,9 +45,7 @@ void LevelUpUI::Load(engine::FieldReader& r) {
 void LevelUpUI::Awake() {
   const std::string& name = GetGameObject().GetName();
   if (auto* group = _canvasGroup.Get()) {
-    group->SetAlpha(0);
-    group->SetInteractable(false);
-    group->SetBlocksRaycasts(false);
+    WindowFade::HideAtOnce(*group);
   } else {
     engine::Log::Error(name + ": LevelUpUI has no _canvasGroup");
   }
@@ -89,14 +87,7 @@ void LevelUpUI::Show(int level) {
   UpgradeWatcher::BlockQueue(this);
   _shown = true;
   if (engine::CanvasGroup* group = _canvasGroup.Get()) {
-    _showTween.Kill();
-    const engine::Ref<engine::CanvasGroup> ref(group);
-    _showTween = engine::DoFade(*group, 1.0f, kFadeDuration).SetDelay(_delayToShow).OnStart([ref] {
-      if (auto* g = ref.Get()) {
-        g->SetInteractable(true);
-        g->SetBlocksRaycasts(true);
-      }
-    });
+    WindowFade::Show(*group, _showTween, _delayToShow);
   }
   const std::size_t shown = std::min(entry.Items.size(), _preview.size());
   for (std::size_t i = 0; i < shown; ++i) {
@@ -123,10 +114,7 @@ void LevelUpUI::Hide() {
   _shown = false;
   engine::CanvasGroup* group = _canvasGroup.Get();
   if (!group) return;
-  group->SetInteractable(false);
-  group->SetBlocksRaycasts(false);
-  _showTween.Kill();
-  _showTween = engine::DoFade(*group, 0.0f, kFadeDuration);
+  WindowFade::Hide(*group, _showTween);
 }
 
 }  // namespace game

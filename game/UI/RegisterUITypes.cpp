@@ -10,6 +10,7 @@
 #include "game/UI/LevelUpUI.h"
 #include "game/UI/MoneyTakePopup.h"
 #include "game/UI/MoneyView.h"
+#include "game/UI/QuestView.h"
 #include "game/UI/StudentTopDownPointer.h"
 
 namespace game {
@@ -25,6 +26,7 @@ void RegisterUITypes(engine::ComponentRegistry& registry) {
   registry.RegisterComponent<FacultySelectUI>("FacultySelectUI");
   registry.RegisterComponent<LevelUpUI>("LevelUpUI");
   registry.RegisterComponent<LevelProgressView>("LevelProgressView");
+  registry.RegisterComponent<QuestView>("QuestView");
 }
 
 }  // namespace game

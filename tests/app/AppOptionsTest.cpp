@@ -25,6 +25,15 @@ TEST(AppOptions, ReadsEveryFlagAndKeepsDefaultsForTheRest) {
   EXPECT_TRUE(all.options->fullscreen);
   EXPECT_TRUE(all.options->bot);
 
+  EXPECT_EQ(all.options->moment, app::ScreenshotMoment::End) << "without --screenshot-on: the last frame";
+  for (auto [name, moment] : {std::pair{"levelup", app::ScreenshotMoment::LevelUp},
+                              std::pair{"faculty", app::ScreenshotMoment::Faculty},
+                              std::pair{"panel", app::ScreenshotMoment::Panel}}) {
+    auto on = ParseAppOptions({"--screenshot", "a.png", "--screenshot-on", name});
+    ASSERT_TRUE(on.options) << on.error;
+    EXPECT_EQ(on.options->moment, moment) << name;
+  }
+
   auto last = ParseAppOptions({"--fullscreen", "--windowed"});
   ASSERT_TRUE(last.options);
   EXPECT_FALSE(last.options->fullscreen) << "the later of --windowed/--fullscreen wins";
@@ -44,6 +53,9 @@ TEST(AppOptions, RefusesBadCommandLinesWithTheReason) {
       {{"--screenshot", "a.png", "--seconds", "inf"}, "--seconds needs"},
       {{"--screenshot", "a.png", "--seconds", "1e300"}, "--seconds needs"},
       {{"--seconds", "2"}, "--seconds only goes with --screenshot"},
+      {{"--screenshot", "a.png", "--screenshot-on", "shop"}, "--screenshot-on needs levelup, faculty or panel"},
+      {{"--screenshot", "a.png", "--screenshot-on"}, "--screenshot-on needs"},
+      {{"--screenshot-on", "panel"}, "--screenshot-on only goes with --screenshot"},
       {{"--screenshot", "a.png", "--bot", "--joystick", "1,0"}, "--joystick and --bot both want the stick"},
       {{"--seed", "-3"}, "--seed needs"},
       {{"--seed", "4294967296"}, "--seed needs"},

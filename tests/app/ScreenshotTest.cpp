@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -184,7 +185,35 @@ TEST(AppScreenshot, TheShippedCampusAndThePlayerWalkingWithTheStick) {
   const std::size_t pixels = static_cast<std::size_t>(campus.width) * campus.height;
   EXPECT_GT(colours.size(), 100u) << "characters and buildings in many shades";
   EXPECT_GT(grass, pixels / 4);
+  // Colours a player tells apart: 16 levels a channel, each holding at least 0.1% of the frame;
+  // a flat picture has a few, one of them (the lawn) most of the frame.
+  std::map<unsigned, std::size_t> bins;
+  for (std::size_t i = 0; i + 2 < campus.rgb.size(); i += 3)
+    ++bins[(campus.rgb[i] >> 4) << 8 | (campus.rgb[i + 1] >> 4) << 4 | (campus.rgb[i + 2] >> 4)];
+  std::size_t distinct = 0, largest = 0;
+  for (const auto& [bin, count] : bins) {
+    distinct += count * 1000 >= pixels;
+    largest = std::max(largest, count);
+  }
+  EXPECT_GE(distinct, 30u) << "distinguishable colours";
+  EXPECT_LE(largest * 10, pixels * 6) << "no single colour above 60% of the frame";
   EXPECT_EQ(loading, 0u) << "the loading screen has faded out";
+
+  // The HUD over it, drawn from the shipped sprites: the gold coin of the money counter in the
+  // top-left corner and the purple settings button in the top-right one (safe margins kept).
+  auto near = [&](int cx, int cy, unsigned rgb, int tolerance, int radius = 20) {
+    std::size_t hits = 0;
+    for (int y = cy - radius; y <= cy + radius; ++y)
+      for (int x = cx - radius; x <= cx + radius; ++x) {
+        const unsigned char* c = campus.At(x, y);
+        hits += std::abs(c[0] - int(rgb >> 16 & 255)) + std::abs(c[1] - int(rgb >> 8 & 255)) +
+                    std::abs(c[2] - int(rgb & 255)) <= tolerance;
+      }
+    return hits;
+  };
+  EXPECT_GT(near(49, 49, 0xD49A1C, 40), 40u) << "the money counter's coin";
+  EXPECT_GT(near(1228, 52, 0x7B4FC9, 40), 200u) << "the settings button";
+  EXPECT_EQ(near(8, 8, 0xD49A1C, 40, 6) + near(1272, 8, 0x7B4FC9, 40, 6), 0u) << "nothing within the safe margin";
 
   const Picture still = shoot("still", "--seconds 3");
   const Picture walked = shoot("walked", "--seconds 3 --joystick 1,0");
@@ -193,6 +222,94 @@ TEST(AppScreenshot, TheShippedCampusAndThePlayerWalkingWithTheStick) {
   for (std::size_t i = 0; i + 2 < still.rgb.size(); i += 3)
     changed += still.rgb[i] != walked.rgb[i] || still.rgb[i + 1] != walked.rgb[i + 1] || still.rgb[i + 2] != walked.rgb[i + 2];
   EXPECT_GT(changed, pixels / 20) << "the follow camera moved with the player";
+}
+
+namespace {
+
+// A save a screenshot run starts from: settings.json in the data folder (the game moves it into
+// its own file on load). `progress` is the purchases already made, `milestones` the player-level
+// milestones they counted.
+std::string SaveWith(const std::string& progress, const std::string& milestones) {
+  return R"({"level": 0, "levelData": [{"Money": 900, "Progress": {)" + progress +
+         R"(}, "SelectedFaculties": [0], "PlayerLevelItems": [)" + milestones + "]}]}";
+}
+
+struct Box {
+  int x0, y0, x1, y1;  // pixels, origin top-left, end exclusive
+};
+
+std::size_t CountNear(const Picture& p, const Box& b, unsigned rgb, int tolerance) {
+  std::size_t n = 0;
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) {
+      const unsigned char* c = p.At(x, y);
+      n += std::abs(c[0] - int(rgb >> 16 & 255)) + std::abs(c[1] - int(rgb >> 8 & 255)) + std::abs(c[2] - int(rgb & 255)) <=
+           tolerance;
+    }
+  return n;
+}
+
+}  // namespace
+
+// Each window, reached the way a player reaches it: a save with some of the school bought, and the
+// stick pushed from the player's start toward the plate that opens it. The picture at the moment
+// the window is fully open has many colours, its place differs from the plain campus there for
+// the most part, and it shows the window's green button, which the plain campus lacks.
+TEST(AppScreenshot, EachWindowOpensOverTheCampusWhenThePlayerWalksToItsPlate) {
+  const std::string prefix = "env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null";
+  const std::string firstRoom = R"("EnterTable": 1, "ClassRoom0": 1, "ExitTable": 1)";
+  const std::string counted = R"({"Progress": "EnterTable", "Level": 1}, {"Progress": "ClassRoom0", "Level": 1},
+                                 {"Progress": "ExitTable", "Level": 1})";
+  struct Case {
+    const char* moment;
+    std::string save, stick, stickSeconds, seconds;
+    Box window;        // where the window lies at 1280×720
+  } cases[] = {
+      {"panel", SaveWith(R"("EnterTable": 1)", R"({"Progress": "EnterTable", "Level": 1})"), "-0.6,0.8", "4.5", "12",
+       {270, 490, 1010, 700}},
+      {"faculty", SaveWith(R"("EnterTable": 1)", R"({"Progress": "EnterTable", "Level": 1})"), "-0.54,0.84", "6", "20",
+       {290, 120, 990, 600}},
+      {"levelup", SaveWith(firstRoom, counted), "-0.6,0.8", "7", "20", {250, 90, 1030, 655}},
+  };
+  auto shoot = [&](const std::string& name, const std::string& save, const std::string& extra, int want) {
+    const fs::path dir = FreshDir(name);
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "settings.json") << save;
+    const fs::path png = dir / "shot.png";
+    const AppRun run =
+        RunApp(prefix, "--data-dir '" + (dir / "data").string() + "' --screenshot '" + png.string() + "' " + extra, dir);
+    EXPECT_EQ(run.exitCode, want) << run.errors;
+    return Load(png);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moment);
+    const Picture plain = shoot(std::string("plain-") + c.moment, c.save, "--seconds 3", 0);
+    const Picture open = shoot(c.moment, c.save,
+                               std::string("--screenshot-on ") + c.moment + " --seconds " + c.seconds + " --joystick " +
+                                   c.stick + " --joystick-seconds " + c.stickSeconds,
+                               0);
+    ASSERT_EQ(open.width, 1280);
+    ASSERT_EQ(plain.width, 1280);
+    std::set<unsigned> colours;
+    for (int y = 0; y < open.height; ++y)
+      for (int x = 0; x < open.width; ++x) {
+        const unsigned char* p = open.At(x, y);
+        colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+      }
+    EXPECT_GT(colours.size(), 100u) << "neither blank nor one colour";
+    const Box& b = c.window;
+    const std::size_t area = static_cast<std::size_t>(b.x1 - b.x0) * (b.y1 - b.y0);
+    std::size_t changed = 0;
+    for (int y = b.y0; y < b.y1; ++y)
+      for (int x = b.x0; x < b.x1; ++x) {
+        const unsigned char *p = open.At(x, y), *q = plain.At(x, y);
+        changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30;
+      }
+    EXPECT_GT(changed, area / 2) << "the window covers its place";
+    // The buttons' green: the lawn holds greens near it, so the window must add a button's worth.
+    const unsigned green = 0x59BF66;
+    EXPECT_GT(CountNear(open, b, green, 30), CountNear(plain, b, green, 30) + area / 60) << "the window's button";
+  }
 }
 
 // With --bot the bot plays in the window, and a screenshot run takes its picture as usual: within

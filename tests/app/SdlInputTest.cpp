@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <glm/geometric.hpp>
 
 #include "app/SdlInput.h"
 #include "engine/Core/Engine.h"
 #include "engine/Ui/Button.h"
 #include "engine/Ui/Canvas.h"
+#include "engine/Ui/CanvasGroup.h"
 #include "engine/Ui/Image.h"
 #include "engine/Ui/RectTransform.h"
 
@@ -169,4 +172,138 @@ TEST(AppSdlInput, APressOnAButtonClicksItOnReleaseAndNeverDrivesTheStick) {
   EXPECT_GT(input.Joystick().x, 0.5f);
   input.HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 400, 360));
   EXPECT_EQ(clicks, 1);
+}
+
+namespace {
+
+SDL_Event PadButton(SDL_GameControllerButton button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.which = 3;
+  e.cbutton.button = static_cast<Uint8>(button);
+  return e;
+}
+
+// A HUD with its button under a window (a canvas with a CanvasGroup) holding four buttons: left
+// and right in the upper half, one below in the middle, and one switched off between left and
+// right. Each button counts its clicks.
+struct FocusScene {
+  engine::Engine world;
+  engine::CanvasGroup* group = nullptr;
+  engine::Button *hud = nullptr, *left = nullptr, *right = nullptr, *below = nullptr, *off = nullptr;
+  std::map<const engine::Button*, int> clicks;
+
+  engine::GameObject& MakeCanvas(const char* name, int order) {
+    engine::GameObject& canvas = world.CreateGameObject(name);
+    canvas.AddComponent<engine::Canvas>().SetSortingOrder(order);
+    canvas.AddComponent<engine::RectTransform>();
+    return canvas;
+  }
+  engine::Button* MakeButton(engine::GameObject& canvas, glm::vec2 min, glm::vec2 max) {
+    engine::GameObject& go = world.CreateGameObject("Button", &canvas.GetTransform());
+    auto& rt = go.AddComponent<engine::RectTransform>();
+    rt.SetAnchorMin(min);
+    rt.SetAnchorMax(max);
+    rt.SetSizeDelta({0, 0});
+    go.AddComponent<engine::Image>();
+    auto* b = &go.AddComponent<engine::Button>();
+    b->OnClick.Subscribe(nullptr, [this, b] { ++clicks[b]; });
+    return b;
+  }
+  FocusScene() {
+    engine::GameObject& hudCanvas = MakeCanvas("Hud", 5);
+    hud = MakeButton(hudCanvas, {0.9f, 0.9f}, {1.0f, 1.0f});
+    engine::GameObject& window = MakeCanvas("Window", 10);
+    group = &window.AddComponent<engine::CanvasGroup>();
+    left = MakeButton(window, {0.1f, 0.5f}, {0.3f, 0.7f});
+    off = MakeButton(window, {0.4f, 0.5f}, {0.6f, 0.7f});
+    off->SetInteractable(false);
+    right = MakeButton(window, {0.7f, 0.5f}, {0.9f, 0.7f});
+    below = MakeButton(window, {0.4f, 0.1f}, {0.6f, 0.3f});
+  }
+};
+
+void Press(SdlInput& input, SDL_GameControllerButton button) {
+  input.HandleEvent(PadButton(button, true));
+  input.HandleEvent(PadButton(button, false));
+}
+
+}  // namespace
+
+TEST(AppSdlInput, TheDpadMovesTheFocusInTheOpenWindowAndAPressesIt) {
+  FocusScene s;
+  SdlInput input;
+  input.SetViewport({1280, 720}, {1280, 720});
+  input.UpdateFocus();
+  EXPECT_EQ(input.Focused(), s.left) << "the window's first button";
+  EXPECT_EQ(input.FocusRing(), nullptr) << "no ring before the gamepad is used";
+
+  // The first press shows the ring where the focus is; then the focus follows the d-pad, past
+  // the switched-off button, and the d-pad never walks the player meanwhile.
+  input.HandleEvent(PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true));
+  EXPECT_EQ(input.FocusRing(), s.left);
+  ExpectVec(input.Joystick(), {0, 0});
+  input.HandleEvent(PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false));
+  struct Step {
+    SDL_GameControllerButton pad;
+    engine::Button* lands;
+  } steps[] = {
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, s.right},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, s.right},  // nothing further: it stays
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, s.below},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, s.left},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, s.left},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, s.right},  // the nearer switched-off one is skipped
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, s.left},
+  };
+  for (const Step& step : steps) {
+    input.HandleEvent(PadButton(step.pad, true));
+    ExpectVec(input.Joystick(), {0, 0});
+    input.HandleEvent(PadButton(step.pad, false));
+    EXPECT_EQ(input.FocusRing(), step.lands);
+  }
+
+  // A, Enter and Space press the focused button once each; a held key's repeats do not.
+  Press(input, SDL_CONTROLLER_BUTTON_A);
+  input.HandleEvent(Key(SDL_SCANCODE_RETURN, true));
+  SDL_Event repeat = Key(SDL_SCANCODE_RETURN, true);
+  repeat.key.repeat = 1;
+  input.HandleEvent(repeat);
+  input.HandleEvent(Key(SDL_SCANCODE_RETURN, false));
+  input.HandleEvent(Key(SDL_SCANCODE_SPACE, true));
+  EXPECT_EQ(s.clicks[s.left], 3);
+  EXPECT_EQ(s.clicks[s.right] + s.clicks[s.below] + s.clicks[s.hud], 0);
+
+  // A mouse press hides the ring (the focus stays for the next press).
+  input.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 5, 5));
+  input.HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 5, 5));
+  EXPECT_EQ(input.FocusRing(), nullptr);
+  EXPECT_EQ(input.Focused(), s.left);
+}
+
+TEST(AppSdlInput, WithoutAnOpenWindowTheDpadWalksAndNothingIsPressed) {
+  FocusScene s;
+  SdlInput input;
+  input.SetViewport({1280, 720}, {1280, 720});
+  s.group->SetInteractable(false);  // the window fades out
+  input.UpdateFocus();
+  EXPECT_EQ(input.Focused(), nullptr) << "the HUD's button never takes the focus";
+
+  input.HandleEvent(PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true));
+  ExpectVec(input.Joystick(), {1, 0});
+  EXPECT_EQ(input.FocusRing(), nullptr);
+  input.HandleEvent(PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false));
+  ExpectVec(input.Joystick(), {0, 0});
+  Press(input, SDL_CONTROLLER_BUTTON_A);
+  input.HandleEvent(Key(SDL_SCANCODE_SPACE, true));
+  std::size_t total = 0;
+  for (const auto& [button, n] : s.clicks) total += static_cast<std::size_t>(n);
+  EXPECT_EQ(total, 0u);
+
+  // The window opens again with a focused button that was switched off meanwhile: the focus goes
+  // to the window's first button that can be pressed.
+  s.left->SetInteractable(false);
+  s.group->SetInteractable(true);
+  input.UpdateFocus();
+  EXPECT_EQ(input.Focused(), s.right);
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -256,6 +257,49 @@ Messages StudentsCatchUpWithThePlayer(const ShippedContent& content) {
   return out;
 }
 
+// Every sprite a content file names is a picture of content/sprites (else it would draw as a plain
+// rectangle, reported only when it first shows).
+void CollectSprites(const Json& j, const std::string& pointer, std::vector<std::pair<std::string, std::string>>& out) {
+  static const std::set<std::string> kSpriteFields = {"_sprite",      "_sprites",   "Sprite",        "SpriteBg",
+                                                      "Icon",         "Preview",    "_defaultFill",  "_redFill",
+                                                      "_moneyIconActive", "_moneyIconInactive", "AdditionalIcon"};
+  if (j.is_object()) {
+    for (const auto& [key, value] : j.items()) {
+      const std::string at = pointer + "/" + key;
+      if (kSpriteFields.count(key) && value.is_string()) out.emplace_back(value.get<std::string>(), at);
+      else if (kSpriteFields.count(key) && value.is_array())
+        for (const Json& v : value)
+          if (v.is_string()) out.emplace_back(v.get<std::string>(), at);
+      CollectSprites(value, at, out);
+    }
+  } else if (j.is_array()) {
+    for (std::size_t i = 0; i < j.size(); ++i) CollectSprites(j[i], pointer + "/" + std::to_string(i), out);
+  }
+}
+
+Messages NamedSpritesExist(const ShippedContent& content) {
+  Messages broken;
+  const std::filesystem::path root = engine::ContentLoader::DefaultRoot();
+  std::size_t named = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".json" || entry.path().parent_path().filename() == "sprites") continue;
+    const std::string relative = std::filesystem::relative(entry.path(), root).string();
+    const Json* doc = content.File(relative);
+    if (!doc) continue;
+    std::vector<std::pair<std::string, std::string>> sprites;
+    CollectSprites(*doc, "", sprites);
+    for (const auto& [name, at] : sprites) {
+      if (name.empty()) continue;
+      ++named;
+      if (!std::filesystem::exists(root / "sprites" / (name + ".png")))
+        broken.push_back("content/" + relative + " at " + at + " names the sprite '" + name +
+                         "', but content/sprites/" + name + ".png does not exist (add it to app/tools/MakeSprites.cpp)");
+    }
+  }
+  if (named == 0) broken.push_back("no content file names a sprite: the rule found nothing to check");
+  return broken;
+}
+
 struct Rule {
   const char* name;
   std::function<Messages(const ShippedContent&)> check;
@@ -264,6 +308,7 @@ struct Rule {
 const Rule kRules[] = {
     {"the queue top-up fits the entry queue", QueueTopUpFitsTheEntryQueue},
     {"students catch up with the player", StudentsCatchUpWithThePlayer},
+    {"named sprites exist", NamedSpritesExist},
 };
 
 }  // namespace

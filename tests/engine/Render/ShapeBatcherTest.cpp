@@ -6,6 +6,7 @@
 #include "engine/Render/Material.h"
 #include "engine/Render/ShapeBatcher.h"
 #include "engine/Render/ShapeRenderer.h"
+#include "engine/Services/DecalProjector.h"
 #include "engine/Services/ParticleSystem.h"
 
 using namespace engine;
@@ -179,7 +180,7 @@ TEST_F(RenderShapeBatcher, ParticleBurstsShowWhilePlayingAndFadeOut) {
   burst.Play();
   engine.Step(kFrame);
   ASSERT_GT(particles(), 0u);
-  const auto& early = batcher.Batch(PrimitiveShape::Sphere, true).Instances.back();
+  const ShapeInstance early = batcher.Batch(PrimitiveShape::Sphere, true).Instances.back();
   EXPECT_LT(glm::distance(Origin(early), glm::vec3(2, 1, 3)), 0.2f) << "born at the effect";
   const float earlyAlpha = early.Color.w;
   for (int i = 0; i < 15; ++i) engine.Step(kFrame);  // a quarter second: half the play
@@ -187,6 +188,7 @@ TEST_F(RenderShapeBatcher, ParticleBurstsShowWhilePlayingAndFadeOut) {
   const auto& later = batcher.Batch(PrimitiveShape::Sphere, true).Instances.back();
   EXPECT_GT(glm::distance(Origin(later), glm::vec3(2, 1, 3)), 0.4f) << "flown out";
   EXPECT_LT(later.Color.w, earlyAlpha) << "fading";
+  EXPECT_GT(later.Color.x - later.Color.y, early.Color.x - early.Color.y) << "from gold towards pink";
 
   for (int i = 0; i < 20; ++i) engine.Step(kFrame);
   EXPECT_EQ(particles(), 0u) << "gone once the play is over";
@@ -196,4 +198,28 @@ TEST_F(RenderShapeBatcher, ParticleBurstsShowWhilePlayingAndFadeOut) {
   EXPECT_GT(particles(), 0u) << "a loop keeps sending particles";
   fx.SetActive(false);
   EXPECT_EQ(particles(), 0u) << "an inactive effect shows nothing";
+}
+
+// Footprints: a flat see-through oval on the ground under each active decal, as strong as its fade.
+TEST_F(RenderShapeBatcher, DecalsLieOnTheGroundAsStrongAsTheirFade) {
+  GameObject& print = engine.CreateGameObject("Footprint");
+  print.GetTransform().SetPosition({1, 0, 2});
+  auto& decal = print.AddComponent<DecalProjector>();
+  decal.SetSize({0.2f, 1, 0.4f});
+  std::vector<DecalProjector*> decals{&decal};
+  auto marks = [&] {
+    Build();
+    batcher.AddDecals(decals);
+    return batcher.Batch(PrimitiveShape::Disc, true).Instances;
+  };
+  decal.SetFadeFactor(1.0f);
+  const auto strong = marks();
+  ASSERT_EQ(strong.size(), 1u);
+  EXPECT_NEAR(Origin(strong[0]).y, 0.0f, 0.05f);
+  EXPECT_FLOAT_EQ(strong[0].Size.x, 0.2f);
+  EXPECT_FLOAT_EQ(strong[0].Size.z, 0.4f);
+  decal.SetFadeFactor(0.5f);
+  EXPECT_NEAR(marks()[0].Color.w, strong[0].Color.w * 0.5f, 1e-5f);
+  decal.SetFadeFactor(0.0f);
+  EXPECT_TRUE(marks().empty()) << "a faded print is not drawn";
 }

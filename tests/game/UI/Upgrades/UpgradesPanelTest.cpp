@@ -148,12 +148,13 @@ struct UpgradesPanelTest : ::testing::Test {
   }
   bool Active(const std::string& row, const std::string& part) { return Part(row, part).ActiveSelf(); }
   std::string TextOf(const std::string& row, const std::string& part) { return Part(row, part).GetComponent<engine::Text>()->GetText(); }
-  float Fill(const std::string& row) { return Part(row, "Fill").GetComponent<engine::Image>()->FillAmount(); }
+  float Fill(const std::string& row) { return Part(row, "FillBack/Fill").GetComponent<engine::Image>()->FillAmount(); }
   float PanelY() { return testsupport::FindComponent<engine::RectTransform>(engine, "Panel")->AnchoredPosition().y; }
   float MarkerScale() { return testsupport::FindObject(engine, "Marker")->GetTransform().LocalScale().x; }
   engine::Button& ButtonOf(const std::string& row) { return *Part(row, "Button").GetComponent<engine::Button>(); }
-  // Presses the buy button of the left (capacity) or right (speed) row through the UI input.
-  static bool Press(const std::string& row) { return engine::UiRaycaster::ClickAt({row == "cap" ? 320.0f : 960.0f, 180.0f}); }
+  // Presses the buy button of the left (capacity) or right (speed) row through the UI input: the
+  // button runs along the row's bottom, its middle 66 canvas units up (44 pixels here).
+  static bool Press(const std::string& row) { return engine::UiRaycaster::ClickAt({row == "cap" ? 320.0f : 960.0f, 44.0f}); }
   void SetMoney(int value) { money->SetValue(value); }
   // The row's visible state: which of cost/icon/no-icon/free/max/locked/button are shown.
   std::string State(const std::string& row) {
@@ -238,7 +239,7 @@ TEST_F(UpgradesPanelTest, ARowShowsFreeCostLockAndMaxStates) {
     if (*c.cost) {
       EXPECT_EQ(TextOf("cap", "Cost"), c.cost);
     }
-    EXPECT_EQ(TextOf("cap", "LockedLvl"), c.lockLevel);
+    EXPECT_EQ(TextOf("cap", "Locked/LockedLvl"), c.lockLevel);
     EXPECT_FLOAT_EQ(Fill("cap"), c.capacity / 3.0f);
     EXPECT_FALSE(Active("cap", "Rv"));  // no rewarded video is offered
     panel->Show(false);

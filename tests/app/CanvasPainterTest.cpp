@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "app/CanvasPainter.h"
+#include "app/SpriteAtlas.h"
+#include "engine/Core/Engine.h"
+#include "engine/Core/Transform.h"
+#include "engine/Services/Camera.h"
+#include "engine/Services/Screen.h"
+#include "engine/Ui/Button.h"
+#include "engine/Ui/Canvas.h"
+#include "engine/Ui/Image.h"
+#include "engine/Ui/RectTransform.h"
+#include "engine/Ui/Text.h"
+
+namespace {
+
+// Dear ImGui with its own font and no window: the painter writes triangles into a draw list.
+struct ImGuiFrame {
+  ImGuiFrame() {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1280, 720);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->AddFontDefault();
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    ImGui::NewFrame();
+  }
+  ~ImGuiFrame() {
+    ImGui::Render();
+    ImGui::DestroyContext();
+  }
+  ImFont* Font() const { return ImGui::GetIO().Fonts->Fonts[0]; }
+};
+
+engine::GameObject& Child(engine::Engine& e, engine::GameObject& parent, const char* name, glm::vec2 size) {
+  engine::GameObject& go = e.CreateGameObject(name, &parent.GetTransform());
+  go.AddComponent<engine::RectTransform>().SetSizeDelta(size);
+  return go;
+}
+
+// The extent of the vertices written since `first`, in display points.
+ImVec2 Extent(const ImDrawList& dl, int first) {
+  ImVec2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
+  for (int i = first; i < dl.VtxBuffer.Size; ++i) {
+    const ImVec2 p = dl.VtxBuffer[i].pos;
+    lo = ImVec2(std::min(lo.x, p.x), std::min(lo.y, p.y));
+    hi = ImVec2(std::max(hi.x, p.x), std::max(hi.y, p.y));
+  }
+  return {hi.x - lo.x, hi.y - lo.y};
+}
+
+}  // namespace
+
+// A line of text laid out along its box turns with its Transform: upright it is wide and low, a
+// quarter turn makes it tall and narrow, half a turn keeps its extent, and every glyph turns.
+TEST(AppCanvasPainter, TextTurnsWithItsTransform) {
+  struct Case {
+    float degrees;
+    bool tall;
+  } cases[] = {{0, false}, {90, true}, {-90, true}, {180, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    engine::Engine e;
+    engine::Screen::SetSize(1280, 720);
+    engine::GameObject& canvas = e.CreateGameObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<engine::RectTransform>();
+    engine::GameObject& label = Child(e, canvas, "Label", {500, 60});
+    label.GetTransform().SetLocalEulerAngles({0, 0, c.degrees});
+    auto& text = label.AddComponent<engine::Text>();
+    text.SetText("A WIDE LINE OF TEXT");
+    text.SetFontSize(40);
+
+    ImGuiFrame frame;
+    app::SpriteAtlas atlas;
+    app::CanvasPainter painter(atlas, frame.Font(), nullptr);
+    painter.BeginFrame({1280, 720}, {1, 1});
+    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+    const int first = dl.VtxBuffer.Size;
+    painter.PaintOverlays(e, dl);
+    const ImVec2 extent = Extent(dl, first);
+    ASSERT_GT(extent.x * extent.y, 0.0f) << "the text was drawn";
+    EXPECT_EQ(extent.y > 2 * extent.x, c.tall) << extent.x << " × " << extent.y;
+    EXPECT_EQ(extent.x > 2 * extent.y, !c.tall) << extent.x << " × " << extent.y;
+    // The glyphs themselves turn (not only the line wrapped into a turned box): a glyph's upper
+    // edge, its first two corners, runs along the turned baseline.
+    const ImVec2 a = dl.VtxBuffer[first].pos, b = dl.VtxBuffer[first + 1].pos;
+    const float edge = std::atan2(-(b.y - a.y), b.x - a.x) * 180.0f / 3.14159265f;
+    EXPECT_NEAR(std::remainder(edge - c.degrees, 360.0f), 0.0f, 1.0f);
+  }
+}
+
+// A switched-off button's image is greyed; an image on a button that can be pressed, and one on
+// no button, keep their colour.
+TEST(AppCanvasPainter, ASwitchedOffButtonDrawsGrey) {
+  engine::Engine e;
+  engine::Screen::SetSize(1280, 720);
+  engine::GameObject& canvas = e.CreateGameObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  canvas.AddComponent<engine::RectTransform>();
+  struct Case {
+    const char* name;
+    int button;  // 0 none, 1 interactable, 2 switched off
+    bool grey;
+  } cases[] = {{"plain", 0, false}, {"on", 1, false}, {"off", 2, true}};
+  for (const Case& c : cases) {
+    engine::GameObject& go = Child(e, canvas, c.name, {100, 100});
+    go.AddComponent<engine::Image>().SetColor(engine::Color(0.2f, 0.8f, 0.3f, 1));
+    if (c.button) go.AddComponent<engine::Button>().SetInteractable(c.button == 1);
+  }
+  ImGuiFrame frame;
+  app::SpriteAtlas atlas;
+  app::CanvasPainter painter(atlas, frame.Font(), nullptr);
+  painter.BeginFrame({1280, 720}, {1, 1});
+  ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+  const int first = dl.VtxBuffer.Size;
+  painter.PaintOverlays(e, dl);
+  ASSERT_EQ(dl.VtxBuffer.Size - first, 12) << "three quads";
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const ImU32 col = dl.VtxBuffer[first + 4 * i].col;
+    const int r = col >> IM_COL32_R_SHIFT & 0xFF, g = col >> IM_COL32_G_SHIFT & 0xFF, b = col >> IM_COL32_B_SHIFT & 0xFF;
+    EXPECT_EQ(r == g && g == b, cases[i].grey) << r << "," << g << "," << b;
+  }
+}
+
+// Graphics outside any canvas at one place: a child goes under its parent (a bar's track under
+// its fill), siblings keep their order (a bubble's background under its icon).
+TEST(AppCanvasPainter, AtOnePlaceAWidgetsChildGoesUnderItsParent) {
+  engine::Engine e;
+  engine::Screen::SetSize(1280, 720);
+  engine::GameObject& cam = e.CreateGameObject("Camera");
+  cam.GetTransform().SetPosition({0, 0, -10});
+  auto& camera = cam.AddComponent<engine::Camera>();
+  auto image = [&](engine::GameObject& go, engine::Color c) { go.AddComponent<engine::Image>().SetColor(c); };
+  engine::GameObject& bar = e.CreateGameObject("Fill");
+  image(bar, engine::Color(1, 0, 0, 1));
+  engine::GameObject& track = e.CreateGameObject("Track", &bar.GetTransform());
+  image(track, engine::Color(0, 0, 1, 1));
+  engine::GameObject& bubble = e.CreateGameObject("Bubble");
+  bubble.GetTransform().SetPosition({2, 0, 0});
+  engine::GameObject& background = e.CreateGameObject("Background", &bubble.GetTransform());
+  image(background, engine::Color(0, 1, 0, 1));
+  engine::GameObject& icon = e.CreateGameObject("Icon", &bubble.GetTransform());
+  image(icon, engine::Color(1, 1, 1, 1));
+
+  ImGuiFrame frame;
+  app::SpriteAtlas atlas;
+  app::CanvasPainter painter(atlas, frame.Font(), nullptr);
+  painter.BeginFrame({1280, 720}, {1, 1});
+  ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+  const int first = dl.VtxBuffer.Size;
+  painter.PaintWorld(e, &camera, dl);
+  auto firstOf = [&](ImU32 colour) {
+    for (int i = first; i < dl.VtxBuffer.Size; ++i)
+      if (dl.VtxBuffer[i].col == colour) return i;
+    return -1;
+  };
+  const int fill = firstOf(IM_COL32(255, 0, 0, 255)), under = firstOf(IM_COL32(0, 0, 255, 255));
+  const int back = firstOf(IM_COL32(0, 255, 0, 255)), front = firstOf(IM_COL32(255, 255, 255, 255));
+  ASSERT_TRUE(fill >= 0 && under >= 0 && back >= 0 && front >= 0);
+  EXPECT_LT(under, fill) << "the track first, under the fill";
+  EXPECT_LT(back, front) << "the background first, under the icon";
+}
