@@ -58,7 +58,8 @@ constexpr float kGoalMoved = 0.5f;         // metres: a goal that moved this far
 constexpr double kStuckWindow = 1.0;       // seconds over which a pushed stick must move the player…
 constexpr float kStuckDistance = 0.25f;    // …this far, or the bot sidesteps
 constexpr double kSidestepFor = 0.6;       // seconds of a sidestep
-constexpr double kClickEvery = 0.25;       // seconds between two presses of window buttons
+constexpr double kClickEvery = 0.25;
+constexpr double kSeekWindowsEvery = 1.0;  // seconds between searches for a window not found yet       // seconds between two presses of window buttons
 constexpr double kPanelSettle = 0.5;       // seconds after the panel opens before its rows are pressed
 constexpr float kPlateRadius = 0.35f;      // metres from a plate's centre that count as on it
 constexpr float kStudentReach = 1.0f;
@@ -72,9 +73,9 @@ float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(
 
 // What a pushed stick means on screen: the main camera's flat forward and right, as the player's
 // movement reads them; the world's axes without a camera.
-glm::vec2 StickFor(const glm::vec2& worldDirection) {
+glm::vec2 StickFor(const glm::vec2& worldDirection, const engine::Camera* camera) {
   glm::vec2 forward{0, 1}, right{1, 0};
-  if (engine::Camera* camera = engine::Camera::Main()) {
+  if (camera) {
     const glm::vec3 f = camera->GetTransform().Forward(), r = camera->GetTransform().Right();
     if (glm::length(glm::vec2(f.x, f.z)) > 1e-4f) forward = glm::normalize(glm::vec2(f.x, f.z));
     right = glm::vec2(r.x, r.z);
@@ -204,11 +205,19 @@ struct Bot::Impl {
   double lastReview = -kNever;
   double lastClick = -kNever;
   double panelShownAt = -1;
+  engine::Ref<engine::Camera> camera;  // the main camera, found once (a search costs a frame)
+  engine::Ref<game::LevelUpUI> levelUpWindow;
+  engine::Ref<game::FacultySelectUI> facultyWindow;
+  double windowsSoughtAt = -kNever;
 
   void Update();
 
   // ---- what the bot sees ----
   game::Leader* Me() const { return player ? player->GetLeader() : nullptr; }
+  const engine::Camera* MainCamera() {
+    if (!camera) camera = engine::Ref<engine::Camera>(engine::Camera::Main());
+    return camera.Get();
+  }
   glm::vec3 At() const { return player->GetTransform().Position(); }
   static int Balance() { return game::SaveFile::HasInstance() ? game::SaveFile::Instance().money() : 0; }
   static game::StudentsManager* Manager() { return engine::Engine::Current().FindObjectOfType<game::StudentsManager>(); }
@@ -300,7 +309,7 @@ void Bot::Impl::Update() {
   if (errand.via) {
     const glm::vec2 push = walker.Steer(at, *errand.via, kPlateRadius, now);
     if (push != glm::vec2(0.0f)) {
-      stick = StickFor(push);
+      stick = StickFor(push, MainCamera());
       return;
     }
     errand.via.reset();
@@ -310,20 +319,27 @@ void Bot::Impl::Update() {
     if (errand.arrivedAt < 0) errand.arrivedAt = now;
     if (errand.whileThere) errand.whileThere(now);
   } else {
-    stick = StickFor(push);
+    stick = StickFor(push, MainCamera());
   }
 }
 
 // ---- windows: the faculty choice and the level-up window wait for a press ----
 
 bool Bot::Impl::HandleWindows(double now) {
-  engine::Engine& world = engine::Engine::Current();
+  // The windows are looked for again only when one is missing (a level not loaded yet, or gone
+  // with a restart): a search of the world every frame would cost more than the frame itself.
+  if ((!levelUpWindow || !facultyWindow) && now - windowsSoughtAt >= kSeekWindowsEvery) {
+    windowsSoughtAt = now;
+    engine::Engine& world = engine::Engine::Current();
+    levelUpWindow = engine::Ref<game::LevelUpUI>(world.FindObjectOfType<game::LevelUpUI>());
+    facultyWindow = engine::Ref<game::FacultySelectUI>(world.FindObjectOfType<game::FacultySelectUI>());
+  }
   // Every window waiting for a press, with the button the bot wants there; two may be open at
   // once (a level gained while choosing a faculty), and only the one on top takes the press.
   std::vector<std::pair<const char*, engine::Button*>> waiting;
-  if (auto* levelUp = world.FindObjectOfType<game::LevelUpUI>(); levelUp && levelUp->IsShown())
+  if (game::LevelUpUI* levelUp = levelUpWindow.Get(); levelUp && levelUp->IsShown())
     waiting.emplace_back("closing the level-up window", levelUp->ContinueButton());
-  if (auto* faculty = world.FindObjectOfType<game::FacultySelectUI>(); faculty && faculty->IsShown())
+  if (game::FacultySelectUI* faculty = facultyWindow.Get(); faculty && faculty->IsShown())
     waiting.emplace_back("choosing a faculty", faculty->Buttons().empty() ? nullptr : faculty->Buttons().front().Get());
   if (waiting.empty()) return false;
   doing = waiting.front().first;
