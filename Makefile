@@ -28,6 +28,8 @@ sim: build
 
 bench: build
 	$(BUILD)/bench/engine_bench
+	$(BUILD)/bench/render_bench
+	@if [ -x $(BUILD)/bench/hud_bench ]; then $(BUILD)/bench/hud_bench; fi
 
 # Address and undefined-behaviour sanitizers over the whole suite.
 asan: deps
