@@ -119,15 +119,17 @@ std::string ChartSvg(const RunRecord& r) {
   svg += "<polyline points=\"" + money + "\" fill=\"none\" stroke=\"#1f5fa8\" stroke-width=\"1.5\"/>\n";
   svg += "<polyline points=\"" + level + "\" fill=\"none\" stroke=\"#c0620e\" stroke-width=\"2\"/>\n";
 
-  // Purchases: a mark at the bottom of the plot and the name along the top band.
+  // Purchases: a line across the plot (its tooltip says what, for how much, when); the first level
+  // of each counter is named along the top band (the further levels would crowd it).
   for (const auto& p : r.purchases) {
     const std::string xs = Num(x(p.atSeconds));
     const std::string what = p.progress + (p.level > 1 ? " " + std::to_string(p.level) : "");
     svg += "<line x1=\"" + xs + "\" y1=\"" + Num(kTop) + "\" x2=\"" + xs + "\" y2=\"" + Num(kTop + kPlotH) +
            "\" stroke=\"#3c9a4a\" stroke-opacity=\"0.35\"><title>" + Escape(what) + " for " + Thousands(p.cost) + " at " +
            Num(p.atSeconds / 60.0) + " min</title></line>\n";
-    svg += "<text transform=\"translate(" + xs + " " + Num(kTop - 4) + ") rotate(-60)\" font-size=\"9\" fill=\"#2d7a38\">" +
-           Escape(what) + "</text>\n";
+    if (p.level == 1)
+      svg += "<text transform=\"translate(" + xs + " " + Num(kTop - 4) + ") rotate(-60)\" font-size=\"9\" fill=\"#2d7a38\">" +
+             Escape(p.progress) + "</text>\n";
   }
 
   // Legend.
@@ -139,7 +141,7 @@ std::string ChartSvg(const RunRecord& r) {
          "\">player level</text>\n";
   svg += "<line x1=\"" + Num(kLeft + 230) + "\" y1=\"" + Num(ly - 8) + "\" x2=\"" + Num(kLeft + 230) + "\" y2=\"" +
          Num(ly + 8) + "\" stroke=\"#3c9a4a\" stroke-width=\"2\"/><text x=\"" + Num(kLeft + 238) + "\" y=\"" +
-         Num(ly + 4) + "\">purchase (name above the plot)</text>\n";
+         Num(ly + 4) + "\">purchase (first levels named above the plot)</text>\n";
   svg += "</svg>\n";
   return svg;
 }
