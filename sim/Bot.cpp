@@ -51,21 +51,23 @@ namespace {
 using game::StudentActivityType;
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
-constexpr double kReviewEvery = 0.5;       // seconds between checks for a purchase that interrupts an errand
-constexpr double kReplanEvery = 1.0;       // seconds between fresh paths to the same goal
-constexpr float kCornerReached = 0.45f;    // metres: the next path corner counts as passed
-constexpr float kGoalMoved = 0.5f;         // metres: a goal that moved this far gets a fresh path
-constexpr double kStuckWindow = 1.0;       // seconds over which a pushed stick must move the player…
-constexpr float kStuckDistance = 0.25f;    // …this far, or the bot sidesteps
-constexpr double kSidestepFor = 0.6;       // seconds of a sidestep
+constexpr double kReviewEvery = 0.5;     // seconds between checks for a purchase that interrupts an errand
+constexpr double kReplanEvery = 1.0;     // seconds between fresh paths to the same goal
+constexpr float kCornerReached = 0.45f;  // metres: the next path corner counts as passed
+constexpr float kGoalMoved = 0.5f;       // metres: a goal that moved this far gets a fresh path
+constexpr double kStuckWindow = 1.0;     // seconds over which a pushed stick must move the player…
+constexpr float kStuckDistance = 0.25f;  // …this far, or the bot sidesteps
+constexpr double kSidestepFor = 0.6;     // seconds of a sidestep
 constexpr double kClickEvery = 0.25;
-constexpr double kSeekWindowsEvery = 1.0;  // seconds between searches for a window not found yet       // seconds between two presses of window buttons
-constexpr double kPanelSettle = 0.5;       // seconds after the panel opens before its rows are pressed
-constexpr float kPlateRadius = 0.35f;      // metres from a plate's centre that count as on it
+constexpr double kSeekWindowsEvery =
+    1.0;  // seconds between searches for a window not found yet       // seconds between two presses of window buttons
+constexpr double kPanelSettle = 0.5;   // seconds after the panel opens before its rows are pressed
+constexpr float kPlateRadius = 0.35f;  // metres from a plate's centre that count as on it
 constexpr float kStudentReach = 1.0f;
-constexpr float kOnPlate = 1.4f;           // metres from a plate's centre within which the player may be on it
-constexpr float kStepOff = 2.4f;           // metres a bot on a plate steps away before stepping back on
-constexpr int kCheapNextToQuest = 4;       // a side purchase at most a quarter of the quest's price is bought at once      // metres from a seated student that bring it into the take zone
+constexpr float kOnPlate = 1.4f;      // metres from a plate's centre within which the player may be on it
+constexpr float kStepOff = 2.4f;      // metres a bot on a plate steps away before stepping back on
+constexpr int kCheapNextToQuest = 4;  // a side purchase at most a quarter of the quest's price is bought at once //
+                                      // metres from a seated student that bring it into the take zone
 
 bool Active(const engine::Component* c) { return c && c->GetGameObject().ActiveInHierarchy(); }
 
@@ -184,11 +186,11 @@ struct Errand {
   std::string label;
   std::function<std::optional<glm::vec3>()> goal;  // where to stand; none: the errand is void
   float radius = kPlateRadius;
-  std::function<bool()> done;                      // nothing left to do there
-  std::function<void(double)> whileThere;          // each frame while standing at the goal
+  std::function<bool()> done;              // nothing left to do there
+  std::function<void(double)> whileThere;  // each frame while standing at the goal
   double started = 0;
-  double timeout = 40;                             // seconds, walking included
-  double maxStand = kNever;                        // seconds at the goal before giving up
+  double timeout = 40;       // seconds, walking included
+  double maxStand = kNever;  // seconds at the goal before giving up
   double arrivedAt = -1;
   /// A point to pass first: a plate raises its activation once per entry, so a bot that is
   /// already standing on the plate it wants steps off and back on.
@@ -220,7 +222,9 @@ struct Bot::Impl {
   }
   glm::vec3 At() const { return player->GetTransform().Position(); }
   static int Balance() { return game::SaveFile::HasInstance() ? game::SaveFile::Instance().money() : 0; }
-  static game::StudentsManager* Manager() { return engine::Engine::Current().FindObjectOfType<game::StudentsManager>(); }
+  static game::StudentsManager* Manager() {
+    return engine::Engine::Current().FindObjectOfType<game::StudentsManager>();
+  }
   static game::QuestData* QuestStep() {
     auto* quests = engine::Engine::Current().FindObjectOfType<game::QuestsController>();
     return quests ? quests->CurrentQuestData() : nullptr;
@@ -243,7 +247,7 @@ struct Bot::Impl {
   // ---- the stations a wish needs ----
   struct Station {
     glm::vec3 at{0.0f};
-    int free = 0;  // students it takes now
+    int free = 0;                                 // students it takes now
     engine::Ref<game::BaseStudentActivity> room;  // null for the exit table
   };
   std::vector<Station> StationsFor(StudentActivityType wish, game::FacultyType faculty) const;
@@ -523,7 +527,8 @@ bool Bot::Impl::ChooseBuy(double now) {
     // Done once that plate's purchase has gone through (or it can no longer go through).
     engine::Ref<game::UpgradePlate> plate;
     for (game::UpgradePlate* p : engine::Engine::Current().FindObjectsOfType<game::UpgradePlate>())
-      if (Active(p->GetActivationPlate()) && p->GetActivationPlate()->GetTransform().Position() == spot) plate = engine::Ref<game::UpgradePlate>(p);
+      if (Active(p->GetActivationPlate()) && p->GetActivationPlate()->GetTransform().Position() == spot)
+        plate = engine::Ref<game::UpgradePlate>(p);
     const int level = plate ? plate->Level() : 0;
     e.done = [plate, level] {
       return !plate || !Active(plate->GetActivationPlate()) || plate->Level() > level ||
@@ -614,13 +619,15 @@ bool Bot::Impl::ChooseDeliver(double now) {
   if (!best) return false;
   Errand e;
   e.kind = Errand::Kind::Deliver;
-  e.label = std::string("leading students to ") + (best->room ? best->room->GetGameObject().GetName() : "the exit table");
+  e.label =
+      std::string("leading students to ") + (best->room ? best->room->GetGameObject().GetName() : "the exit table");
   e.onPlate = true;
   const glm::vec3 spot = best->at;
   e.goal = [spot] { return std::optional<glm::vec3>(spot); };
   e.done = [this, bestWish, bestFaculty] {
     for (game::Student* f : Followers())
-      if (f->ActivityType() == bestWish && (bestWish != StudentActivityType::Room || f->Faculty() == bestFaculty)) return false;
+      if (f->ActivityType() == bestWish && (bestWish != StudentActivityType::Room || f->Faculty() == bestFaculty))
+        return false;
     return true;
   };
   e.maxStand = 2;
@@ -663,7 +670,8 @@ bool Bot::Impl::ChoosePickup(double now) {
   }
   // Students that finished studying wait on their seats, showing their next wish.
   for (game::Student* s : manager->GetStudents()) {
-    if (waiting.count(s) || !Takeable(*s) || s->ActivityType() == StudentActivityType::Room || placeFor(*s) <= 0) continue;
+    if (waiting.count(s) || !Takeable(*s) || s->ActivityType() == StudentActivityType::Room || placeFor(*s) <= 0)
+      continue;
     const glm::vec3 p = s->GetTransform().Position();
     if (FlatDistance(at, p) < bestDistance) {
       bestDistance = FlatDistance(at, p);
@@ -684,7 +692,8 @@ bool Bot::Impl::ChoosePickup(double now) {
     e.done = [this, bestHolder] {
       if (!bestHolder || Me()->GetFollowersAmount() >= Me()->GetCapacity()) return true;
       for (game::IStudent* i : bestHolder->Students())
-        if (auto* s = dynamic_cast<game::Student*>(i); s && (Takeable(*s) || s->TakeController().Leader() == Me())) return false;
+        if (auto* s = dynamic_cast<game::Student*>(i); s && (Takeable(*s) || s->TakeController().Leader() == Me()))
+          return false;
       return true;
     };
     e.maxStand = 4;
@@ -709,8 +718,8 @@ bool Bot::Impl::ChoosePickup(double now) {
 
 bool Bot::Impl::ChooseAdmit(double now) {
   auto* table = engine::Engine::Current().FindObjectOfType<game::EnterTable>();
-  if (!Active(table) || !Active(table->GetActivationPlate()) || table->AssistantHired() || table->GetQueueAmount() <= 0 ||
-      !table->HasFreeSeat())
+  if (!Active(table) || !Active(table->GetActivationPlate()) || table->AssistantHired() ||
+      table->GetQueueAmount() <= 0 || !table->HasFreeSeat())
     return false;
   engine::Ref<game::EnterTable> ref(table);
   Errand e;
@@ -730,7 +739,8 @@ void Bot::Impl::ChooseIdle(double now) {
   std::optional<glm::vec3> spot;
   if (game::QuestData* step = QuestStep(); step && step->Target) spot = step->Target->Position();
   if (!spot)
-    if (auto* table = engine::Engine::Current().FindObjectOfType<game::EnterTable>(); table && table->GetActivationPlate())
+    if (auto* table = engine::Engine::Current().FindObjectOfType<game::EnterTable>();
+        table && table->GetActivationPlate())
       spot = table->GetActivationPlate()->GetTransform().Position();
   if (!spot) spot = At();
   Errand e;

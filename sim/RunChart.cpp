@@ -25,11 +25,16 @@ std::string Num(double v, int decimals = 1) {
 std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
   }
   return out;
 }
@@ -78,7 +83,8 @@ std::string ChartSvg(const RunRecord& r) {
   std::string title = "Magic School bot run, seed " + std::to_string(r.seed) + ": ";
   title += r.finished ? "finished at " + Num(*r.finishedAtSeconds / 60.0) + " game minutes"
                       : "not finished after " + Num(r.gameSeconds / 60.0) + " game minutes";
-  svg += "<text x=\"" + Num(kLeft, 0) + "\" y=\"22\" font-size=\"16\" font-weight=\"bold\">" + Escape(title) + "</text>\n";
+  svg +=
+      "<text x=\"" + Num(kLeft, 0) + "\" y=\"22\" font-size=\"16\" font-weight=\"bold\">" + Escape(title) + "</text>\n";
 
   // Grid and axes.
   for (double m = 0; m <= moneyTop + 1e-9; m += moneyStep) {
@@ -96,10 +102,11 @@ std::string ChartSvg(const RunRecord& r) {
     const std::string xs = Num(x(t * 60));
     svg += "<line x1=\"" + xs + "\" y1=\"" + Num(kTop) + "\" x2=\"" + xs + "\" y2=\"" + Num(kTop + kPlotH) +
            "\" stroke=\"#f0f0f0\"/>\n";
-    svg += "<text x=\"" + xs + "\" y=\"" + Num(kTop + kPlotH + 18) + "\" text-anchor=\"middle\">" + Num(t, 0) + "</text>\n";
+    svg += "<text x=\"" + xs + "\" y=\"" + Num(kTop + kPlotH + 18) + "\" text-anchor=\"middle\">" + Num(t, 0) +
+           "</text>\n";
   }
-  svg += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" + Num(kPlotW) + "\" height=\"" + Num(kPlotH) +
-         "\" fill=\"none\" stroke=\"#888\"/>\n";
+  svg += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" + Num(kPlotW) + "\" height=\"" +
+         Num(kPlotH) + "\" fill=\"none\" stroke=\"#888\"/>\n";
   svg += "<text x=\"" + Num(kLeft + kPlotW / 2) + "\" y=\"" + Num(kHeight - 18) +
          "\" text-anchor=\"middle\">game minutes</text>\n";
   svg += "<text transform=\"translate(20 " + Num(kTop + kPlotH / 2) +
@@ -119,27 +126,30 @@ std::string ChartSvg(const RunRecord& r) {
   svg += "<polyline points=\"" + money + "\" fill=\"none\" stroke=\"#1f5fa8\" stroke-width=\"1.5\"/>\n";
   svg += "<polyline points=\"" + level + "\" fill=\"none\" stroke=\"#c0620e\" stroke-width=\"2\"/>\n";
 
-  // Purchases: a mark at the bottom of the plot and the name along the top band.
+  // Purchases: a line across the plot (its tooltip says what, for how much, when); the first level
+  // of each counter is named along the top band (the further levels would crowd it).
   for (const auto& p : r.purchases) {
     const std::string xs = Num(x(p.atSeconds));
     const std::string what = p.progress + (p.level > 1 ? " " + std::to_string(p.level) : "");
     svg += "<line x1=\"" + xs + "\" y1=\"" + Num(kTop) + "\" x2=\"" + xs + "\" y2=\"" + Num(kTop + kPlotH) +
-           "\" stroke=\"#3c9a4a\" stroke-opacity=\"0.35\"><title>" + Escape(what) + " for " + Thousands(p.cost) + " at " +
-           Num(p.atSeconds / 60.0) + " min</title></line>\n";
-    svg += "<text transform=\"translate(" + xs + " " + Num(kTop - 4) + ") rotate(-60)\" font-size=\"9\" fill=\"#2d7a38\">" +
-           Escape(what) + "</text>\n";
+           "\" stroke=\"#3c9a4a\" stroke-opacity=\"0.35\"><title>" + Escape(what) + " for " + Thousands(p.cost) +
+           " at " + Num(p.atSeconds / 60.0) + " min</title></line>\n";
+    if (p.level == 1)
+      svg += "<text transform=\"translate(" + xs + " " + Num(kTop - 4) +
+             ") rotate(-60)\" font-size=\"9\" fill=\"#2d7a38\">" + Escape(p.progress) + "</text>\n";
   }
 
   // Legend.
   const double ly = 44;
   svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(ly) + "\" x2=\"" + Num(kLeft + 24) + "\" y2=\"" + Num(ly) +
-         "\" stroke=\"#1f5fa8\" stroke-width=\"2\"/><text x=\"" + Num(kLeft + 30) + "\" y=\"" + Num(ly + 4) + "\">money</text>\n";
-  svg += "<line x1=\"" + Num(kLeft + 100) + "\" y1=\"" + Num(ly) + "\" x2=\"" + Num(kLeft + 124) + "\" y2=\"" + Num(ly) +
-         "\" stroke=\"#c0620e\" stroke-width=\"2\"/><text x=\"" + Num(kLeft + 130) + "\" y=\"" + Num(ly + 4) +
+         "\" stroke=\"#1f5fa8\" stroke-width=\"2\"/><text x=\"" + Num(kLeft + 30) + "\" y=\"" + Num(ly + 4) +
+         "\">money</text>\n";
+  svg += "<line x1=\"" + Num(kLeft + 100) + "\" y1=\"" + Num(ly) + "\" x2=\"" + Num(kLeft + 124) + "\" y2=\"" +
+         Num(ly) + "\" stroke=\"#c0620e\" stroke-width=\"2\"/><text x=\"" + Num(kLeft + 130) + "\" y=\"" + Num(ly + 4) +
          "\">player level</text>\n";
   svg += "<line x1=\"" + Num(kLeft + 230) + "\" y1=\"" + Num(ly - 8) + "\" x2=\"" + Num(kLeft + 230) + "\" y2=\"" +
          Num(ly + 8) + "\" stroke=\"#3c9a4a\" stroke-width=\"2\"/><text x=\"" + Num(kLeft + 238) + "\" y=\"" +
-         Num(ly + 4) + "\">purchase (name above the plot)</text>\n";
+         Num(ly + 4) + "\">purchase (first levels named above the plot)</text>\n";
   svg += "</svg>\n";
   return svg;
 }

@@ -34,7 +34,8 @@ game::SaveFile* Save() { return game::SaveFile::HasInstance() ? &game::SaveFile:
 
 long long MoneyInPiles() {
   long long total = 0;
-  for (game::MoneyStack* pile : engine::Engine::Current().FindObjectsOfType<game::MoneyStack>(true)) total += pile->SavedStack();
+  for (game::MoneyStack* pile : engine::Engine::Current().FindObjectsOfType<game::MoneyStack>(true))
+    total += pile->SavedStack();
   return total;
 }
 
@@ -64,11 +65,13 @@ std::string ReportJson(const RunRecord& r) {
   j["students_graduated"] = r.studentsGraduated;
   Json purchases = Json::array();
   for (const auto& p : r.purchases)
-    purchases.push_back({{"progress", p.progress}, {"level", p.level}, {"cost", p.cost}, {"at_seconds", Seconds(p.atSeconds)}});
+    purchases.push_back(
+        {{"progress", p.progress}, {"level", p.level}, {"cost", p.cost}, {"at_seconds", Seconds(p.atSeconds)}});
   j["purchases"] = purchases;
   const RunRecord::Ledger& l = r.ledger;
-  j["money_ledger"] = {{"start", l.start},     {"paid_into_piles", l.paidIntoPiles}, {"collected", l.collected},
-                       {"spent", l.spent},     {"in_piles", l.inPiles},             {"balance", l.balance},
+  j["money_ledger"] = {{"start", l.start},         {"paid_into_piles", l.paidIntoPiles},
+                       {"collected", l.collected}, {"spent", l.spent},
+                       {"in_piles", l.inPiles},    {"balance", l.balance},
                        {"rewards", l.rewards}};
   return j.dump(2) + "\n";
 }
@@ -160,7 +163,8 @@ void RunRecorder::AfterFrame() {
   const auto& purchases = game::MoneyLedger::Get().Purchases();
   if (!_record.finished && purchases.size() > _purchasesAtStart)
     for (std::size_t i = _purchasesAtStart; i < purchases.size(); ++i)
-      if (std::find(_finishProgresses.begin(), _finishProgresses.end(), purchases[i].progress) != _finishProgresses.end()) {
+      if (std::find(_finishProgresses.begin(), _finishProgresses.end(), purchases[i].progress) !=
+          _finishProgresses.end()) {
         _record.finished = true;
         _record.finishedAtSeconds = purchases[i].atGameSeconds - _startTime;
       }

@@ -30,12 +30,14 @@ struct RunRecord {
   /// start + collected − spent = balance, and paidIntoPiles = collected + inPiles.
   struct Ledger {
     long long start = 0;          ///< The balance when play began.
-    long long paidIntoPiles = 0;  ///< Fees, tips and exit rewards paid into piles, plus the rewards (below) and what lay in piles when play began.
+    long long paidIntoPiles = 0;  ///< Fees, tips and exit rewards paid into piles, plus the rewards (below) and what
+                                  ///< lay in piles when play began.
     long long collected = 0;      ///< Credited to the balance: from piles, plus the rewards.
     long long spent = 0;          ///< Taken by purchases (plates and panel rows).
     long long inPiles = 0;        ///< Waiting in piles at the end.
     long long balance = 0;        ///< The balance at the end.
-    long long rewards = 0;        ///< Level-up and quest rewards, paid straight into the balance (paid and collected at once).
+    long long rewards =
+        0;  ///< Level-up and quest rewards, paid straight into the balance (paid and collected at once).
   };
   struct Sample {
     double atSeconds = 0;
@@ -44,13 +46,13 @@ struct RunRecord {
   };
 
   std::uint32_t seed = 1;
-  long long frames = 0;       ///< Frames of play (the boot not counted).
-  double gameSeconds = 0;     ///< Game time of play.
-  double wallSeconds = 0;     ///< Wall time of play; the only figure that differs between equal runs.
-  bool finished = false;      ///< The finishing plate was bought.
+  long long frames = 0;    ///< Frames of play (the boot not counted).
+  double gameSeconds = 0;  ///< Game time of play.
+  double wallSeconds = 0;  ///< Wall time of play; the only figure that differs between equal runs.
+  bool finished = false;   ///< The finishing plate was bought.
   std::optional<double> finishedAtSeconds;
   std::vector<QuestDone> quests;  ///< In completion order.
-  int playerLevel = 1;        ///< As the player counts it (the "PlayerLevel" counter + 1).
+  int playerLevel = 1;            ///< As the player counts it (the "PlayerLevel" counter + 1).
   int money = 0;
   int keys = 0;
   std::vector<std::pair<std::string, int>> progress;  ///< Every counter, in the save's order.

@@ -1,12 +1,12 @@
 #include "sim/SimHost.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+
+#include <unistd.h>
 
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
@@ -153,8 +153,8 @@ int RunSimulation(const SimOptions& options) {
     for (long long s = 0; s < kSettleFrames; ++s)
       if (!session.Step(kFrameStep)) return Fail(session.Error());
 
-  std::printf("sim: %.1f game minutes in %.2f s of wall time (%.0f frames per wall second)\n", record.gameSeconds / 60.0,
-              wall, wall > 0 ? static_cast<double>(record.frames) / wall : 0.0);
+  std::printf("sim: %.1f game minutes in %.2f s of wall time (%.0f frames per wall second)\n",
+              record.gameSeconds / 60.0, wall, wall > 0 ? static_cast<double>(record.frames) / wall : 0.0);
   if (record.finished) std::printf("sim: finished at %.1f game seconds\n", *record.finishedAtSeconds);
   if (!options.quiet && game::SaveFile::HasInstance() && !record.finished) {
     game::SaveFile& save = game::SaveFile::Instance();

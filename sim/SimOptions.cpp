@@ -38,9 +38,12 @@ ParseResult ParseSimOptions(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string error;
     switch (game::ParseSessionFlag(args, i, o.session, error)) {
-      case game::FlagParse::Taken: continue;
-      case game::FlagParse::Invalid: return fail(error);
-      case game::FlagParse::NotShared: break;
+      case game::FlagParse::Taken:
+        continue;
+      case game::FlagParse::Invalid:
+        return fail(error);
+      case game::FlagParse::NotShared:
+        break;
     }
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {

@@ -13,9 +13,9 @@ namespace game {
 class MoneyLedger {
  public:
   struct Purchase {
-    std::string progress;  ///< The counter bought.
-    int level = 0;         ///< Its level after the purchase (1 for the first).
-    int cost = 0;          ///< Money taken (0 for a free level).
+    std::string progress;      ///< The counter bought.
+    int level = 0;             ///< Its level after the purchase (1 for the first).
+    int cost = 0;              ///< Money taken (0 for a free level).
     double atGameSeconds = 0;  ///< engine::Time::GameTime() of the purchase.
   };
 

@@ -63,7 +63,8 @@ nlohmann::json ReadJson(const fs::path& file) {
 void ExpectLedgerHolds(const nlohmann::json& report) {
   const nlohmann::json& l = report["money_ledger"];
   EXPECT_EQ(l["start"].get<long long>() + l["collected"].get<long long>() - l["spent"].get<long long>(),
-            l["balance"].get<long long>()) << l.dump();
+            l["balance"].get<long long>())
+      << l.dump();
   EXPECT_EQ(l["paid_into_piles"].get<long long>(), l["collected"].get<long long>() + l["in_piles"].get<long long>())
       << l.dump();
   EXPECT_EQ(l["balance"], report["money"]);
@@ -79,8 +80,8 @@ TEST(SimOptions, MinutesMustBeRunnable) {
     const char* minutes;
     bool accepted;
   };
-  const Case cases[] = {{"0", true},     {"0.5", true},  {"2147483647", true}, {"2147483648", false},
-                        {"1e300", false}, {"inf", false}, {"nan", false},      {"-1", false}};
+  const Case cases[] = {{"0", true},      {"0.5", true},  {"2147483647", true}, {"2147483648", false},
+                        {"1e300", false}, {"inf", false}, {"nan", false},       {"-1", false}};
   for (const Case& c : cases) {
     auto parsed = sim::ParseSimOptions({"--data-dir", "d", "--minutes", c.minutes});
     EXPECT_EQ(parsed.options.has_value(), c.accepted) << c.minutes;
@@ -88,7 +89,8 @@ TEST(SimOptions, MinutesMustBeRunnable) {
       EXPECT_NE(parsed.error.find("--minutes needs"), std::string::npos) << parsed.error;
     }
   }
-  auto shared = sim::ParseSimOptions({"--data-dir", "d", "--seed", "7", "--sdk-delay", "1", "--content", "c", "--quiet"});
+  auto shared =
+      sim::ParseSimOptions({"--data-dir", "d", "--seed", "7", "--sdk-delay", "1", "--content", "c", "--quiet"});
   ASSERT_TRUE(shared.options) << shared.error;
   EXPECT_EQ(shared.options->session.seed, 7u);
   EXPECT_EQ(shared.options->session.contentDir, "c");
@@ -123,7 +125,8 @@ TEST(SimHost, ABrokenLevelSceneExitsOneWithTheFileNamed) {
 }
 
 TEST(SimOptions, BotRunsAndTheirOutputs) {
-  auto full = sim::ParseSimOptions({"--data-dir", "d", "--bot", "--until-finish", "--report", "r.json", "--chart", "c.svg"});
+  auto full =
+      sim::ParseSimOptions({"--data-dir", "d", "--bot", "--until-finish", "--report", "r.json", "--chart", "c.svg"});
   ASSERT_TRUE(full.options) << full.error;
   EXPECT_TRUE(full.options->bot);
   EXPECT_TRUE(full.options->untilFinish);
@@ -165,9 +168,9 @@ TEST(SimHost, ABotRunIsReportedChartedAndRepeatsItself) {
   const auto [first, chart] = run("first", 3);
   const nlohmann::json report = nlohmann::json::parse(first, nullptr, false);
   ASSERT_TRUE(report.is_object()) << first;
-  for (const char* field : {"game_seconds", "wall_seconds", "frames", "seed", "finished", "finished_at_seconds", "quests",
-                            "player_level", "money", "keys", "progress", "students_admitted", "students_graduated",
-                            "purchases", "money_ledger"})
+  for (const char* field :
+       {"game_seconds", "wall_seconds", "frames", "seed", "finished", "finished_at_seconds", "quests", "player_level",
+        "money", "keys", "progress", "students_admitted", "students_graduated", "purchases", "money_ledger"})
     EXPECT_TRUE(report.contains(field)) << field;
   EXPECT_EQ(report["seed"], 3);
   EXPECT_EQ(report["frames"], 4 * 60 * 60);
@@ -221,7 +224,8 @@ TEST(SimHost, ABotThatMakesNoProgressStopsWithStatusThree) {
   std::ofstream(content / "assets" / "PriceList.json") << prices;
 
   const fs::path report = folder.root / "r.json";
-  SimRun run = folder.Run("--quiet --bot --until-finish --content '" + content.string() + "' --report '" + report.string() + "'");
+  SimRun run = folder.Run("--quiet --bot --until-finish --content '" + content.string() + "' --report '" +
+                          report.string() + "'");
   EXPECT_EQ(run.exitCode, 3) << run.errors;
   EXPECT_NE(run.errors.find("made no progress"), std::string::npos) << run.errors;
   const nlohmann::json r = ReadJson(report);
@@ -233,7 +237,8 @@ TEST(SimHost, ABotThatMakesNoProgressStopsWithStatusThree) {
 
 // The live progress line: redrawn in place on a terminal, left out on a pipe and with --quiet.
 TEST(SimHost, TheProgressLineShowsOnATerminalOnly) {
-  if (std::system("command -v script > /dev/null") != 0) GTEST_SKIP() << "util-linux 'script' is not installed: no terminal";
+  if (std::system("command -v script > /dev/null") != 0)
+    GTEST_SKIP() << "util-linux 'script' is not installed: no terminal";
   Folder folder;
   SimRun terminal = folder.Run("--bot --minutes 0.5", "tty", "script -qec");
   EXPECT_EQ(terminal.exitCode, 0) << terminal.errors;
