@@ -69,7 +69,8 @@ TEST(CampusContent, PilesKeepTheirOwnSaveEntriesAndEveryAskedProgressIsRaisedSom
 
   auto& assets = engine::AssetDatabase::Of(engine);
   auto expectRaised = [&](const std::string& name, const std::string& where) {
-    if (!name.empty()) EXPECT_TRUE(raised.count(name)) << where << " asks for '" << name << "', which nothing raises";
+    if (name.empty()) return;
+    EXPECT_TRUE(raised.count(name)) << where << " asks for '" << name << "', which nothing raises";
   };
   for (auto& item : assets.Get<game::PriceListSO>("PriceList")->Items()) expectRaised(item.Progress, "the price list");
   for (const auto& row : assets.Get<game::UnlockListSO>("UnlockList")->List) {
