@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,7 +42,8 @@ AppRun RunApp(const std::string& prefix, const std::string& args, const fs::path
 }
 
 fs::path FreshDir(const std::string& name) {
-  const fs::path dir = fs::path(testing::TempDir()) / ("magicschool-app-" + name);
+  // The process id keeps two checkouts' runs of the suite on one machine apart.
+  const fs::path dir = fs::path(testing::TempDir()) / ("magicschool-app-" + std::to_string(getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

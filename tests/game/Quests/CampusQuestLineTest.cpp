@@ -42,8 +42,12 @@ TEST_F(CampusQuestLineTest, TheShippedLineNamesKnownCountersAndPlaysToTheEnd) {
       counter = counter || s.IsCounter;
       waiting = waiting || s.ShouldWaitCondition;
       EXPECT_TRUE(prices->GetItem(s.Condition) || kTutorialCounters.count(s.Condition)) << s.Condition;
-      if (s.ShouldWaitCondition) EXPECT_TRUE(kTutorialCounters.count(s.WaitingCondition)) << s.WaitingCondition;
-      if (s.IsEarn) EXPECT_TRUE(prices->GetItem(s.Condition)) << "a plate step needs a price row";
+      if (s.ShouldWaitCondition) {
+        EXPECT_TRUE(kTutorialCounters.count(s.WaitingCondition)) << s.WaitingCondition;
+      }
+      if (s.IsEarn) {
+        EXPECT_TRUE(prices->GetItem(s.Condition)) << "a plate step needs a price row";
+      }
     }
   }
   EXPECT_TRUE(counter && waiting && subSteps && autoComplete);
