@@ -316,7 +316,9 @@ TEST(AppScreenshot, EachWindowOpensOverTheCampusWhenThePlayerWalksToItsPlate) {
 }
 
 // With --bot the bot plays in the window, and a screenshot run takes its picture as usual: within
-// 40 s of a new game it has served the enter table and led a student into a room (the game's log).
+// 40 s of a new game it has walked to the gates' and the first classroom's plates to buy them,
+// chosen the faculty in its window, served the enter table and led students into the classroom
+// (the game's log).
 TEST(AppScreenshot, TheBotPlaysInTheWindow) {
   const fs::path dir = FreshDir("bot");
   const fs::path png = dir / "shot.png";
@@ -325,6 +327,7 @@ TEST(AppScreenshot, TheBotPlaysInTheWindow) {
                             dir);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(Load(png).width, 1280);
+  EXPECT_NE(run.errors.find("Purchase: ClassRoom0 level 1"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find(" admitted to "), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find(" dropped at FacultyRoom"), std::string::npos) << run.errors;
 }

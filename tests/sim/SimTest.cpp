@@ -252,13 +252,9 @@ TEST(SimHost, TheProgressLineShowsOnATerminalOnly) {
   EXPECT_EQ(pipe.out.find('\r'), std::string::npos) << pipe.out;
 }
 
-// The shipped campus from a new game to the finishing plate, played by the bot (about 70 s in a
-// release build). Under the sanitizers the same run takes many minutes: it is left to the
-// release suite there, and the short bot runs above cover the bot and the simulator.
+// The shipped campus from a new game to the finishing plate, played by the bot: the longest test
+// of the suite (about 80 s of wall time in a release build, under 5 minutes under ASan).
 TEST(SimBot, PlaysTheShippedCampusToTheFinishingPlate) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the full bot run is release-only: under ASan it takes many minutes (the short bot runs cover it)";
-#endif
   Folder folder;
   const fs::path report = folder.root / "r.json";
   SimRun run = folder.Run("--quiet --bot --until-finish --seed 1 --report '" + report.string() + "'");
