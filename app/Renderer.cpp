@@ -25,6 +25,7 @@
 #include "engine/Services/DecalProjector.h"
 #include "engine/Services/ParticleSystem.h"
 #include "game/Level/ActivationPlate.h"
+#include "game/Visuals/RevealEffects.h"
 
 namespace app {
 
@@ -184,6 +185,8 @@ struct Renderer::Impl {
   int targetWidth = 0, targetHeight = 0;
 
   engine::ShapeBatcher batcher;
+  std::vector<game::RevealEffects::Drawn> reveals;  // kept between frames: no allocation
+  std::vector<engine::ShapeDeform> deforms;
   std::size_t lastInstances = 0;
   int lastDrawCalls = 0;
   bool warnedNoCamera = false;
@@ -464,7 +467,12 @@ struct Renderer::Impl {
 
   void Draw(engine::Engine& world, int width, int height) {
     if (width < 1 || height < 1) return;
-    batcher.Build(engine::ShapeRenderer::Visible(world));
+    // Things being revealed squash and stretch as they pop in.
+    game::RevealEffects::Active(reveals);
+    deforms.clear();
+    for (const auto& r : reveals)
+      deforms.push_back(engine::ShapeDeform::SquashStretch(*r.transform, r.stretch, r.scale));
+    batcher.Build(engine::ShapeRenderer::Visible(world), deforms);
     batcher.AddParticles(world.FindObjectsOfType<engine::ParticleSystem>());
     batcher.AddDecals(world.FindObjectsOfType<engine::DecalProjector>());
     AddPlateGlows(world);

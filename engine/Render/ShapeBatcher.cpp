@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/Core/Transform.h"
 #include "engine/Services/DecalProjector.h"
@@ -22,7 +23,26 @@ float Flags(unsigned flags) { return static_cast<float>(flags); }
 std::size_t Slot(PrimitiveShape shape, bool transparent) {
   return static_cast<std::size_t>(shape) + (transparent ? kPrimitiveShapeCount : 0);
 }
+
+// The deform of the nearest listed ancestor of `t` (itself included), or none. The list is a
+// handful of popping objects at most, so a walk up with a linear look-up is cheap.
+const ShapeDeform* DeformOf(const Transform& t, std::span<const ShapeDeform> deforms) {
+  for (const Transform* at = &t; at; at = at->Parent())
+    for (const ShapeDeform& d : deforms)
+      if (d.Root == at) return &d;
+  return nullptr;
+}
 }  // namespace
+
+ShapeDeform ShapeDeform::SquashStretch(const Transform& root, float stretch, float scale) {
+  if (!(stretch > 0.0f)) stretch = 1.0f;
+  const float across = 1.0f / std::sqrt(stretch);
+  // Into the root's frame (position and turn only: its scale may be near zero mid-pop), scale
+  // there, and back out.
+  const glm::mat4 frame = glm::translate(glm::mat4(1.0f), root.Position()) * glm::mat4_cast(root.Rotation());
+  const glm::mat4 bend = glm::scale(glm::mat4(1.0f), scale * glm::vec3(across, stretch, across));
+  return {&root, frame * bend * glm::inverse(frame)};
+}
 
 ShapeBatcher::ShapeBatcher() {
   for (int i = 0; i < kPrimitiveShapeCount; ++i) {
@@ -34,7 +54,7 @@ ShapeBatcher::ShapeBatcher() {
   }
 }
 
-void ShapeBatcher::Build(std::span<ShapeRenderer* const> shapes) {
+void ShapeBatcher::Build(std::span<ShapeRenderer* const> shapes, std::span<const ShapeDeform> deforms) {
   for (ShapeBatch& b : _batches) b.Instances.clear();
   for (const ShapeRenderer* s : shapes) {
     const Color c = s->EffectiveColor();
@@ -44,8 +64,11 @@ void ShapeBatcher::Build(std::span<ShapeRenderer* const> shapes) {
     const Color e = s->EffectiveEmissive();
     const glm::vec3& size = s->Size();
     const unsigned flags = s->Part() == BodyPart::None ? 0u : kShapeCharacter;
+    glm::mat4 model = s->DrawnMatrix();
+    if (!deforms.empty())
+      if (const ShapeDeform* d = DeformOf(s->GetTransform(), deforms)) model = d->Matrix * model;
     _batches[Slot(s->Shape(), c.a < 1.0f)].Instances.push_back(
-        {s->DrawnMatrix(), glm::vec4(size, Flags(flags)), c.ToVec4(), glm::vec4(e.r, e.g, e.b, 0.0f)});
+        {model, glm::vec4(size, Flags(flags)), c.ToVec4(), glm::vec4(e.r, e.g, e.b, 0.0f)});
   }
 }
 

@@ -19,6 +19,7 @@ namespace engine {
 
 class DecalProjector;
 class ParticleSystem;
+class Transform;
 
 /// Bits of ShapeInstance::Size.w: how the renderer treats the shape beyond its colour.
 enum ShapeFlags : unsigned {
@@ -41,13 +42,26 @@ struct ShapeBatch {
   std::vector<ShapeInstance> Instances;
 };
 
+/// A draw-time bend of an object and everything under it: the shapes whose nearest listed
+/// ancestor (themselves included) is `Root` are drawn through `Matrix` (world to world) on top
+/// of their own placement. The objects themselves are not touched.
+struct ShapeDeform {
+  const Transform* Root = nullptr;
+  glm::mat4 Matrix{1.0f};
+
+  /// Stretches `root`'s subtree `stretch` times along the root's up axis about the root's
+  /// origin and thins it across by 1/sqrt(stretch), so its volume stays the same (a squash
+  /// below 1), all scaled `scale` times about that origin. A stretch of 0 or less is taken as 1.
+  static ShapeDeform SquashStretch(const Transform& root, float stretch, float scale = 1.0f);
+};
+
 class ShapeBatcher {
  public:
   ShapeBatcher();
 
   /// Rebuilds every batch from `shapes` (posed where they are character parts), keeping their
-  /// order inside each batch.
-  void Build(std::span<ShapeRenderer* const> shapes);
+  /// order inside each batch, bending the subtrees `deforms` name (usually none).
+  void Build(std::span<ShapeRenderer* const> shapes, std::span<const ShapeDeform> deforms = {});
   /// Adds the bursts of the effects that have particles out (active ones only): a ring of small
   /// see-through spheres flying up and out from the effect's object over one play, going from
   /// the effect's start colour and size to its end ones; a looping effect keeps sending them.

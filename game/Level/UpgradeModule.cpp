@@ -13,6 +13,7 @@
 #include "game/Utils/Extensions/TweenExtensions.h"
 #include "game/Utils/Extensions/VectorExtensions.h"
 #include "game/Utils/UpgradeWatcher.h"
+#include "game/Visuals/RevealEffects.h"
 
 namespace game {
 
@@ -138,7 +139,17 @@ void UpgradeModule::UpdateState(bool hasCondition, bool unlocked) {
 void UpgradeModule::OnProgressUpdated(const std::string& /*progress*/) {
   const bool hc = HasCondition();
   const bool armed = hc && _wasNoCondition;
-  if (GetProgress() > 0) UpdateState(hc, true);
+  if (GetProgress() > 0) {
+    // What the purchase brings into view is drawn popping in (the picture only: it is whole
+    // and working at once). At scene start the bought school is simply there.
+    std::vector<engine::Ref<engine::GameObject>> hidden;
+    if (_pop)
+      for (const auto& o : _showOnUnlock)
+        if (o && !o->ActiveSelf()) hidden.push_back(o);
+    UpdateState(hc, true);
+    for (const auto& o : hidden)
+      if (o && o->ActiveSelf()) RevealEffects::Play(o->GetTransform());
+  }
   if (armed && !_hasConditionShowed) ShowConditionCam();
 }
 

@@ -89,7 +89,8 @@ class UpgradeModule final : public VelkBehaviour {
   std::vector<engine::Ref<engine::GameObject>> _hideOnUnlock;     ///< Hidden once the last level is bought.
   std::vector<engine::Ref<engine::GameObject>> _showOnUnlock;     ///< Shown while the level is above 0.
   engine::Ref<UpgradePlate> _upgradePlate;                        ///< The plate where the player pays; optional.
-  bool _pop = true;  ///< Condition objects pop in instead of appearing at once. Default true.
+  bool _pop = true;  ///< Condition objects pop in instead of appearing at once, and what a purchase shows is
+                     ///< drawn popping in. Default true.
   bool _showConditionOnStart =
       false;  ///< Shortly after start, show the condition shot if it holds at level 0. Default false.
   float _delayToStartShowCondition = 1;  ///< Seconds of that wait. Default 1.

@@ -14,12 +14,20 @@ namespace game {
 
 namespace {
 
-// Per engine: transform instance id -> the last pop sequence started on it. Ids are never
-// reused, so an entry of a destroyed transform can never be mistaken for a new one.
-struct PopRegistry {
-  std::unordered_map<std::uint64_t, engine::Sequence> sequences;
+// The last pop started on a transform, and whether it is a reveal (grown from zero).
+struct PopEntry {
+  engine::Sequence sequence;
+  engine::Ref<engine::Transform> transform;
+  bool reveal = false;
+  float growShare = 0.75f;
 };
-std::unordered_map<std::uint64_t, engine::Sequence>& TransformSequences() { return GameService<PopRegistry>().sequences; }
+
+// Per engine: transform instance id -> its last pop. Ids are never reused, so an entry of a
+// destroyed transform can never be mistaken for a new one.
+struct PopRegistry {
+  std::unordered_map<std::uint64_t, PopEntry> sequences;
+};
+std::unordered_map<std::uint64_t, PopEntry>& TransformSequences() { return GameService<PopRegistry>().sequences; }
 
 constexpr float kZeroLengthSqr = 0.0000000001f;
 
@@ -27,14 +35,15 @@ bool IsNearlyZero(const glm::vec3& v) { return glm::dot(v, v) < kZeroLengthSqr; 
 
 void KillRegistered(engine::Transform& transform) {
   auto& map = TransformSequences();
-  if (auto it = map.find(transform.GetInstanceID()); it != map.end()) it->second.Kill();
+  if (auto it = map.find(transform.GetInstanceID()); it != map.end()) it->second.sequence.Kill();
 }
 
-void Register(engine::Transform& transform, const engine::Sequence& sequence) {
+void Register(engine::Transform& transform, const engine::Sequence& sequence, bool reveal = false,
+              float growShare = 0.75f) {
   auto& map = TransformSequences();
   // Finished pops are dropped now and then so the map does not grow for the whole level.
-  if (map.size() >= 256) std::erase_if(map, [](const auto& entry) { return !entry.second.IsActive(); });
-  map[transform.GetInstanceID()] = sequence;
+  if (map.size() >= 256) std::erase_if(map, [](const auto& entry) { return !entry.second.sequence.IsActive(); });
+  map[transform.GetInstanceID()] = {sequence, engine::Ref<engine::Transform>(&transform), reveal, growShare};
 }
 
 engine::Sequence FloatPop(float from, float to, std::function<void(float)> onUpdate, float duration, float percent,
@@ -70,7 +79,8 @@ engine::Sequence TweenExtensions::DoPopUp(engine::Transform& transform, float du
   });
   s.Append(engine::DoScale(transform, targetScale, duration * endDurationPercent).SetEase(engine::Ease::InQuad));
   s.SetTarget(&transform);
-  Register(transform, s);
+  const float shares = startDurationPercent + endDurationPercent;
+  Register(transform, s, fromZero, shares > 0.0f ? startDurationPercent / shares : 1.0f);
   return s;
 }
 
@@ -101,6 +111,18 @@ engine::Sequence TweenExtensions::DoPopDown(float from, float to, std::function<
   return FloatPop(from, to, std::move(onUpdate), duration, percent, std::move(onPopped));
 }
 
+void TweenExtensions::PopsFromZero(std::vector<RunningPop>& out) {
+  out.clear();
+  PopRegistry* registry = FindGameService<PopRegistry>();
+  if (!registry) return;
+  for (const auto& [id, entry] : registry->sequences) {
+    if (!entry.reveal || !entry.sequence.IsActive()) continue;
+    const engine::Transform* t = entry.transform.Get();
+    if (!t) continue;  // destroyed this frame; the pop stops on the next tween update
+    out.push_back({t, entry.sequence.ElapsedPercentage(), entry.growShare});
+  }
+}
+
 void TweenExtensions::Clear() {
   if (PopRegistry* registry = FindGameService<PopRegistry>()) registry->sequences.clear();
 }
@@ -108,7 +130,7 @@ void TweenExtensions::Clear() {
 engine::Sequence TweenExtensions::RegisteredSequence(const engine::Transform& transform) {
   auto& map = TransformSequences();
   auto it = map.find(transform.GetInstanceID());
-  return it == map.end() ? engine::Sequence() : it->second;
+  return it == map.end() ? engine::Sequence() : it->second.sequence;
 }
 
 }  // namespace game

@@ -2,9 +2,11 @@
 // The game's pops: grow past a size and settle on it (DoPopUp), or swell a little and shrink
 // away (DoPopDown). The transform forms remember the last pop started on each transform, so a
 // new pop can stop the running one where it is; the level manager forgets them at level start
-// and end (Clear).
+// and end (Clear). The picture asks which pops grow their object out of nothing (PopsFromZero) to
+// draw them with a squash-and-stretch (RevealEffects).
 
 #include <functional>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -42,6 +44,17 @@ class TweenExtensions {
                                   float percent = 1.1f, std::function<void()> onPopped = {});
   static engine::Sequence DoPopDown(float from, float to, std::function<void(float)> onUpdate, float duration = 0.3f,
                                     float percent = 1.1f, std::function<void()> onPopped = {});
+
+  /// A transform pop under way: how far along it is (0..1, delay excluded) and the share of it
+  /// spent growing.
+  struct RunningPop {
+    const engine::Transform* transform = nullptr;
+    float progress = 0.0f;
+    float growShare = 0.75f;
+  };
+  /// Replaces `out` with the transform pops started from zero that still run on a living
+  /// object, in no particular order.
+  static void PopsFromZero(std::vector<RunningPop>& out);
 
   /// Forgets every remembered pop (does not stop them).
   static void Clear();

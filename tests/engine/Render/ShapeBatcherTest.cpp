@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 
 #include "engine/Core/Engine.h"
+#include "engine/Core/Transform.h"
 #include "engine/Render/Material.h"
 #include "engine/Render/ShapeBatcher.h"
 #include "engine/Render/ShapeRenderer.h"
@@ -222,4 +226,30 @@ TEST_F(RenderShapeBatcher, DecalsLieOnTheGroundAsStrongAsTheirFade) {
   EXPECT_NEAR(marks()[0].Color.w, strong[0].Color.w * 0.5f, 1e-5f);
   decal.SetFadeFactor(0.0f);
   EXPECT_TRUE(marks().empty()) << "a faded print is not drawn";
+}
+
+TEST_F(RenderShapeBatcher, ADeformBendsItsRootsSubtreeAboutTheRootAndKeepsTheVolume) {
+  Transform& ada = characters[0]->GetTransform();
+  Transform& head = *ada.Find("Head");
+  ada.SetEulerAngles({0, 90, 0});
+  // Ada's whole body twice as tall; Bo untouched; Ada's head listed too, so her hat takes the
+  // nearer (head's) bend, a squash.
+  const ShapeDeform deforms[] = {ShapeDeform::SquashStretch(ada, 2.0f), ShapeDeform::SquashStretch(head, 0.5f)};
+  batcher.Build(ShapeRenderer::Visible(engine), deforms);
+
+  const auto& bodies = batcher.Batch(PrimitiveShape::Capsule, false).Instances;
+  ASSERT_EQ(bodies.size(), 2u);
+  ExpectNear(Origin(bodies[0]), {1, 0, 2});  // the root's own origin stays put
+  ExpectNear(glm::vec3(bodies[0].Model * glm::vec4(0, 1, 0, 0)), {0, 2, 0});
+  // Thinner across the turned body, by 1/sqrt(2), so the volume is kept.
+  ExpectNear(glm::vec3(bodies[0].Model * glm::vec4(0, 0, 1, 0)), {1 / std::sqrt(2.0f), 0, 0});
+  EXPECT_NEAR(glm::determinant(glm::mat3(bodies[0].Model)), 1.0f, 1e-4f);
+  ExpectNear(glm::vec3(bodies[1].Model * glm::vec4(0, 1, 0, 0)), {0, 1, 0});
+
+  // The hat sits 0.75 over the head's origin (1.4 up): halved by the head's squash.
+  const auto& hats = batcher.Batch(PrimitiveShape::Cone, false).Instances;
+  ExpectNear(Origin(hats[0]), {1, 1.4f + 0.5f * 0.75f, 2});
+
+  batcher.Build(ShapeRenderer::Visible(engine));
+  ExpectNear(Origin(batcher.Batch(PrimitiveShape::Cone, false).Instances[0]), {1, 1.4f + 0.75f, 2});
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/Ui/Text.h"
 #include "game/Level/UpgradeModule.h"
 #include "game/Utils/UpgradeWatcher.h"
+#include "game/Visuals/RevealEffects.h"
 #include "tests/game/Level/UpgradeFixture.h"
 
 using upgradetest::kFrame;
@@ -117,4 +119,42 @@ TEST_F(UpgradeModuleTest, TheBuyShotFollowsThePurchaseAndAModuleHiddenDuringItsS
   Run(1.1f);
   EXPECT_FALSE(Active("camB"));
   EXPECT_FALSE(game::UpgradeWatcher::IsBlocked());
+}
+
+// What a purchase shows is drawn popping in, its object whole at once; what was bought before the
+// scene started is simply there.
+TEST_F(UpgradeModuleTest, APurchaseDrawsWhatItShowsPoppingInWhileTheGameHasItWhole) {
+  Unlocks(R"({"List": [{"Progress": "Tower", "_conditions": []}, {"Progress": "Hut", "_conditions": []},
+                      {"Progress": "Old", "_conditions": []}]})");
+  Save().progress()["Old"] = 1;
+  auto module = [](const std::string& progress, const std::string& shown, bool pop) {
+    return R"({"name": ")" + progress + R"(Module", "components": [{"type": "UpgradeModule", "fields": {
+      "_progress": ")" + progress + R"(", "_onProgressUpdated": "ProgressEvent", "_unlockList": "TestUnlocks",
+      "_pop": )" + (pop ? "true" : "false") + R"(, "_showOnUnlock": [")" + shown + R"("]}}]},
+      {"id": ")" + shown + R"(", "name": ")" + shown + R"("})";
+  };
+  ASSERT_TRUE(Build(module("Tower", "tower", true) + ", " + module("Hut", "hut", false) + ", " +
+                    module("Old", "old", true)));
+  std::vector<game::RevealEffects::Drawn> drawn;
+  game::RevealEffects::Active(drawn);
+  EXPECT_TRUE(drawn.empty()) << "the school bought before is not revealed again";
+
+  Raise("Tower");
+  Raise("Hut");
+  ASSERT_TRUE(Active("tower"));
+  ASSERT_TRUE(Active("hut"));
+  std::vector<float> scales;
+  for (int frame = 0; frame < 40; ++frame) {
+    Run(kFrame);
+    game::RevealEffects::Active(drawn);
+    if (drawn.empty()) break;
+    ASSERT_EQ(drawn.size(), 1u) << "a module that does not pop shows its object plainly";
+    EXPECT_EQ(drawn[0].transform, &Find("tower")->GetTransform());
+    scales.push_back(drawn[0].scale);
+    EXPECT_EQ(Find("tower")->GetTransform().LocalScale(), glm::vec3(1.0f));
+  }
+  ASSERT_GT(scales.size(), 10u);
+  EXPECT_LT(scales.front(), 0.3f);
+  EXPECT_NEAR(*std::max_element(scales.begin(), scales.end()), 1.1f, 0.02f);
+  EXPECT_TRUE(drawn.empty()) << "over within the reveal's time";
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/Core/Transform.h"
 #include "engine/Navigation/NavMeshObstacle.h"
+#include "engine/Render/ShapeBatcher.h"
 #include "engine/Render/ShapeRenderer.h"
 #include "engine/Scenes/Scene.h"
 #include "engine/Scenes/SceneManager.h"
@@ -14,6 +16,7 @@
 #include "game/Scriptables/References/LevelLoaderRefSO.h"
 #include "game/Utils/FlagWatcher.h"
 #include "game/Utils/PopTransform.h"
+#include "game/Visuals/RevealEffects.h"
 #include "tests/game/Level/UpgradeFixture.h"
 
 using upgradetest::kFrame;
@@ -61,6 +64,37 @@ TEST_F(ProgressSwitchesTest, EnableOnProgressHidesUntilItsLevelThenPopsItsActive
   EXPECT_EQ(Find("Tree2")->GetTransform().LocalScale(), glm::vec3(1.0f));
   EXPECT_TRUE(Find("Tree1")->GetComponent<engine::NavMeshObstacle>()->IsEnabled());
   EXPECT_FALSE(Active("Dead"));
+}
+
+TEST_F(ProgressSwitchesTest, ARevealIsDrawnTallWhileItShootsUpAndFlatAsItLands) {
+  ASSERT_TRUE(Build(Switch("Shop", "EnableOnProgress", R"("_progress": "Shop", "_pop": true)", R"([
+                      {"name": "Desk", "position": [4, 0, 0], "components": [
+                        {"type": "ShapeRenderer", "fields": {"_size": [1, 1, 1], "_offset": [0, 0.5, 0]}}]}])")));
+  Raise("Shop");
+  engine::Transform& desk = Find("Desk")->GetTransform();
+  engine::ShapeBatcher batcher;
+  std::vector<game::RevealEffects::Drawn> reveals;
+  std::vector<engine::ShapeDeform> deforms;
+  float tallest = 0, flattest = 10;
+  for (int frame = 0; frame < 30; ++frame) {
+    engine.Step(kFrame);
+    game::RevealEffects::Active(reveals);
+    deforms.clear();
+    for (const auto& r : reveals)
+      deforms.push_back(engine::ShapeDeform::SquashStretch(*r.transform, r.stretch, r.scale));
+    batcher.Build(engine::ShapeRenderer::Visible(engine), deforms);
+    const auto& boxes = batcher.Batch(engine::PrimitiveShape::Box, false).Instances;
+    ASSERT_EQ(boxes.size(), 1u);
+    const glm::mat4& m = boxes[0].Model;
+    const float height = glm::length(glm::vec3(m[1])), width = glm::length(glm::vec3(m[0]));
+    if (width < 0.05f) continue;  // still a speck
+    tallest = std::max(tallest, height / width);
+    flattest = std::min(flattest, height / width);
+    EXPECT_NEAR(m[3].x, 4.0f, 1e-4f);  // bent about its own foot, in place
+  }
+  EXPECT_GT(tallest, 1.3f);  // height over width goes as the stretch to the power 1.5
+  EXPECT_LT(flattest, 0.85f);
+  EXPECT_EQ(desk.LocalScale(), glm::vec3(1.0f));  // the game's scale stayed the plain pop's
 }
 
 TEST_F(ProgressSwitchesTest, DisableOnProgressFinishesItsVanishAfterItsObjectIsHidden) {

@@ -113,3 +113,27 @@ TEST_F(TweenExtensionsTest, FloatPopsPeakAtFromPlusTheOvershootOfTheDistance) {
   }
   EXPECT_FALSE(TweenExtensions::RegisteredSequence(tr));
 }
+
+TEST_F(TweenExtensionsTest, OnlyPopsFromZeroAreListedAndOnlyWhileTheyRun) {
+  engine::Transform& bounced = engine.CreateGameObject("bounced").GetTransform();
+  engine::Transform& gone = engine.CreateGameObject("gone").GetTransform();
+  TweenExtensions::DoPopUp(tr, 0.3f, 1.1f, {}, glm::vec3(1.0f), true, true, 0.6f, 0.4f);
+  TweenExtensions::DoPopUp(bounced, 0.3f, 1.1f, {}, glm::vec3(1.0f), false);
+  TweenExtensions::DoPopUp(gone, 0.3f, 1.1f, {}, glm::vec3(1.0f), true);
+  engine.Destroy(&gone.GetGameObject());
+
+  std::vector<TweenExtensions::RunningPop> pops;
+  float last = -1;
+  for (int frame = 0; frame < 30; ++frame) {
+    engine.Step(kFrame);
+    TweenExtensions::PopsFromZero(pops);
+    if (pops.empty()) break;
+    ASSERT_EQ(pops.size(), 1u);
+    EXPECT_EQ(pops[0].transform, &tr);
+    EXPECT_FLOAT_EQ(pops[0].growShare, 0.6f);
+    EXPECT_GT(pops[0].progress, last);
+    last = pops[0].progress;
+  }
+  EXPECT_TRUE(pops.empty()) << "listed no longer than the pop runs";
+  EXPECT_GT(last, 0.8f);
+}
