@@ -58,18 +58,70 @@ constexpr float kGoalMoved = 0.5f;       // metres: a goal that moved this far g
 constexpr double kStuckWindow = 1.0;     // seconds over which a pushed stick must move the player…
 constexpr float kStuckDistance = 0.25f;  // …this far, or the bot sidesteps
 constexpr double kSidestepFor = 0.6;     // seconds of a sidestep
-constexpr double kClickEvery = 0.25;
-constexpr double kSeekWindowsEvery =
-    1.0;  // seconds between searches for a window not found yet       // seconds between two presses of window buttons
-constexpr double kPanelSettle = 0.5;   // seconds after the panel opens before its rows are pressed
-constexpr float kPlateRadius = 0.35f;  // metres from a plate's centre that count as on it
-constexpr float kStudentReach = 1.0f;
-constexpr float kOnPlate = 1.4f;      // metres from a plate's centre within which the player may be on it
-constexpr float kStepOff = 2.4f;      // metres a bot on a plate steps away before stepping back on
-constexpr int kCheapNextToQuest = 4;  // a side purchase at most a quarter of the quest's price is bought at once //
-                                      // metres from a seated student that bring it into the take zone
+constexpr double kClickEvery = 0.25;        // seconds between two presses of window buttons
+constexpr double kSeekWindowsEvery = 1.0;  // seconds between searches for a window not found yet
+constexpr double kPanelSettle = 0.5;       // seconds after the panel opens before its rows are pressed
+constexpr float kPlateRadius = 0.35f;      // metres from a plate's centre that count as on it
+constexpr float kStudentReach = 1.0f;      // metres from a seated student that bring it into the take zone
+constexpr float kOnPlate = 1.4f;           // metres from a plate's centre within which the player may be on it
+constexpr float kStepOff = 2.4f;           // metres a bot on a plate steps away before stepping back on
+constexpr int kCheapNextToQuest = 4;       // a side purchase at most a quarter of the quest's price is bought at once
 
 bool Active(const engine::Component* c) { return c && c->GetGameObject().ActiveInHierarchy(); }
+
+// The level's stations, found once when the bot meets the level's player: they are all in the
+// scene from its start (purchases only switch them on), so searching the whole world for them
+// every frame would find the same ones again at many times the cost of the frame itself.
+template <class T>
+class Found {
+ public:
+  void Find(const engine::Engine& world) {
+    _all.clear();
+    for (T* t : world.FindObjectsOfType<T>(true)) _all.emplace_back(t);
+  }
+  /// The live ones in creation order; only those active in the hierarchy unless `inactiveToo`.
+  std::vector<T*> Get(bool inactiveToo = false) const {
+    std::vector<T*> out;
+    for (const auto& ref : _all)
+      if (T* t = ref.Get(); t && !t->IsDestroyRequested() && (inactiveToo || Active(t))) out.push_back(t);
+    return out;
+  }
+  /// The first live one active in the hierarchy, or null.
+  T* First() const {
+    for (const auto& ref : _all)
+      if (T* t = ref.Get(); t && !t->IsDestroyRequested() && Active(t)) return t;
+    return nullptr;
+  }
+
+ private:
+  std::vector<engine::Ref<T>> _all;
+};
+
+struct Level {
+  Found<game::UpgradePlate> plates;
+  Found<game::UpgradesActivator> panelPlates;
+  Found<game::UpgradesItem> panelRows;
+  Found<game::UpgradesPanel> panels;
+  Found<game::MoneyStack> piles;
+  Found<game::ExitTable> exitTables;
+  Found<game::StudentsHolder> holders;
+  Found<game::EnterTable> enterTables;
+  Found<game::StudentsManager> managers;
+  Found<game::QuestsController> quests;
+
+  void Find(const engine::Engine& world) {
+    plates.Find(world);
+    panelPlates.Find(world);
+    panelRows.Find(world);
+    panels.Find(world);
+    piles.Find(world);
+    exitTables.Find(world);
+    holders.Find(world);
+    enterTables.Find(world);
+    managers.Find(world);
+    quests.Find(world);
+  }
+};
 
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
@@ -211,6 +263,7 @@ struct Bot::Impl {
   engine::Ref<game::LevelUpUI> levelUpWindow;
   engine::Ref<game::FacultySelectUI> facultyWindow;
   double windowsSoughtAt = -kNever;
+  Level level;
 
   void Update();
 
@@ -222,11 +275,9 @@ struct Bot::Impl {
   }
   glm::vec3 At() const { return player->GetTransform().Position(); }
   static int Balance() { return game::SaveFile::HasInstance() ? game::SaveFile::Instance().money() : 0; }
-  static game::StudentsManager* Manager() {
-    return engine::Engine::Current().FindObjectOfType<game::StudentsManager>();
-  }
-  static game::QuestData* QuestStep() {
-    auto* quests = engine::Engine::Current().FindObjectOfType<game::QuestsController>();
+  game::StudentsManager* Manager() const { return level.managers.First(); }
+  game::QuestData* QuestStep() const {
+    auto* quests = level.quests.First();
     return quests ? quests->CurrentQuestData() : nullptr;
   }
   int Room() const {
@@ -284,6 +335,7 @@ void Bot::Impl::Update() {
   if (!player) {
     player = engine::Ref<game::Player>(engine::Engine::Current().FindObjectOfType<game::Player>());
     if (!player || !Me()) return;
+    level.Find(engine::Engine::Current());
     walker.Reset(engine::Time::GameTime(), At());
   }
   if (!Me()) return;
@@ -363,9 +415,8 @@ bool Bot::Impl::HandleWindows(double now) {
 
 std::vector<Bot::Impl::Station> Bot::Impl::StationsFor(StudentActivityType wish, game::FacultyType faculty) const {
   std::vector<Station> out;
-  engine::Engine& world = engine::Engine::Current();
   if (wish == StudentActivityType::Exit) {
-    for (game::ExitTable* table : world.FindObjectsOfType<game::ExitTable>())
+    for (game::ExitTable* table : level.exitTables.Get())
       if (engine::Transform* plate = table->WorkersTarget(); plate && plate->GetGameObject().ActiveInHierarchy())
         out.push_back({plate->Position(), std::numeric_limits<int>::max() / 2, {}});
     return out;
@@ -466,7 +517,7 @@ void Bot::Impl::Choose(double now) {
 int Bot::Impl::QuestCost() const {
   game::QuestData* step = QuestStep();
   if (!step || !step->IsEarn) return 0;
-  for (game::UpgradePlate* plate : engine::Engine::Current().FindObjectsOfType<game::UpgradePlate>())
+  for (game::UpgradePlate* plate : level.plates.Get())
     if (step->Condition == plate->Progress() && Active(plate->GetActivationPlate()) && plate->HaveUpgrades())
       return plate->NextCost();
   return 0;
@@ -477,7 +528,6 @@ bool Bot::Impl::MayBuyBeside(int cost, int questCost) const {
 }
 
 std::optional<glm::vec3> Bot::Impl::BestBuy(std::string& label, Errand::Kind& kind, int& cost) const {
-  engine::Engine& world = engine::Engine::Current();
   game::QuestData* step = QuestStep();
   const int questCost = QuestCost();
   auto allowed = [&](int c, bool isQuest) { return isQuest || MayBuyBeside(c, questCost); };
@@ -485,7 +535,7 @@ std::optional<glm::vec3> Bot::Impl::BestBuy(std::string& label, Errand::Kind& ki
   std::optional<glm::vec3> best;
   int bestCost = std::numeric_limits<int>::max();
   bool bestIsQuest = false;
-  for (game::UpgradePlate* plate : world.FindObjectsOfType<game::UpgradePlate>()) {
+  for (game::UpgradePlate* plate : level.plates.Get()) {
     if (!Active(plate->GetActivationPlate()) || plate->IsUpgrading() || !plate->HaveUpgrades() || !plate->CanAfford())
       continue;
     const bool isQuest = step && step->IsEarn && step->Condition == plate->Progress();
@@ -500,9 +550,9 @@ std::optional<glm::vec3> Bot::Impl::BestBuy(std::string& label, Errand::Kind& ki
     }
   }
   if (!bestIsQuest) {
-    for (game::UpgradesActivator* panel : world.FindObjectsOfType<game::UpgradesActivator>()) {
+    for (game::UpgradesActivator* panel : level.panelPlates.Get()) {
       if (!Active(panel->GetActivationPlate())) continue;
-      for (game::UpgradesItem* row : world.FindObjectsOfType<game::UpgradesItem>(true)) {
+      for (game::UpgradesItem* row : level.panelRows.Get(true)) {
         if (!WantsRow(*row) || row->NextCost() >= bestCost) continue;
         best = panel->GetActivationPlate()->GetTransform().Position();
         bestCost = row->NextCost();
@@ -526,7 +576,7 @@ bool Bot::Impl::ChooseBuy(double now) {
   if (e.kind == Errand::Kind::Buy) {
     // Done once that plate's purchase has gone through (or it can no longer go through).
     engine::Ref<game::UpgradePlate> plate;
-    for (game::UpgradePlate* p : engine::Engine::Current().FindObjectsOfType<game::UpgradePlate>())
+    for (game::UpgradePlate* p : level.plates.Get())
       if (Active(p->GetActivationPlate()) && p->GetActivationPlate()->GetTransform().Position() == spot)
         plate = engine::Ref<game::UpgradePlate>(p);
     const int level = plate ? plate->Level() : 0;
@@ -538,17 +588,17 @@ bool Bot::Impl::ChooseBuy(double now) {
   } else {
     panelShownAt = -1;
     e.done = [this] {
-      for (game::UpgradesItem* row : engine::Engine::Current().FindObjectsOfType<game::UpgradesItem>(true))
+      for (game::UpgradesItem* row : level.panelRows.Get(true))
         if (WantsRow(*row)) return false;
       return true;
     };
     e.whileThere = [this](double t) {
-      auto* panel = engine::Engine::Current().FindObjectOfType<game::UpgradesPanel>();
+      auto* panel = level.panels.First();
       if (!panel || !panel->IsShown()) return;
       if (panelShownAt < 0) panelShownAt = t;
       if (t - panelShownAt < kPanelSettle || t - lastClick < kClickEvery) return;
       game::UpgradesItem* cheapest = nullptr;
-      for (game::UpgradesItem* row : engine::Engine::Current().FindObjectsOfType<game::UpgradesItem>(true))
+      for (game::UpgradesItem* row : level.panelRows.Get(true))
         if (WantsRow(*row) && (!cheapest || row->NextCost() < cheapest->NextCost())) cheapest = row;
       if (!cheapest) return;
       lastClick = t;
@@ -561,10 +611,9 @@ bool Bot::Impl::ChooseBuy(double now) {
 }
 
 bool Bot::Impl::ChoosePiles(double now, bool onlyWhenNeeded) {
-  engine::Engine& world = engine::Engine::Current();
   std::vector<game::MoneyStack*> piles;
   long long inPiles = 0;
-  for (game::MoneyStack* pile : world.FindObjectsOfType<game::MoneyStack>())
+  for (game::MoneyStack* pile : level.piles.Get())
     if (pile->SavedStack() > 0) {
       piles.push_back(pile);
       inPiles += pile->SavedStack();
@@ -573,12 +622,12 @@ bool Bot::Impl::ChoosePiles(double now, bool onlyWhenNeeded) {
   if (onlyWhenNeeded) {
     // Worth the walk when the money lying about buys something on show.
     int cheapest = std::numeric_limits<int>::max();
-    for (game::UpgradePlate* plate : world.FindObjectsOfType<game::UpgradePlate>())
+    for (game::UpgradePlate* plate : level.plates.Get())
       if (Active(plate->GetActivationPlate()) && !plate->IsUpgrading() && plate->HaveUpgrades())
         cheapest = std::min(cheapest, plate->NextCost());
-    for (game::UpgradesActivator* panel : world.FindObjectsOfType<game::UpgradesActivator>())
+    for (game::UpgradesActivator* panel : level.panelPlates.Get())
       if (Active(panel->GetActivationPlate()))
-        for (game::UpgradesItem* row : world.FindObjectsOfType<game::UpgradesItem>(true))
+        for (game::UpgradesItem* row : level.panelRows.Get(true))
           if (row->NextCost() >= 0 && !row->IsLocked()) cheapest = std::min(cheapest, row->NextCost());
     if (cheapest == std::numeric_limits<int>::max() || Balance() + inPiles < cheapest) return false;
   }
@@ -638,7 +687,6 @@ bool Bot::Impl::ChooseDeliver(double now) {
 bool Bot::Impl::ChoosePickup(double now) {
   game::StudentsManager* manager = Manager();
   if (!manager) return false;
-  engine::Engine& world = engine::Engine::Current();
   auto free = FreePlaces();
   auto placeFor = [&](const game::Student& s) {
     auto k = std::make_pair(s.ActivityType(),
@@ -652,7 +700,7 @@ bool Bot::Impl::ChoosePickup(double now) {
   engine::Ref<game::StudentsHolder> bestHolder;
   engine::Ref<game::Student> bestStudent;
   std::set<const game::Student*> waiting;
-  for (game::StudentsHolder* holder : world.FindObjectsOfType<game::StudentsHolder>()) {
+  for (game::StudentsHolder* holder : level.holders.Get()) {
     bool any = false;
     for (game::IStudent* i : holder->Students())
       if (auto* s = dynamic_cast<game::Student*>(i)) {
@@ -717,7 +765,7 @@ bool Bot::Impl::ChoosePickup(double now) {
 }
 
 bool Bot::Impl::ChooseAdmit(double now) {
-  auto* table = engine::Engine::Current().FindObjectOfType<game::EnterTable>();
+  auto* table = level.enterTables.First();
   if (!Active(table) || !Active(table->GetActivationPlate()) || table->AssistantHired() ||
       table->GetQueueAmount() <= 0 || !table->HasFreeSeat())
     return false;
@@ -739,7 +787,7 @@ void Bot::Impl::ChooseIdle(double now) {
   std::optional<glm::vec3> spot;
   if (game::QuestData* step = QuestStep(); step && step->Target) spot = step->Target->Position();
   if (!spot)
-    if (auto* table = engine::Engine::Current().FindObjectOfType<game::EnterTable>();
+    if (auto* table = level.enterTables.First();
         table && table->GetActivationPlate())
       spot = table->GetActivationPlate()->GetTransform().Position();
   if (!spot) spot = At();

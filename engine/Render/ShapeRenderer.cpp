@@ -7,38 +7,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/Content/FieldReader.h"
+#include "engine/Core/EnabledSet.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Transform.h"
 #include "engine/Render/CharacterPose.h"
 #include "engine/Render/Material.h"
 
 namespace engine {
-
-namespace {
-// The visible shapes of one engine, kept sorted by instance id (creation order) so the draw
-// lists come out the same on every run. Enabling and disabling cost a binary search and a move.
-class VisibleShapes final : public EngineSystem {
- public:
-  explicit VisibleShapes(Engine&) {}
-  void Add(ShapeRenderer* r) {
-    auto it = Position(r);
-    if (it == _list.end() || *it != r) _list.insert(it, r);
-  }
-  void Remove(ShapeRenderer* r) {
-    auto it = Position(r);
-    if (it != _list.end() && *it == r) _list.erase(it);
-  }
-  std::span<ShapeRenderer* const> List() const { return _list; }
-
- private:
-  std::vector<ShapeRenderer*>::iterator Position(ShapeRenderer* r) {
-    return std::lower_bound(_list.begin(), _list.end(), r, [](const ShapeRenderer* a, const ShapeRenderer* b) {
-      return a->GetInstanceID() < b->GetInstanceID();
-    });
-  }
-  std::vector<ShapeRenderer*> _list;
-};
-}  // namespace
 
 std::span<const std::string_view> EnumNames(PrimitiveShape) {
   static constexpr std::array<std::string_view, kPrimitiveShapeCount> kNames = {"Box",  "Cylinder", "Sphere", "Capsule",
@@ -85,14 +60,11 @@ glm::mat4 ShapeRenderer::DrawnMatrix() const {
 }
 
 std::span<ShapeRenderer* const> ShapeRenderer::Visible(Engine& engine) {
-  if (auto* set = engine.FindSystem<VisibleShapes>()) return set->List();
-  return {};
+  return EnabledSet<ShapeRenderer>::Of(engine);
 }
 
-void ShapeRenderer::OnEnable() { Engine::Current().System<VisibleShapes>().Add(this); }
+void ShapeRenderer::OnEnable() { EnabledSet<ShapeRenderer>::Enable(this); }
 
-void ShapeRenderer::OnDisable() {
-  if (auto* set = Engine::Current().FindSystem<VisibleShapes>()) set->Remove(this);
-}
+void ShapeRenderer::OnDisable() { EnabledSet<ShapeRenderer>::Disable(this); }
 
 }  // namespace engine

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "engine/Content/FieldReader.h"
+#include "engine/Core/EnabledSet.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Time.h"
 #include "engine/Core/Transform.h"
@@ -18,13 +20,17 @@ class CameraRigSystem final : public EngineSystem {
   explicit CameraRigSystem(Engine& engine) : _engine(engine) {}
   void LateFrame() override {
     const float dt = _engine.Time().unscaledDeltaTime;
-    for (CameraBrain* brain : _engine.FindObjectsOfType<CameraBrain>())
-      if (brain->IsEnabled()) brain->UpdateRig(dt);
+    // A copy: a shot's pose may switch things on or off.
+    const auto brains = EnabledSet<CameraBrain>::Of(_engine);
+    _brains.assign(brains.begin(), brains.end());
+    for (CameraBrain* brain : _brains)
+      if (!brain->IsDestroyRequested()) brain->UpdateRig(dt);
   }
   int Order() const override { return 300; }
 
  private:
   Engine& _engine;
+  std::vector<CameraBrain*> _brains;
 };
 }  // namespace
 
@@ -51,7 +57,12 @@ void CameraBrain::Load(FieldReader& r) {
   _defaultBlend = std::max(0.0f, _defaultBlend);
 }
 
-void CameraBrain::OnEnable() { Engine::Current().System<CameraRigSystem>(); }
+void CameraBrain::OnEnable() {
+  Engine::Current().System<CameraRigSystem>();
+  EnabledSet<CameraBrain>::Enable(this);
+}
+
+void CameraBrain::OnDisable() { EnabledSet<CameraBrain>::Disable(this); }
 
 CameraPose CameraBrain::CurrentPose() const {
   CameraPose p;
@@ -68,8 +79,8 @@ void CameraBrain::Apply(const CameraPose& pose) {
 
 void CameraBrain::UpdateRig(float unscaledDeltaTime) {
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* v : Engine::Current().FindObjectsOfType<VirtualCamera>()) {
-    if (!v->IsEnabled()) continue;
+  for (VirtualCamera* v : EnabledSet<VirtualCamera>::Of(Engine::Current())) {
+    if (v->IsDestroyRequested()) continue;
     if (!best || v->Priority() > best->Priority() ||
         (v->Priority() == best->Priority() && v->ActivationOrder() > best->ActivationOrder()))
       best = v;

@@ -35,6 +35,7 @@ class CameraBrain : public Component {
 
  protected:
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   CameraPose CurrentPose() const;

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/Content/FieldReader.h"
+#include "engine/Core/EnabledSet.h"
 #include "engine/Core/Transform.h"
 
 namespace engine {
@@ -24,7 +25,12 @@ void VirtualCamera::Load(FieldReader& r) {
 void VirtualCamera::SetFollow(Transform* target) { _follow = Ref<Transform>(target); }
 void VirtualCamera::SetLookAt(Transform* target) { _lookAt = Ref<Transform>(target); }
 
-void VirtualCamera::OnEnable() { _activationOrder = g_activations.fetch_add(1, std::memory_order_relaxed) + 1; }
+void VirtualCamera::OnEnable() {
+  _activationOrder = g_activations.fetch_add(1, std::memory_order_relaxed) + 1;
+  EnabledSet<VirtualCamera>::Enable(this);
+}
+
+void VirtualCamera::OnDisable() { EnabledSet<VirtualCamera>::Disable(this); }
 
 CameraPose VirtualCamera::Pose() const {
   const Transform& self = GetTransform();

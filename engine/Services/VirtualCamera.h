@@ -44,6 +44,7 @@ class VirtualCamera : public Component {
 
  protected:
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   int _priority = 10;                   ///< The highest priority among live shots takes the view, default 10.

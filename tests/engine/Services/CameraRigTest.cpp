@@ -122,6 +122,17 @@ TEST_F(ServicesCameraRig, HighestPriorityWinsTiesGoToTheLatestEnabled) {
   Frames(2);
   EXPECT_EQ(brain->ActiveVirtualCamera(), shot);
   ExpectNear(CamPos(), {20, 5, 0}, 1e-4f);
+
+  // A disabled brain leaves the camera where it is; enabled again, it takes the best shot.
+  brain->SetEnabled(false);
+  GameObject& late = engine.CreateGameObject("LateCam");
+  late.GetTransform().SetPosition({-7, 3, 1});
+  late.AddComponent<VirtualCamera>().SetPriority(30);
+  Frames(2);
+  ExpectNear(CamPos(), {20, 5, 0}, 1e-4f);
+  brain->SetEnabled(true);
+  Frames(1);
+  ExpectNear(CamPos(), {-7, 3, 1}, 1e-4f);
 }
 
 TEST(ServicesCameraBlend, CurvesRunFromZeroToOne) {
