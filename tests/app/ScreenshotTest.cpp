@@ -268,11 +268,11 @@ TEST(AppScreenshot, EachWindowOpensOverTheCampusWhenThePlayerWalksToItsPlate) {
     std::string save, stick, stickSeconds, seconds;
     Box window;        // where the window lies at 1280×720
   } cases[] = {
-      {"panel", SaveWith(R"("EnterTable": 1)", R"({"Progress": "EnterTable", "Level": 1})"), "-0.6,0.8", "4.5", "12",
+      {"panel", SaveWith(R"("EnterTable": 1)", R"({"Progress": "EnterTable", "Level": 1})"), "-0.6,0.8", "2.65", "12",
        {270, 490, 1010, 700}},
-      {"faculty", SaveWith(R"("EnterTable": 1)", R"({"Progress": "EnterTable", "Level": 1})"), "-0.54,0.84", "6", "20",
+      {"faculty", SaveWith(R"("EnterTable": 1)", R"({"Progress": "EnterTable", "Level": 1})"), "-0.54,0.84", "4.15", "20",
        {290, 120, 990, 600}},
-      {"levelup", SaveWith(firstRoom, counted), "-0.6,0.8", "7", "20", {250, 90, 1030, 655}},
+      {"levelup", SaveWith(firstRoom, counted), "-0.6,0.8", "5.15", "20", {250, 90, 1030, 655}},
   };
   auto shoot = [&](const std::string& name, const std::string& save, const std::string& extra, int want) {
     const fs::path dir = FreshDir(name);
