@@ -51,14 +51,14 @@ namespace {
 using game::StudentActivityType;
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
-constexpr double kReviewEvery = 0.5;     // seconds between checks for a purchase that interrupts an errand
-constexpr double kReplanEvery = 1.0;     // seconds between fresh paths to the same goal
-constexpr float kCornerReached = 0.45f;  // metres: the next path corner counts as passed
-constexpr float kGoalMoved = 0.5f;       // metres: a goal that moved this far gets a fresh path
-constexpr double kStuckWindow = 1.0;     // seconds over which a pushed stick must move the player…
-constexpr float kStuckDistance = 0.25f;  // …this far, or the bot sidesteps
-constexpr double kSidestepFor = 0.6;     // seconds of a sidestep
-constexpr double kClickEvery = 0.25;        // seconds between two presses of window buttons
+constexpr double kReviewEvery = 0.5;       // seconds between checks for a purchase that interrupts an errand
+constexpr double kReplanEvery = 1.0;       // seconds between fresh paths to the same goal
+constexpr float kCornerReached = 0.45f;    // metres: the next path corner counts as passed
+constexpr float kGoalMoved = 0.5f;         // metres: a goal that moved this far gets a fresh path
+constexpr double kStuckWindow = 1.0;       // seconds over which a pushed stick must move the player…
+constexpr float kStuckDistance = 0.25f;    // …this far, or the bot sidesteps
+constexpr double kSidestepFor = 0.6;       // seconds of a sidestep
+constexpr double kClickEvery = 0.25;       // seconds between two presses of window buttons
 constexpr double kSeekWindowsEvery = 1.0;  // seconds between searches for a window not found yet
 constexpr double kPanelSettle = 0.5;       // seconds after the panel opens before its rows are pressed
 constexpr float kPlateRadius = 0.35f;      // metres from a plate's centre that count as on it
@@ -787,8 +787,7 @@ void Bot::Impl::ChooseIdle(double now) {
   std::optional<glm::vec3> spot;
   if (game::QuestData* step = QuestStep(); step && step->Target) spot = step->Target->Position();
   if (!spot)
-    if (auto* table = level.enterTables.First();
-        table && table->GetActivationPlate())
+    if (auto* table = level.enterTables.First(); table && table->GetActivationPlate())
       spot = table->GetActivationPlate()->GetTransform().Position();
   if (!spot) spot = At();
   Errand e;

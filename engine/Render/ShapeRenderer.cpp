@@ -59,9 +59,7 @@ glm::mat4 ShapeRenderer::DrawnMatrix() const {
   return _offset == glm::vec3(0.0f) ? posed : glm::translate(posed, _offset);
 }
 
-std::span<ShapeRenderer* const> ShapeRenderer::Visible(Engine& engine) {
-  return EnabledSet<ShapeRenderer>::Of(engine);
-}
+std::span<ShapeRenderer* const> ShapeRenderer::Visible(Engine& engine) { return EnabledSet<ShapeRenderer>::Of(engine); }
 
 void ShapeRenderer::OnEnable() { EnabledSet<ShapeRenderer>::Enable(this); }
 

@@ -31,9 +31,7 @@ struct RevealRegistry {
   std::vector<TweenExtensions::RunningPop> pops;
 };
 
-float Progress(const Played& p, double now) {
-  return static_cast<float>((now - p.start) / RevealEffects::kDuration);
-}
+float Progress(const Played& p, double now) { return static_cast<float>((now - p.start) / RevealEffects::kDuration); }
 
 void ForgetFinished(std::vector<Played>& played, double now) {
   std::erase_if(played, [now](const Played& p) { return !p.transform || Progress(p, now) >= 1.0f; });
