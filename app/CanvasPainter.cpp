@@ -381,10 +381,10 @@ void CanvasPainter::PaintWorld(engine::Engine& world, const engine::Camera* came
     for (const engine::GameObject* p = go.ParentObject(); p; p = p->ParentObject()) ++level;
     roots.push_back({&go, loose, depth, std::clamp((kFadeEnd - distance) / kFadeBand, 0.0f, 1.0f), level});
   };
-  for (const engine::Canvas* c : world.FindObjectsOfType<engine::Canvas>())
+  for (const engine::Canvas* c : engine::Canvas::Enabled(world))
     if (c->IsEnabled() && c->GetRenderMode() == engine::RenderMode::WorldSpace && !HasCanvasAbove(c->GetGameObject()))
       consider(c->GetGameObject(), nullptr);
-  for (const engine::Graphic* g : world.FindObjectsOfType<engine::Graphic>())
+  for (const engine::Graphic* g : engine::Graphic::Enabled(world))
     if (g->IsEnabled() && !g->GetGameObject().GetComponentInParent<engine::Canvas>()) consider(g->GetGameObject(), g);
   // Far ones first, so nearer widgets cover them. At one depth a child goes first, under its
   // parent (a bar's track is a child of its fill, so it pops and hides with it); siblings keep
@@ -423,7 +423,7 @@ void CanvasPainter::PaintWorld(engine::Engine& world, const engine::Camera* came
 void CanvasPainter::PaintOverlays(engine::Engine& world, ImDrawList& dl) {
   Frame f = MakeFrame(_atlas, _font, _atlasTexture, _screen, _fbScale, _figures);
   std::vector<const engine::Canvas*> roots;
-  for (const engine::Canvas* c : world.FindObjectsOfType<engine::Canvas>())
+  for (const engine::Canvas* c : engine::Canvas::Enabled(world))
     if (c->IsEnabled() && c->GetRenderMode() == engine::RenderMode::ScreenSpaceOverlay && !HasCanvasAbove(c->GetGameObject()))
       roots.push_back(c);
   std::stable_sort(roots.begin(), roots.end(),

@@ -396,7 +396,7 @@ struct Renderer::Impl {
 
   // A warm disc over every plate a leader is filling, brighter as the fill grows.
   void AddPlateGlows(engine::Engine& world) {
-    for (const game::ActivationPlate* plate : world.FindObjectsOfType<game::ActivationPlate>()) {
+    for (const game::ActivationPlate* plate : game::ActivationPlate::Enabled(world)) {
       if (!plate->IsOccupied() || plate->Progress() <= 0.0f) continue;
       const float fill = 1.0f - std::exp(-3.0f * plate->Progress());
       const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(engine::Time::GameTime()) * 9.0f);
@@ -473,8 +473,8 @@ struct Renderer::Impl {
     for (const auto& r : reveals)
       deforms.push_back(engine::ShapeDeform::SquashStretch(*r.transform, r.stretch, r.scale));
     batcher.Build(engine::ShapeRenderer::Visible(world), deforms);
-    batcher.AddParticles(world.FindObjectsOfType<engine::ParticleSystem>());
-    batcher.AddDecals(world.FindObjectsOfType<engine::DecalProjector>());
+    batcher.AddParticles(engine::ParticleSystem::Enabled(world));
+    batcher.AddDecals(engine::DecalProjector::Enabled(world));
     AddPlateGlows(world);
     lastInstances = batcher.InstanceCount();
     lastDrawCalls = 0;

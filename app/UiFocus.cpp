@@ -40,7 +40,7 @@ glm::vec2 Centre(const engine::Button& b) { return b.GetComponent<engine::RectTr
 
 std::vector<engine::Button*> FocusableButtons(const engine::Engine& world) {
   std::vector<engine::Canvas*> windows;
-  for (engine::Canvas* c : world.FindObjectsOfType<engine::Canvas>())
+  for (engine::Canvas* c : engine::Canvas::Enabled(world))
     if (c->IsEnabled() && c->GetRenderMode() == engine::RenderMode::ScreenSpaceOverlay && IsRootCanvas(*c) &&
         c->GetComponent<engine::CanvasGroup>())
       windows.push_back(c);

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/Content/FieldReader.h"
+#include "engine/Core/EnabledSet.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Transform.h"
 #include "engine/Services/Screen.h"
@@ -16,6 +17,11 @@ namespace engine {
 Camera* Camera::Main() {
   Engine* e = Engine::TryCurrent();
   if (!e) return nullptr;
+  // The marked camera among the enabled ones, without searching the world (the renderer asks
+  // every frame); the search covers the rest, such as a camera whose wake is still pending
+  // while its scene loads.
+  for (Camera* c : EnabledSet<Camera>::Of(*e))
+    if (c->_isMain && !c->IsDestroyRequested()) return c;
   Camera* first = nullptr;
   for (Camera* c : e->FindObjectsOfType<Camera>()) {
     if (!c->IsEnabled()) continue;
@@ -24,6 +30,10 @@ Camera* Camera::Main() {
   }
   return first;
 }
+
+void Camera::OnEnable() { EnabledSet<Camera>::Enable(this); }
+
+void Camera::OnDisable() { EnabledSet<Camera>::Disable(this); }
 
 void Camera::Load(FieldReader& r) {
   r.Field("_fieldOfView", _fieldOfView);

@@ -55,6 +55,10 @@ class Camera : public Component {
   Ray ViewportPointToRay(const glm::vec3& viewport) const;
   Ray ScreenPointToRay(const glm::vec3& screen) const;
 
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   float _fieldOfView = 60.0f;       ///< Vertical field of view, degrees, default 60.
   float _near = 0.3f;               ///< Near clip distance, world units, default 0.3.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Content/FieldReader.h"
+#include "engine/Core/EnabledSet.h"
 
 namespace engine {
 
@@ -13,5 +14,13 @@ void DecalProjector::Load(FieldReader& r) {
 }
 
 void DecalProjector::SetFadeFactor(float fade) { _fadeFactor = std::clamp(fade, 0.0f, 1.0f); }
+
+std::span<DecalProjector* const> DecalProjector::Enabled(const Engine& engine) {
+  return EnabledSet<DecalProjector>::Of(engine);
+}
+
+void DecalProjector::OnEnable() { EnabledSet<DecalProjector>::Enable(this); }
+
+void DecalProjector::OnDisable() { EnabledSet<DecalProjector>::Disable(this); }
 
 }  // namespace engine

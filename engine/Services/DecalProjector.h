@@ -2,6 +2,7 @@
 // A decal projected down onto the ground below its object (footprints, marks): the renderer
 // draws `_material` over a box of `_size` centred on the object, blended by the fade factor.
 
+#include <span>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -10,9 +11,14 @@
 
 namespace engine {
 
+class Engine;
+
 class DecalProjector : public Component {
  public:
   void Load(FieldReader& r) override;
+
+  /// The enabled decals of `engine` (those on active objects), oldest first.
+  static std::span<DecalProjector* const> Enabled(const Engine& engine);
 
   const std::string& Material() const { return _material; }
   void SetMaterial(std::string material) { _material = std::move(material); }
@@ -21,6 +27,10 @@ class DecalProjector : public Component {
   /// 0 (invisible) .. 1 (full strength).
   float FadeFactor() const { return _fadeFactor; }
   void SetFadeFactor(float fade);  // clamped to 0..1
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   std::string _material;        ///< Decal texture name (an icon of the content); empty draws a plain mark.

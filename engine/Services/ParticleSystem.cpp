@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Content/FieldReader.h"
+#include "engine/Core/EnabledSet.h"
 #include "engine/Core/Time.h"
 #include "engine/Core/Transform.h"
 
@@ -18,11 +19,19 @@ void ParticleSystem::Load(FieldReader& r) {
   r.Field("_endSize", _endSize, Limit::AtLeast(0));
 }
 
+std::span<ParticleSystem* const> ParticleSystem::Enabled(const Engine& engine) {
+  return EnabledSet<ParticleSystem>::Of(engine);
+}
+
 void ParticleSystem::OnEnable() {
+  EnabledSet<ParticleSystem>::Enable(this);
   if (_playOnAwake) Play();
 }
 
-void ParticleSystem::OnDisable() { Clear(); }
+void ParticleSystem::OnDisable() {
+  EnabledSet<ParticleSystem>::Disable(this);
+  Clear();
+}
 
 void ParticleSystem::Play() {
   _playing = true;

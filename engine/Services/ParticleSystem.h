@@ -3,6 +3,8 @@
 // A play lasts `_duration` seconds of game time, or until stopped when looping. Deactivating
 // the object stops it; `_playOnAwake` plays it whenever it becomes enabled.
 
+#include <span>
+
 #include <glm/vec3.hpp>
 
 #include "engine/Core/Color.h"
@@ -10,9 +12,14 @@
 
 namespace engine {
 
+class Engine;
+
 class ParticleSystem : public Component {
  public:
   void Load(FieldReader& r) override;
+
+  /// The enabled effects of `engine` (those on active objects), oldest first.
+  static std::span<ParticleSystem* const> Enabled(const Engine& engine);
 
   /// Starts (or restarts) a play from its beginning.
   void Play();

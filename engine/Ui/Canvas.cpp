@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Content/FieldReader.h"
+#include "engine/Core/EnabledSet.h"
 #include "engine/Services/Camera.h"
 #include "engine/Services/Screen.h"
 #include "engine/Ui/RectTransform.h"
@@ -15,6 +16,12 @@ std::span<const std::string_view> EnumNames(RenderMode) {
   static constexpr std::array<std::string_view, 2> kNames = {"ScreenSpaceOverlay", "WorldSpace"};
   return kNames;
 }
+
+std::span<Canvas* const> Canvas::Enabled(const Engine& engine) { return EnabledSet<Canvas>::Of(engine); }
+
+void Canvas::OnEnable() { EnabledSet<Canvas>::Enable(this); }
+
+void Canvas::OnDisable() { EnabledSet<Canvas>::Disable(this); }
 
 void Canvas::Load(FieldReader& r) {
   r.Field("_renderMode", _renderMode);

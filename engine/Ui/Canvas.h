@@ -20,9 +20,14 @@ class Camera;
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 std::span<const std::string_view> EnumNames(RenderMode);
 
+class Engine;
+
 class Canvas : public Component {
  public:
   void Load(FieldReader& r) override;
+
+  /// The enabled canvases of `engine` (those on active objects), oldest first.
+  static std::span<Canvas* const> Enabled(const Engine& engine);
 
   RenderMode GetRenderMode() const { return _renderMode; }
   void SetRenderMode(RenderMode mode) { _renderMode = mode; }
@@ -44,6 +49,10 @@ class Canvas : public Component {
   glm::vec2 CanvasToScreen(glm::vec2 canvas) const;
   /// Where a world point shows on this overlay, through `camera`.
   glm::vec2 WorldToCanvas(const Camera& camera, const glm::vec3& world) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;  ///< Overlay on the screen, or a plane in the world.

@@ -2,14 +2,21 @@
 // Base of the UI elements the renderer draws (images, texts) inside a RectTransform: a tint
 // colour, multiplied by the governing canvas groups' alpha, and whether it catches pointer hits.
 
+#include <span>
+
 #include "engine/Core/Color.h"
 #include "engine/Core/Component.h"
 
 namespace engine {
 
+class Engine;
+
 class Graphic : public Component {
  public:
   void Load(FieldReader& r) override;
+
+  /// The enabled graphics of `engine` (those on active objects), oldest first.
+  static std::span<Graphic* const> Enabled(const Engine& engine);
 
   const Color& GetColor() const { return _color; }
   void SetColor(const Color& color) { _color = color; }
@@ -18,6 +25,8 @@ class Graphic : public Component {
 
  protected:
   Graphic() = default;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   Color _color = Color::White();  ///< Tint (RGBA 0..1), default white.

@@ -29,7 +29,7 @@ Graphic* UiRaycaster::GraphicAt(glm::vec2 screen) {
   Engine* e = Engine::TryCurrent();
   if (!e) return nullptr;
   std::vector<Canvas*> canvases;
-  for (Canvas* c : e->FindObjectsOfType<Canvas>())
+  for (Canvas* c : Canvas::Enabled(*e))
     if (c->IsEnabled() && c->GetRenderMode() == RenderMode::ScreenSpaceOverlay && IsRootCanvas(*c)) canvases.push_back(c);
   // Creation order reversed, then a stable sort by order: top-most first.
   std::reverse(canvases.begin(), canvases.end());

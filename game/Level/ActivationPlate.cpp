@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Content/FieldReader.h"
+#include "engine/Core/EnabledSet.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
@@ -54,7 +55,14 @@ void ActivationPlate::Awake() {
   SetFill(0);
 }
 
+std::span<ActivationPlate* const> ActivationPlate::Enabled(const engine::Engine& engine) {
+  return engine::EnabledSet<ActivationPlate>::Of(engine);
+}
+
+void ActivationPlate::OnEnable() { engine::EnabledSet<ActivationPlate>::Enable(this); }
+
 void ActivationPlate::OnDisable() {
+  engine::EnabledSet<ActivationPlate>::Disable(this);
   SetFill(0);
   _t = 0;
   _activated = false;

@@ -5,6 +5,7 @@
 // collider on its object and a filled Image as `_bar` (a PopTransform holding it as
 // `_barParent`). Raises OnActivated, OnEntered, OnLeaved, OnLeaderLeaved, OnActivationStarted.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/Utils/GameTypes.h"
 
 namespace engine {
+class Engine;
 class Image;
 }
 
@@ -55,8 +57,12 @@ class ActivationPlate : public engine::Component {
   /// The first frame since entry in which the plate is occupied with the touch up.
   engine::Event<> OnActivationStarted;
 
+  /// The enabled plates of `engine` (those on active objects), oldest first.
+  static std::span<ActivationPlate* const> Enabled(const engine::Engine& engine);
+
  protected:
   void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void Update() override;
   // Leaders are examined in every physics step they overlap, the first one included.

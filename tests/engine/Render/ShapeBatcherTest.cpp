@@ -173,10 +173,9 @@ TEST_F(RenderShapeBatcher, ParticleBurstsShowWhilePlayingAndFadeOut) {
   fx.GetTransform().SetPosition({2, 1, 3});
   auto& burst = fx.AddComponent<ParticleSystem>();
   burst.SetDuration(0.5f);
-  std::vector<ParticleSystem*> effects{&burst};
-  auto particles = [&] {
+  auto particles = [&] {  // as the renderer gathers them: the engine's enabled effects
     Build();
-    batcher.AddParticles(effects);
+    batcher.AddParticles(ParticleSystem::Enabled(engine));
     return batcher.Batch(PrimitiveShape::Sphere, true).Instances.size() - 1;  // less the ghost
   };
 
@@ -210,10 +209,9 @@ TEST_F(RenderShapeBatcher, DecalsLieOnTheGroundAsStrongAsTheirFade) {
   print.GetTransform().SetPosition({1, 0, 2});
   auto& decal = print.AddComponent<DecalProjector>();
   decal.SetSize({0.2f, 1, 0.4f});
-  std::vector<DecalProjector*> decals{&decal};
-  auto marks = [&] {
+  auto marks = [&] {  // as the renderer gathers them: the engine's enabled decals
     Build();
-    batcher.AddDecals(decals);
+    batcher.AddDecals(DecalProjector::Enabled(engine));
     return batcher.Batch(PrimitiveShape::Disc, true).Instances;
   };
   decal.SetFadeFactor(1.0f);
@@ -226,6 +224,14 @@ TEST_F(RenderShapeBatcher, DecalsLieOnTheGroundAsStrongAsTheirFade) {
   EXPECT_NEAR(marks()[0].Color.w, strong[0].Color.w * 0.5f, 1e-5f);
   decal.SetFadeFactor(0.0f);
   EXPECT_TRUE(marks().empty()) << "a faded print is not drawn";
+  decal.SetFadeFactor(1.0f);
+  print.SetActive(false);
+  EXPECT_TRUE(marks().empty()) << "nor one whose object is inactive";
+  print.SetActive(true);
+  EXPECT_EQ(marks().size(), 1u);
+  engine.Destroy(&print);
+  engine.Step(kFrame);
+  EXPECT_TRUE(marks().empty()) << "nor a destroyed one";
 }
 
 TEST_F(RenderShapeBatcher, ADeformBendsItsRootsSubtreeAboutTheRootAndKeepsTheVolume) {
