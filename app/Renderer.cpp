@@ -13,6 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/FrameShapes.h"
 #include "app/RenderShaders.h"
 #include "app/ShapeMeshes.h"
 #include "engine/Core/Engine.h"
@@ -22,10 +23,6 @@
 #include "engine/Render/DirectionalLight.h"
 #include "engine/Render/ShapeBatcher.h"
 #include "engine/Services/Camera.h"
-#include "engine/Services/DecalProjector.h"
-#include "engine/Services/ParticleSystem.h"
-#include "game/Level/ActivationPlate.h"
-#include "game/Visuals/RevealEffects.h"
 
 namespace app {
 
@@ -45,7 +42,6 @@ constexpr int kShadowSize = 2048;                // texels along each side of th
 constexpr float kShadowReach = 55.0f;            // metres of the view, from the eye, that get shadows
 constexpr float kShadowDepth = 80.0f;            // metres towards the sun in which casters are caught
 constexpr int kWantedSamples = 4;                // MSAA samples asked for when the driver offers them
-const glm::vec3 kPlateGlow(1.0f, 0.85f, 0.45f);  // emissive of a filling plate (sRGB)
 
 struct MeshBuffers {
   GLuint vertices = 0;
@@ -184,9 +180,7 @@ struct Renderer::Impl {
   int samples = 0;
   int targetWidth = 0, targetHeight = 0;
 
-  engine::ShapeBatcher batcher;
-  std::vector<game::RevealEffects::Drawn> reveals;  // kept between frames: no allocation
-  std::vector<engine::ShapeDeform> deforms;
+  FrameShapes frame;
   std::size_t lastInstances = 0;
   int lastDrawCalls = 0;
   bool warnedNoCamera = false;
@@ -394,20 +388,6 @@ struct Renderer::Impl {
           glm::lookAtLH(eye, glm::vec3(0), glm::vec3(0, 1, 0));
   }
 
-  // A warm disc over every plate a leader is filling, brighter as the fill grows.
-  void AddPlateGlows(engine::Engine& world) {
-    for (const game::ActivationPlate* plate : game::ActivationPlate::Enabled(world)) {
-      if (!plate->IsOccupied() || plate->Progress() <= 0.0f) continue;
-      const float fill = 1.0f - std::exp(-3.0f * plate->Progress());
-      const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(engine::Time::GameTime()) * 9.0f);
-      const glm::mat4 at = glm::translate(plate->GetTransform().LocalToWorldMatrix(), glm::vec3(0, 0.075f, 0));
-      const float size = 1.1f + 0.35f * fill;
-      batcher.Add(engine::PrimitiveShape::Disc, true,
-                  {at, glm::vec4(size, 1.0f, size, static_cast<float>(engine::kShapeNoShadow)),
-                   glm::vec4(kPlateGlow, 0.35f + 0.45f * fill), glm::vec4(kPlateGlow * fill * pulse, 0.0f)});
-    }
-  }
-
   void Upload(std::size_t slot, const engine::ShapeBatch& batch) {
     BatchBuffers& b = batches[slot];
     glBindBuffer(GL_ARRAY_BUFFER, b.instances);
@@ -439,7 +419,7 @@ struct Renderer::Impl {
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram);
     glUniformMatrix4fv(shadowLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    const auto all = batcher.Batches();
+    const auto all = frame.Batcher().Batches();
     for (std::size_t slot = 0; slot < all.size(); ++slot) {
       const engine::ShapeBatch& batch = all[slot];
       if (batch.Instances.empty() || batch.Transparent || batch.Shape == engine::PrimitiveShape::Plane ||
@@ -467,15 +447,8 @@ struct Renderer::Impl {
 
   void Draw(engine::Engine& world, int width, int height) {
     if (width < 1 || height < 1) return;
-    // Things being revealed squash and stretch as they pop in.
-    game::RevealEffects::Active(reveals);
-    deforms.clear();
-    for (const auto& r : reveals)
-      deforms.push_back(engine::ShapeDeform::SquashStretch(*r.transform, r.stretch, r.scale));
-    batcher.Build(engine::ShapeRenderer::Visible(world), deforms);
-    batcher.AddParticles(engine::ParticleSystem::Enabled(world));
-    batcher.AddDecals(engine::DecalProjector::Enabled(world));
-    AddPlateGlows(world);
+    frame.Gather(world);
+    const engine::ShapeBatcher& batcher = frame.Batcher();
     lastInstances = batcher.InstanceCount();
     lastDrawCalls = 0;
 
@@ -495,7 +468,7 @@ struct Renderer::Impl {
     const glm::mat4 lightVp = FitSunView(vp, travel, shadowTexel);
 
     EnsureTargets(width, height);
-    const auto all = batcher.Batches();
+    const auto all = frame.Batcher().Batches();
     for (std::size_t slot = 0; slot < all.size(); ++slot)
       if (!all[slot].Instances.empty()) Upload(slot, all[slot]);
     if (lastInstances) DrawShadows(lightVp);
@@ -553,7 +526,7 @@ struct Renderer::Impl {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
-    const auto all = batcher.Batches();
+    const auto all = frame.Batcher().Batches();
     for (std::size_t slot = 0; slot < all.size(); ++slot) {
       const engine::ShapeBatch& batch = all[slot];
       if (!batch.Instances.empty() && batch.Transparent == transparent) DrawBatch(slot, batch, shape.capsule);
