@@ -21,6 +21,7 @@
 #include "engine/Ui/Image.h"
 #include "engine/Ui/RectTransform.h"
 #include "engine/Ui/Text.h"
+#include "game/Visuals/RevealEffects.h"
 
 namespace app {
 
@@ -393,13 +394,19 @@ void CanvasPainter::PaintWorld(engine::Engine& world, const engine::Camera* came
     return a.depth != b.depth ? a.depth > b.depth : a.level > b.level;
   });
 
+  // A widget inside something being revealed bends with its shapes.
+  game::RevealEffects::ActiveDeforms(_deforms);
   const glm::mat4 facing = glm::mat4_cast(camera->GetTransform().Rotation());
   Place place;
   place.world = true;
   for (const Root& r : roots) {
+    Frame bent = f;
+    if (!_deforms.empty())
+      if (const engine::ShapeDeform* d = engine::ShapeDeform::Of(r.object->GetTransform(), _deforms))
+        bent.viewProjection = f.viewProjection * d->Matrix;
     if (!r.loose) {
       ++_figures.worldCanvases;
-      PaintTree(f, *r.object, place, r.fade, true, SharedMesh(), dl);
+      PaintTree(bent, *r.object, place, r.fade, true, SharedMesh(), dl);
       continue;
     }
     // A loose graphic faces the camera at its object's place and scale (pops show), one unit
@@ -408,7 +415,7 @@ void CanvasPainter::PaintWorld(engine::Engine& world, const engine::Camera* came
     const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
     if (scale.x < 1e-5f || scale.y < 1e-5f) continue;
     Place loose = place;
-    loose.clip = f.viewProjection * glm::translate(glm::mat4(1.0f), glm::vec3(m[3])) * facing *
+    loose.clip = bent.viewProjection * glm::translate(glm::mat4(1.0f), glm::vec3(m[3])) * facing *
                  glm::scale(glm::mat4(1.0f), scale);
     const auto* rect = r.object->GetComponent<engine::RectTransform>();
     const engine::Rect local = rect ? rect->LocalRect() : engine::Rect{-0.5f, -0.5f, 1.0f, 1.0f};

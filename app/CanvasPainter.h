@@ -5,11 +5,15 @@
 // Every Image draws its sprite from the atlas (whole, nine-sliced, or filled horizontally,
 // vertically or radially), tinted and faded by the CanvasGroups above it; Texts draw in the
 // game's font. Transforms scale and turn what they hold (pops, the spinning pointer); world-space
-// objects sit where their Transform puts them, overlay objects where their RectTransform does.
+// objects sit where their Transform puts them (bent with what is being revealed, as the 3D
+// picture bends it), overlay objects where their RectTransform does.
 
 #include <cstddef>
+#include <vector>
 
 #include <glm/vec2.hpp>
+
+#include "engine/Render/ShapeBatcher.h"
 
 struct ImDrawList;
 struct ImFont;
@@ -56,6 +60,7 @@ class CanvasPainter {
   glm::ivec2 _screen{1280, 720};
   glm::vec2 _fbScale{1.0f};
   PaintFigures _figures;
+  std::vector<engine::ShapeDeform> _deforms;  // this frame's reveals, kept between frames
 };
 
 }  // namespace app

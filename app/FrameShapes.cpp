@@ -11,6 +11,7 @@
 #include "engine/Services/DecalProjector.h"
 #include "engine/Services/ParticleSystem.h"
 #include "game/Level/ActivationPlate.h"
+#include "game/Visuals/RevealEffects.h"
 
 namespace app {
 
@@ -20,10 +21,7 @@ const glm::vec3 kPlateGlow(1.0f, 0.85f, 0.45f);  // emissive of a filling plate 
 
 void FrameShapes::Gather(engine::Engine& world) {
   // Things being revealed squash and stretch as they pop in.
-  game::RevealEffects::Active(_reveals);
-  _deforms.clear();
-  for (const auto& r : _reveals)
-    _deforms.push_back(engine::ShapeDeform::SquashStretch(*r.transform, r.stretch, r.scale));
+  game::RevealEffects::ActiveDeforms(_deforms);
   _batcher.Build(engine::ShapeRenderer::Visible(world), _deforms);
   _batcher.AddParticles(engine::ParticleSystem::Enabled(world));
   _batcher.AddDecals(engine::DecalProjector::Enabled(world));

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/Render/ShapeBatcher.h"
-#include "game/Visuals/RevealEffects.h"
 
 namespace engine {
 class Engine;
@@ -26,7 +25,6 @@ class FrameShapes {
   void AddPlateGlows(engine::Engine& world);
 
   engine::ShapeBatcher _batcher;
-  std::vector<game::RevealEffects::Drawn> _reveals;
   std::vector<engine::ShapeDeform> _deforms;
 };
 

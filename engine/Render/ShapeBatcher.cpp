@@ -23,16 +23,15 @@ float Flags(unsigned flags) { return static_cast<float>(flags); }
 std::size_t Slot(PrimitiveShape shape, bool transparent) {
   return static_cast<std::size_t>(shape) + (transparent ? kPrimitiveShapeCount : 0);
 }
+}  // namespace
 
-// The deform of the nearest listed ancestor of `t` (itself included), or none. The list is a
-// handful of popping objects at most, so a walk up with a linear look-up is cheap.
-const ShapeDeform* DeformOf(const Transform& t, std::span<const ShapeDeform> deforms) {
+// The list is a handful of popping objects at most, so a walk up with a linear look-up is cheap.
+const ShapeDeform* ShapeDeform::Of(const Transform& t, std::span<const ShapeDeform> deforms) {
   for (const Transform* at = &t; at; at = at->Parent())
     for (const ShapeDeform& d : deforms)
       if (d.Root == at) return &d;
   return nullptr;
 }
-}  // namespace
 
 ShapeDeform ShapeDeform::SquashStretch(const Transform& root, float stretch, float scale) {
   if (!(stretch > 0.0f)) stretch = 1.0f;
@@ -66,7 +65,7 @@ void ShapeBatcher::Build(std::span<ShapeRenderer* const> shapes, std::span<const
     const unsigned flags = s->Part() == BodyPart::None ? 0u : kShapeCharacter;
     glm::mat4 model = s->DrawnMatrix();
     if (!deforms.empty())
-      if (const ShapeDeform* d = DeformOf(s->GetTransform(), deforms)) model = d->Matrix * model;
+      if (const ShapeDeform* d = ShapeDeform::Of(s->GetTransform(), deforms)) model = d->Matrix * model;
     _batches[Slot(s->Shape(), c.a < 1.0f)].Instances.push_back(
         {model, glm::vec4(size, Flags(flags)), c.ToVec4(), glm::vec4(e.r, e.g, e.b, 0.0f)});
   }

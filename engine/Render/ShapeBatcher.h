@@ -53,6 +53,8 @@ struct ShapeDeform {
   /// origin and thins it across by 1/sqrt(stretch), so its volume stays the same (a squash
   /// below 1), all scaled `scale` times about that origin. A stretch of 0 or less is taken as 1.
   static ShapeDeform SquashStretch(const Transform& root, float stretch, float scale = 1.0f);
+  /// The deform of the nearest listed ancestor of `t` (itself included), or null.
+  static const ShapeDeform* Of(const Transform& t, std::span<const ShapeDeform> deforms);
 };
 
 class ShapeBatcher {

@@ -29,6 +29,7 @@ struct Played {
 struct RevealRegistry {
   std::vector<Played> played;
   std::vector<TweenExtensions::RunningPop> pops;
+  std::vector<RevealEffects::Drawn> drawn;
 };
 
 float Progress(const Played& p, double now) { return static_cast<float>((now - p.start) / RevealEffects::kDuration); }
@@ -58,6 +59,13 @@ void RevealEffects::Active(std::vector<Drawn>& out) {
   }
   TweenExtensions::PopsFromZero(registry.pops);
   for (const auto& p : registry.pops) out.push_back({p.transform, 1.0f, Stretch(p.progress, p.growShare)});
+}
+
+void RevealEffects::ActiveDeforms(std::vector<engine::ShapeDeform>& out) {
+  std::vector<Drawn>& drawn = GameService<RevealRegistry>().drawn;
+  Active(drawn);
+  out.clear();
+  for (const Drawn& d : drawn) out.push_back(engine::ShapeDeform::SquashStretch(*d.transform, d.stretch, d.scale));
 }
 
 float RevealEffects::Stretch(float progress, float growShare) {

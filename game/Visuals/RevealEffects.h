@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "engine/Render/ShapeBatcher.h"
+
 namespace engine {
 class Transform;
 }
@@ -37,6 +39,8 @@ class RevealEffects {
   /// Replaces `out` with the reveals to draw this frame, in no particular order; forgets the
   /// played ones that are over or whose object is gone.
   static void Active(std::vector<Drawn>& out);
+  /// The same as the batcher's bends (what the 3D picture and the world widgets are drawn through).
+  static void ActiveDeforms(std::vector<engine::ShapeDeform>& out);
 
   /// The height factor `progress` (0..1) through a pop whose growth takes the first
   /// `growShare` of it: above 1 while growing, below 1 while settling, 1 at the start, the turn

@@ -16,6 +16,7 @@
 #include "engine/Ui/Image.h"
 #include "engine/Ui/RectTransform.h"
 #include "engine/Ui/Text.h"
+#include "game/Visuals/RevealEffects.h"
 
 namespace {
 
@@ -168,4 +169,39 @@ TEST(AppCanvasPainter, AtOnePlaceAWidgetsChildGoesUnderItsParent) {
   ASSERT_TRUE(fill >= 0 && under >= 0 && back >= 0 && front >= 0);
   EXPECT_LT(under, fill) << "the track first, under the fill";
   EXPECT_LT(back, front) << "the background first, under the icon";
+}
+
+// A world-space label inside a station that is being revealed grows with the station: small
+// early in its pop, its own size once the pop is over.
+TEST(AppCanvasPainter, AWorldLabelInsideARevealGrowsWithIt) {
+  engine::Engine e;
+  engine::Screen::SetSize(1280, 720);
+  engine::GameObject& cam = e.CreateGameObject("Camera");
+  cam.GetTransform().SetPosition({0, 1, -10});
+  auto& camera = cam.AddComponent<engine::Camera>();
+  engine::GameObject& shop = e.CreateGameObject("Shop");
+  engine::GameObject& label = e.CreateGameObject("Label", &shop.GetTransform());
+  label.GetTransform().SetLocalPosition({0, 2, 0});
+  label.AddComponent<engine::Canvas>().SetRenderMode(engine::RenderMode::WorldSpace);
+  label.AddComponent<engine::RectTransform>().SetSizeDelta({2, 1});
+  label.AddComponent<engine::Image>();
+
+  ImGuiFrame frame;
+  app::SpriteAtlas atlas;
+  app::CanvasPainter painter(atlas, frame.Font(), nullptr);
+  ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+  auto width = [&] {
+    painter.BeginFrame({1280, 720}, {1, 1});
+    const int first = dl.VtxBuffer.Size;
+    painter.PaintWorld(e, &camera, dl);
+    return Extent(dl, first).x;
+  };
+  const float plain = width();
+  ASSERT_GT(plain, 10.0f);
+  game::RevealEffects::Play(shop.GetTransform());
+  e.Step(1 / 60.0f);
+  e.Step(1 / 60.0f);
+  EXPECT_LT(width(), plain * 0.5f);
+  for (int i = 0; i < 30; ++i) e.Step(1 / 60.0f);
+  EXPECT_NEAR(width(), plain, 0.5f);
 }

@@ -73,15 +73,11 @@ TEST_F(ProgressSwitchesTest, ARevealIsDrawnTallWhileItShootsUpAndFlatAsItLands) 
   Raise("Shop");
   engine::Transform& desk = Find("Desk")->GetTransform();
   engine::ShapeBatcher batcher;
-  std::vector<game::RevealEffects::Drawn> reveals;
   std::vector<engine::ShapeDeform> deforms;
   float tallest = 0, flattest = 10;
   for (int frame = 0; frame < 30; ++frame) {
     engine.Step(kFrame);
-    game::RevealEffects::Active(reveals);
-    deforms.clear();
-    for (const auto& r : reveals)
-      deforms.push_back(engine::ShapeDeform::SquashStretch(*r.transform, r.stretch, r.scale));
+    game::RevealEffects::ActiveDeforms(deforms);
     batcher.Build(engine::ShapeRenderer::Visible(engine), deforms);
     const auto& boxes = batcher.Batch(engine::PrimitiveShape::Box, false).Instances;
     ASSERT_EQ(boxes.size(), 1u);
