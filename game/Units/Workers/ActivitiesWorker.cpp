@@ -89,7 +89,7 @@ engine::Routine ActivitiesWorker::MainRoutine() {
   while (true) {
     co_await TripToActivities();
     co_await TripFromActivities();
-    co_await IdleStep();
+    co_await IdleStep([this] { return GetStudent() || GetActivity() || GetFollowersAmount() > 0; });
   }
 }
 
@@ -140,7 +140,7 @@ engine::Routine ActivitiesWorker::DeliverToActivities() {
 
 engine::Routine ActivitiesWorker::TripFromActivities() {
   for (int done = 0; done < GetCapacity(); ++done) co_await CollectStep();
-  co_await ReturnToRooms();
+  co_await LeadFollowersToRooms(_studentsManager, _facultyType);
 }
 
 // Stands on the collection plate of the first holding area where students of the faculty wait,
@@ -154,31 +154,6 @@ engine::Routine ActivitiesWorker::CollectStep() {
     const ActivationPlate* plate = a->GetStudentsHolder()->GetActivationPlate();
     if (!plate) return true;
     MoveTo(plate->GetTransform().Position());
-    return false;
-  });
-}
-
-// Each follower on its way back, in turn, to the plate of the first free room of the faculty.
-engine::Routine ActivitiesWorker::ReturnToRooms() {
-  const std::vector<engine::Ref<IStudent>> followers = Followers;
-  for (const engine::Ref<IStudent>& follower : followers) {
-    engine::Ref<StudentRoom> room;
-    co_await engine::WaitUntil([this, &follower, &room] {
-      IStudent* s = follower.Get();
-      if (!s || s->ActivityType() != StudentActivityType::Room || !IsFollower(*s)) return true;
-      room = engine::Ref<StudentRoom>(FreeFacultyRoom(_studentsManager.Get(), _facultyType));
-      if (!room || !room->WorkersTarget()) return true;
-      MoveTo(room->WorkersTarget()->Position());
-      return false;
-    });
-    if (follower && !IsFollower(*follower.Get()) && room) LogDelivery(1, room->GetGameObject().GetName());
-  }
-}
-
-engine::Routine ActivitiesWorker::IdleStep() {
-  co_await engine::WaitUntil([this] {
-    if (GetStudent() || GetActivity() || GetFollowersAmount() > 0) return true;
-    if (const engine::Transform* idle = IdleTr()) MoveTo(idle->Position());
     return false;
   });
 }

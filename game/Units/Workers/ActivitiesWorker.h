@@ -50,8 +50,6 @@ class ActivitiesWorker : public BaseWorker {
   engine::Routine DeliverToActivities();
   engine::Routine TripFromActivities();
   engine::Routine CollectStep();
-  engine::Routine ReturnToRooms();
-  engine::Routine IdleStep();
 
   engine::Ref<StudentsManager> _studentsManager;  ///< Students, activity rooms and faculty rooms (required).
   int _index = 0;  ///< Which chosen faculty it serves: 0 the first; beyond the chosen, the last. Default 0.

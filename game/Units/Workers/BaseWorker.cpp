@@ -131,6 +131,31 @@ StudentRoom* BaseWorker::FreeFacultyRoom(const StudentsManager* manager, Faculty
   return nullptr;
 }
 
+engine::Routine BaseWorker::IdleStep(std::function<bool()> workWaits) {
+  co_await engine::WaitUntil([this, &workWaits] {
+    if (workWaits()) return true;
+    if (const engine::Transform* idle = IdleTr()) MoveTo(idle->Position());
+    return false;
+  });
+}
+
+engine::Routine BaseWorker::LeadFollowersToRooms(const engine::Ref<StudentsManager>& manager,
+                                                 std::optional<FacultyType> faculty) {
+  const std::vector<engine::Ref<IStudent>> followers = Followers;
+  for (const engine::Ref<IStudent>& follower : followers) {
+    engine::Ref<StudentRoom> room;
+    co_await engine::WaitUntil([this, &manager, &faculty, &follower, &room] {
+      IStudent* s = follower.Get();
+      if (!s || s->ActivityType() != StudentActivityType::Room || !IsFollower(*s)) return true;
+      room = engine::Ref<StudentRoom>(FreeFacultyRoom(manager.Get(), faculty.value_or(s->Faculty())));
+      if (!room || !room->WorkersTarget()) return true;
+      MoveTo(room->WorkersTarget()->Position());
+      return false;
+    });
+    if (follower && !IsFollower(*follower.Get()) && room) LogDelivery(1, room->GetGameObject().GetName());
+  }
+}
+
 void BaseWorker::LogDelivery(int students, const std::string& where) const {
   engine::Log::Info(Name() + " delivered " + std::to_string(students) +
                     (students == 1 ? " student to " : " students to ") + where);

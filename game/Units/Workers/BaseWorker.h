@@ -9,6 +9,8 @@
 // it runs once a frame from the next frame on, so a step whose conditions already fail still takes
 // one frame and a routine with nothing to do never loops within a frame.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,14 @@ class BaseWorker : public Leader {
   /// The first faculty room, in the manager's array order, that has its faculty, is of `faculty`,
   /// is active and has a free seat.
   static StudentRoom* FreeFacultyRoom(const StudentsManager* manager, FacultyType faculty);
+
+  /// Walks to the idle spot until `workWaits` says there is something to do.
+  engine::Routine IdleStep(std::function<bool()> workWaits);
+  /// Each follower on its way to a room, in turn, to the plate of the first free room of
+  /// `faculty` (of the follower's own faculty without one), until it is taken there; one
+  /// delivery line per student taken.
+  engine::Routine LeadFollowersToRooms(const engine::Ref<StudentsManager>& manager,
+                                       std::optional<FacultyType> faculty);
 
   /// The one info line per delivery (the simulator's log shows workers at work).
   void LogDelivery(int students, const std::string& where) const;

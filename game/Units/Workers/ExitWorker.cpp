@@ -33,7 +33,7 @@ engine::Routine ExitWorker::MainRoutine() {
     // The capacity is read again before each fetch step: an upgrade applies within the pass.
     for (int done = 0; done < GetCapacity(); ++done) co_await FetchStep();
     co_await DeliveryStep();
-    co_await IdleStep();
+    co_await IdleStep([this] { return GetWantsExitStudent() || GetFollowersAmount() > 0; });
   }
 }
 
@@ -58,14 +58,6 @@ engine::Routine ExitWorker::DeliveryStep() {
     return false;
   });
   if (carried > 0) LogDelivery(carried, "the exit table");
-}
-
-engine::Routine ExitWorker::IdleStep() {
-  co_await engine::WaitUntil([this] {
-    if (GetWantsExitStudent() || GetFollowersAmount() > 0) return true;
-    if (const engine::Transform* idle = IdleTr()) MoveTo(idle->Position());
-    return false;
-  });
 }
 
 }  // namespace game

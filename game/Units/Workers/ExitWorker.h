@@ -28,7 +28,6 @@ class ExitWorker : public BaseWorker {
  private:
   engine::Routine FetchStep();
   engine::Routine DeliveryStep();
-  engine::Routine IdleStep();
 
   engine::Ref<StudentsManager> _studentsManager;  ///< Whose student list it searches (required).
   engine::Ref<ExitTable> _exitTable;              ///< Where it delivers: the table's WorkersTarget (required).

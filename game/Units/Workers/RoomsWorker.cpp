@@ -47,7 +47,7 @@ engine::Routine RoomsWorker::MainRoutine() {
     co_await RoomsJob();
     co_await ExitJob();
     CanInteract = false;
-    co_await IdleStep();
+    co_await IdleStep([this] { return HolderHasStudents() || GetWantsExitStudent() || GetFollowersAmount() > 0; });
   }
 }
 
@@ -62,24 +62,7 @@ engine::Routine RoomsWorker::RoomsJob() {
     MoveTo(plate->GetTransform().Position());
     return false;
   });
-  co_await ReturnToRooms();
-}
-
-// Each follower on its way to a room, in turn, to the plate of the first free room of its faculty.
-engine::Routine RoomsWorker::ReturnToRooms() {
-  const std::vector<engine::Ref<IStudent>> followers = Followers;
-  for (const engine::Ref<IStudent>& follower : followers) {
-    engine::Ref<StudentRoom> room;
-    co_await engine::WaitUntil([this, &follower, &room] {
-      IStudent* s = follower.Get();
-      if (!s || s->ActivityType() != StudentActivityType::Room || !IsFollower(*s)) return true;
-      room = engine::Ref<StudentRoom>(FreeFacultyRoom(_studentsManager.Get(), s->Faculty()));
-      if (!room || !room->WorkersTarget()) return true;
-      MoveTo(room->WorkersTarget()->Position());
-      return false;
-    });
-    if (follower && !IsFollower(*follower.Get()) && room) LogDelivery(1, room->GetGameObject().GetName());
-  }
+  co_await LeadFollowersToRooms(_studentsManager, std::nullopt);
 }
 
 // One fetch (whatever the capacity), then to the exit table while a follower wants to leave.
@@ -107,14 +90,6 @@ engine::Routine RoomsWorker::ExitJob() {
     return false;
   });
   if (carried > 0) LogDelivery(carried, "the exit table");
-}
-
-engine::Routine RoomsWorker::IdleStep() {
-  co_await engine::WaitUntil([this] {
-    if (HolderHasStudents() || GetWantsExitStudent() || GetFollowersAmount() > 0) return true;
-    if (const engine::Transform* idle = IdleTr()) MoveTo(idle->Position());
-    return false;
-  });
 }
 
 }  // namespace game

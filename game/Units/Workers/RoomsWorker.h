@@ -32,9 +32,7 @@ class RoomsWorker : public BaseWorker {
   void SetFirstAllowed(StudentActivityType type);
   bool HolderHasStudents() const;
   engine::Routine RoomsJob();
-  engine::Routine ReturnToRooms();
   engine::Routine ExitJob();
-  engine::Routine IdleStep();
 
   engine::Ref<StudentsManager> _studentsManager;  ///< Student list and faculty rooms (required).
   engine::Ref<StudentsHolder> _studentsHolder;    ///< The holding area it empties (required).
