@@ -49,15 +49,6 @@ double NiceStep(double range, int parts) {
   return 10 * power;
 }
 
-std::string Thousands(long long v) {
-  std::string digits = std::to_string(v < 0 ? -v : v), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return v < 0 ? "-" + out : out;
-}
-
 }  // namespace
 
 std::string ChartSvg(const RunRecord& r) {

@@ -43,6 +43,15 @@ long long MoneyInPiles() {
 
 // ---- the report ----
 
+std::string Thousands(long long v) {
+  std::string digits = std::to_string(v < 0 ? -v : v), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return v < 0 ? "-" + out : out;
+}
+
 std::string ReportJson(const RunRecord& r) {
   using Json = nlohmann::ordered_json;
   Json j;

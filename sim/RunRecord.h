@@ -67,6 +67,8 @@ struct RunRecord {
 std::string ReportJson(const RunRecord& record);
 /// The chart: money (left axis), player level (right axis) and purchases (marks) over game time.
 std::string ChartSvg(const RunRecord& record);
+/// `v` with commas between groups of three digits ("-12,345").
+std::string Thousands(long long v);
 
 /// Watches the current engine's world during a run and fills a RunRecord. Begin once the level
 /// is up, AfterFrame after every frame of play, Finish at the end.

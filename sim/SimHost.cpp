@@ -53,15 +53,6 @@ bool OpenOutput(const std::string& path, std::ofstream& out, std::string& error)
   return static_cast<bool>(out);
 }
 
-std::string Thousands(long long v) {
-  std::string digits = std::to_string(v < 0 ? -v : v), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return v < 0 ? "-" + out : out;
-}
-
 void DrawProgressLine(const RunRecorder& recorder, const Bot* bot) {
   char minutes[32];
   std::snprintf(minutes, sizeof minutes, "%.1f", recorder.PlaySeconds() / 60);

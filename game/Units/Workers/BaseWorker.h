@@ -73,8 +73,7 @@ class BaseWorker : public Leader {
   /// Each follower on its way to a room, in turn, to the plate of the first free room of
   /// `faculty` (of the follower's own faculty without one), until it is taken there; one
   /// delivery line per student taken.
-  engine::Routine LeadFollowersToRooms(const engine::Ref<StudentsManager>& manager,
-                                       std::optional<FacultyType> faculty);
+  engine::Routine LeadFollowersToRooms(const engine::Ref<StudentsManager>& manager, std::optional<FacultyType> faculty);
 
   /// The one info line per delivery (the simulator's log shows workers at work).
   void LogDelivery(int students, const std::string& where) const;
