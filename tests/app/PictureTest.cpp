@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include <stb_image.h>
-
 #include "engine/Core/Engine.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Transform.h"
 #include "engine/Services/Camera.h"
 #include "engine/Services/Screen.h"
+#include "tests/app/Support/Picture.h"
 
 namespace fs = std::filesystem;
 
@@ -63,14 +62,7 @@ std::string Scene(float sunYaw) {
   ]})";
 }
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  // (x, y) with y up from the bottom edge, as the engine's screen points.
-  const unsigned char* At(int x, int y) const {
-    return &rgb[(static_cast<std::size_t>(height - 1 - y) * width + x) * 3];
-  }
-};
+using apptest::Picture;
 
 Picture Shoot(const std::string& name, float sunYaw, double seconds) {
   const fs::path dir = fs::path(testing::TempDir()) / ("magicschool-picture-" + name);
@@ -85,14 +77,7 @@ Picture Shoot(const std::string& name, float sunYaw, double seconds) {
                               "' --content '" + (dir / "content").string() + "' --screenshot '" + png.string() +
                               "' --seconds " + std::to_string(seconds) + " > '" + (dir / "log.txt").string() + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "log.txt");
-  Picture p;
-  int channels = 0;
-  unsigned char* data = stbi_load(png.string().c_str(), &p.width, &p.height, &channels, 3);
-  if (data) {
-    p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
-    stbi_image_free(data);
-  }
-  return p;
+  return apptest::LoadPicture(png);
 }
 
 // Screen points of the scene's camera, from an engine camera placed the same way.
@@ -124,7 +109,7 @@ double GroundBrightness(const Picture& p, const View& view, const glm::vec3& wor
   for (int y = c.y - 4; y <= c.y + 4; ++y)
     for (int x = c.x - 4; x <= c.x + 4; ++x) {
       if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
-      const unsigned char* px = p.At(x, y);
+      const unsigned char* px = p.AtFromBottom(x, y);
       sum += 0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2];
       ++n;
     }
@@ -142,7 +127,7 @@ int ChangedPixels(const Picture& a, const Picture& b, const View& view, const gl
   int changed = 0;
   for (int y = std::max(from.y, 0); y <= std::min(to.y, kHeight - 1); ++y)
     for (int x = std::max(from.x, 0); x <= std::min(to.x, kWidth - 1); ++x) {
-      const unsigned char *p = a.At(x, y), *q = b.At(x, y);
+      const unsigned char *p = a.AtFromBottom(x, y), *q = b.AtFromBottom(x, y);
       changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
     }
   return changed;

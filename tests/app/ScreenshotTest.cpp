@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include <stb_image.h>
+#include "tests/app/Support/Picture.h"
 
 namespace fs = std::filesystem;
 
@@ -49,27 +49,13 @@ fs::path FreshDir(const std::string& name) {
   return dir;
 }
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
-};
-
-Picture Load(const fs::path& png) {
-  Picture p;
-  int channels = 0;
-  unsigned char* data = stbi_load(png.string().c_str(), &p.width, &p.height, &channels, 3);
-  if (data) {
-    p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
-    stbi_image_free(data);
-  }
-  return p;
-}
+using apptest::LoadPicture;
+using apptest::Picture;
 
 // What the yard of tests/app/content must show after a second: a lit campus under a loading bar
 // that is half full (its fill is pure green, the empty part near black).
 void ExpectYardPicture(const fs::path& png) {
-  const Picture p = Load(png);
+  const Picture p = LoadPicture(png);
   ASSERT_EQ(p.width, 1280);
   ASSERT_EQ(p.height, 720);
 
@@ -171,7 +157,7 @@ TEST(AppScreenshot, TheShippedCampusAndThePlayerWalkingWithTheStick) {
     const AppRun run =
         RunApp(prefix, "--data-dir '" + (dir / "data").string() + "' --screenshot '" + png.string() + "' " + extra, dir);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    return Load(png);
+    return LoadPicture(png);
   };
 
   const Picture campus = shoot("campus", "--seconds 20");
@@ -282,7 +268,7 @@ TEST(AppScreenshot, EachWindowOpensOverTheCampusWhenThePlayerWalksToItsPlate) {
     const AppRun run =
         RunApp(prefix, "--data-dir '" + (dir / "data").string() + "' --screenshot '" + png.string() + "' " + extra, dir);
     EXPECT_EQ(run.exitCode, want) << run.errors;
-    return Load(png);
+    return LoadPicture(png);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.moment);
@@ -326,7 +312,7 @@ TEST(AppScreenshot, TheBotPlaysInTheWindow) {
                             "--data-dir '" + (dir / "data").string() + "' --screenshot '" + png.string() + "' --seconds 40 --bot",
                             dir);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_EQ(Load(png).width, 1280);
+  EXPECT_EQ(LoadPicture(png).width, 1280);
   EXPECT_NE(run.errors.find("Purchase: ClassRoom0 level 1"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find(" admitted to "), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find(" dropped at FacultyRoom"), std::string::npos) << run.errors;
