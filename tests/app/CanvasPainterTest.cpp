@@ -40,6 +40,19 @@ struct ImGuiFrame {
   ImFont* Font() const { return ImGui::GetIO().Fonts->Fonts[0]; }
 };
 
+// A painter writing into that frame's background list (the sprites not uploaded: images draw
+// plain, the geometry is the same).
+struct Painting : ImGuiFrame {
+  app::SpriteAtlas atlas;
+  app::CanvasPainter painter{atlas, Font(), nullptr};
+  ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+  /// Starts a frame at 1280×720; the index of the first vertex it will write.
+  int Begin() {
+    painter.BeginFrame({1280, 720}, {1, 1});
+    return dl.VtxBuffer.Size;
+  }
+};
+
 engine::GameObject& Child(engine::Engine& e, engine::GameObject& parent, const char* name, glm::vec2 size) {
   engine::GameObject& go = e.CreateGameObject(name, &parent.GetTransform());
   go.AddComponent<engine::RectTransform>().SetSizeDelta(size);
@@ -79,13 +92,10 @@ TEST(AppCanvasPainter, TextTurnsWithItsTransform) {
     text.SetText("A WIDE LINE OF TEXT");
     text.SetFontSize(40);
 
-    ImGuiFrame frame;
-    app::SpriteAtlas atlas;
-    app::CanvasPainter painter(atlas, frame.Font(), nullptr);
-    painter.BeginFrame({1280, 720}, {1, 1});
-    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-    const int first = dl.VtxBuffer.Size;
-    painter.PaintOverlays(e, dl);
+    Painting paint;
+    ImDrawList& dl = paint.dl;
+    const int first = paint.Begin();
+    paint.painter.PaintOverlays(e, dl);
     const ImVec2 extent = Extent(dl, first);
     ASSERT_GT(extent.x * extent.y, 0.0f) << "the text was drawn";
     EXPECT_EQ(extent.y > 2 * extent.x, c.tall) << extent.x << " × " << extent.y;
@@ -116,13 +126,10 @@ TEST(AppCanvasPainter, ASwitchedOffButtonDrawsGrey) {
     go.AddComponent<engine::Image>().SetColor(engine::Color(0.2f, 0.8f, 0.3f, 1));
     if (c.button) go.AddComponent<engine::Button>().SetInteractable(c.button == 1);
   }
-  ImGuiFrame frame;
-  app::SpriteAtlas atlas;
-  app::CanvasPainter painter(atlas, frame.Font(), nullptr);
-  painter.BeginFrame({1280, 720}, {1, 1});
-  ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-  const int first = dl.VtxBuffer.Size;
-  painter.PaintOverlays(e, dl);
+  Painting paint;
+  ImDrawList& dl = paint.dl;
+  const int first = paint.Begin();
+  paint.painter.PaintOverlays(e, dl);
   ASSERT_EQ(dl.VtxBuffer.Size - first, 12) << "three quads";
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(cases[i].name);
@@ -152,13 +159,10 @@ TEST(AppCanvasPainter, AtOnePlaceAWidgetsChildGoesUnderItsParent) {
   engine::GameObject& icon = e.CreateGameObject("Icon", &bubble.GetTransform());
   image(icon, engine::Color(1, 1, 1, 1));
 
-  ImGuiFrame frame;
-  app::SpriteAtlas atlas;
-  app::CanvasPainter painter(atlas, frame.Font(), nullptr);
-  painter.BeginFrame({1280, 720}, {1, 1});
-  ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-  const int first = dl.VtxBuffer.Size;
-  painter.PaintWorld(e, &camera, dl);
+  Painting paint;
+  ImDrawList& dl = paint.dl;
+  const int first = paint.Begin();
+  paint.painter.PaintWorld(e, &camera, dl);
   auto firstOf = [&](ImU32 colour) {
     for (int i = first; i < dl.VtxBuffer.Size; ++i)
       if (dl.VtxBuffer[i].col == colour) return i;
@@ -186,15 +190,11 @@ TEST(AppCanvasPainter, AWorldLabelInsideARevealGrowsWithIt) {
   label.AddComponent<engine::RectTransform>().SetSizeDelta({2, 1});
   label.AddComponent<engine::Image>();
 
-  ImGuiFrame frame;
-  app::SpriteAtlas atlas;
-  app::CanvasPainter painter(atlas, frame.Font(), nullptr);
-  ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+  Painting paint;
   auto width = [&] {
-    painter.BeginFrame({1280, 720}, {1, 1});
-    const int first = dl.VtxBuffer.Size;
-    painter.PaintWorld(e, &camera, dl);
-    return Extent(dl, first).x;
+    const int first = paint.Begin();
+    paint.painter.PaintWorld(e, &camera, paint.dl);
+    return Extent(paint.dl, first).x;
   };
   const float plain = width();
   ASSERT_GT(plain, 10.0f);
