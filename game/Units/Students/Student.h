@@ -84,6 +84,8 @@ class Student : public engine::Component, public IStudent {
   int PassedActivitiesAmount() const { return static_cast<int>(_passedActivities.size()); }
   const std::vector<StudentActivityType>& PassedActivities() const { return _passedActivities; }
   const StudentSaveInfo& SaveInfo() const { return _saveInfo; }
+  /// Admitted or restored and not yet leaving: the save holds a record for this student.
+  bool HasSaveRecord() const { return _hasSaveInfo; }
   ILeader* GetLeader() const { return _leader.Get(); }
   BaseStudentActivity* CurrentActivity() const { return _currentActivity.Get(); }
   bool IsMoving() const { return _moveRoutine.IsRunning(); }
