@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-
 namespace app {
 
 std::string AppUsage() {
   return "usage: magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]\n"
-         "                   [--bot] [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]\n"
-         "                    [--joystick X,Y [--joystick-seconds T]]]\n"
+         "                   [--bot | --joystick X,Y [--joystick-seconds T]]\n"
+         "                   [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]]\n"
          "\n"
-         "Plays Magic School in a window. Keys: WASD or arrows move, F11 fullscreen, F3 frame time.\n" +
+         "Plays Magic School in a window. Keys: WASD or arrows move, F11 fullscreen, F3 frame time.\n"
+         "Closing the window, SIGTERM, SIGINT or SIGHUP saves the game and exits.\n" +
          game::SessionFlagsUsage("default: your preference folder") +
          "  --windowed         start in a window (default)\n"
          "  --fullscreen       start fullscreen\n"
@@ -20,7 +20,7 @@ std::string AppUsage() {
          "  --seconds S        game seconds before the screenshot (default 5)\n"
          "  --screenshot-on W  write the frame at which window W (levelup, faculty or panel) is fully\n"
          "                     open instead; exit 3 if it does not open within S seconds\n"
-         "  --joystick X,Y     screenshot runs: hold the stick at this push (-1..1 each, y forward)\n"
+         "  --joystick X,Y     hold the stick at this push (-1..1 each, y forward), as a player would\n"
          "  --joystick-seconds T  for the first T game seconds of the run (default 3)\n"
          "  --help             this text\n";
 }
@@ -32,9 +32,12 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string error;
     switch (game::ParseSessionFlag(args, i, o.session, error)) {
-      case game::FlagParse::Taken: continue;
-      case game::FlagParse::Invalid: return fail(error);
-      case game::FlagParse::NotShared: break;
+      case game::FlagParse::Taken:
+        continue;
+      case game::FlagParse::Invalid:
+        return fail(error);
+      case game::FlagParse::NotShared:
+        break;
     }
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -59,10 +62,14 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
       secondsGiven = true;
     } else if (a == "--screenshot-on") {
       if (!value(v)) v.clear();
-      if (v == "levelup") o.moment = ScreenshotMoment::LevelUp;
-      else if (v == "faculty") o.moment = ScreenshotMoment::Faculty;
-      else if (v == "panel") o.moment = ScreenshotMoment::Panel;
-      else return fail("--screenshot-on needs levelup, faculty or panel");
+      if (v == "levelup")
+        o.moment = ScreenshotMoment::LevelUp;
+      else if (v == "faculty")
+        o.moment = ScreenshotMoment::Faculty;
+      else if (v == "panel")
+        o.moment = ScreenshotMoment::Panel;
+      else
+        return fail("--screenshot-on needs levelup, faculty or panel");
       momentGiven = true;
     } else if (a == "--joystick") {
       double x = 0, y = 0;
@@ -80,7 +87,6 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
   }
   if (secondsGiven && o.screenshot.empty()) return fail("--seconds only goes with --screenshot");
   if (momentGiven && o.screenshot.empty()) return fail("--screenshot-on only goes with --screenshot");
-  if (o.joystick && o.screenshot.empty()) return fail("--joystick only goes with --screenshot");
   if (o.joystick && o.bot) return fail("--joystick and --bot both want the stick; give one");
   return {o, {}};
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Command line of the desktop game: the flags every host shares (game::ParseSessionFlag) and its
 // own.
-//   magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen] [--bot]
-//               [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]
-//                [--joystick X,Y [--joystick-seconds T]]] [--help]
+//   magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]
+//               [--bot | --joystick X,Y [--joystick-seconds T]]
+//               [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]] [--help]
 
 #include <cstdint>
 #include <optional>
@@ -22,18 +22,20 @@ enum class ScreenshotMoment { End, LevelUp, Faculty, Panel };
 struct AppOptions {
   /// --data-dir (empty: the user's preference folder for the game), --content, --seed, --sdk-delay.
   game::SessionOptions session;
-  std::string screenshot;   ///< When set: run `seconds` of game time, write the last frame here, exit.
+  std::string screenshot;  ///< When set: run `seconds` of game time, write the last frame here, exit.
   /// Screenshot runs: write the frame at which this window has been open for kMomentSettle
   /// seconds (its fade or slide done) instead of the last one; a run whose window never opens
   /// within `seconds` fails. End (the default): the last frame.
   ScreenshotMoment moment = ScreenshotMoment::End;
-  double seconds = 5.0;     ///< Game seconds a screenshot run lasts (fixed 1/60 s frames), default 5; at most kMaxRunMinutes.
-  /// Screenshot runs: the stick held at this push (x sideways, y forward) for the first
-  /// `joystickSeconds` of the run, as a player would; none: the stick rests.
+  double seconds =
+      5.0;  ///< Game seconds a screenshot run lasts (fixed 1/60 s frames), default 5; at most kMaxRunMinutes.
+  /// The stick held at this push (x sideways, y forward) for the first `joystickSeconds` of game
+  /// time, as a player would (a scripted walk; in a window run the player's own input comes
+  /// after it); none: the stick is the player's.
   std::optional<glm::vec2> joystick;
   double joystickSeconds = 3.0;  ///< Default 3.
-  bool fullscreen = false;  ///< Start fullscreen (F11 toggles either way).
-  bool bot = false;         ///< The bot plays (sim/Bot.h), for a person to watch; not with --joystick.
+  bool fullscreen = false;       ///< Start fullscreen (F11 toggles either way).
+  bool bot = false;              ///< The bot plays (sim/Bot.h), for a person to watch; not with --joystick.
   bool help = false;
 };
 

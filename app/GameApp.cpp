@@ -9,6 +9,7 @@
 
 #include "app/GamepadHaptics.h"
 #include "app/OpenAlAudioDevice.h"
+#include "app/QuitSignals.h"
 #include "app/Renderer.h"
 #include "app/Screenshot.h"
 #include "app/SdlInput.h"
@@ -22,6 +23,8 @@
 #include "engine/Services/Input.h"
 #include "engine/Services/Screen.h"
 #include "game/GameSession.h"
+#include "game/Level/LevelManager.h"
+#include "game/Save/SaveFile.h"
 #include "game/UI/FacultySelectUI.h"
 #include "game/UI/LevelUpUI.h"
 #include "game/UI/Upgrades/UpgradesPanel.h"
@@ -36,10 +39,14 @@ constexpr int kMomentSettleFrames = 45;          // a window open this long (0.7
 
 const char* MomentName(ScreenshotMoment m) {
   switch (m) {
-    case ScreenshotMoment::LevelUp: return "the level-up window";
-    case ScreenshotMoment::Faculty: return "the faculty choice window";
-    case ScreenshotMoment::Panel: return "the upgrades panel";
-    case ScreenshotMoment::End: break;
+    case ScreenshotMoment::LevelUp:
+      return "the level-up window";
+    case ScreenshotMoment::Faculty:
+      return "the faculty choice window";
+    case ScreenshotMoment::Panel:
+      return "the upgrades panel";
+    case ScreenshotMoment::End:
+      break;
   }
   return "the end";
 }
@@ -59,7 +66,8 @@ bool IsMomentOpen(engine::Engine& world, ScreenshotMoment m) {
       for (const game::UpgradesPanel* w : world.FindObjectsOfType<game::UpgradesPanel>())
         if (w->IsShown()) return true;
       return false;
-    case ScreenshotMoment::End: break;
+    case ScreenshotMoment::End:
+      break;
   }
   return false;
 }
@@ -83,34 +91,87 @@ std::string DefaultDataDir() {
   return dir;
 }
 
+// "money 57, keys 0, warehouses 12, 3 students, faculties [0 2], 14 progress entries": what the
+// save holds in memory, for the closing line of the log.
+std::string DescribeSave(game::SaveFile& save) {
+  long long stored = 0;
+  for (const auto& [id, amount] : save.warehouses()) stored += amount;
+  std::string faculties;
+  for (game::FacultyType f : save.selectedFaculties())
+    faculties += (faculties.empty() ? "" : " ") + std::to_string(static_cast<int>(f));
+  return "money " + std::to_string(save.money()) + ", keys " + std::to_string(save.stars()) + ", warehouses " +
+         std::to_string(stored) + ", " + std::to_string(save.students().size()) + " students, faculties [" + faculties +
+         "], " + std::to_string(save.progress().Size()) + " progress entries";
+}
+
+// Closing is leaving: the game writes its save as when it loses focus (SaveOnLoseFocus, in the
+// level scene), and then goes with its world, where a faculty choice window that is still
+// offering draws the player's faculty and writes the save again. Before the level is open (the
+// boot) nothing in the world saves: the save on disk stays as the last run left it.
+void Leave(engine::Engine& world, const std::string& closedBy) {
+  world.MakeCurrent();
+  if (!closedBy.empty()) engine::Log::Info("magicschool: closing on " + closedBy);
+  world.SetAppFocus(false);
+  if (world.FindObjectsOfType<game::LevelManager>().empty() || !game::SaveFile::HasInstance()) {
+    engine::Log::Info("magicschool: no level is open: the save is left as it is");
+    return;
+  }
+  engine::Log::Info("magicschool: the save holds " + DescribeSave(game::SaveFile::Instance()));
+  for (const game::FacultySelectUI* w : world.FindObjectsOfType<game::FacultySelectUI>()) {
+    if (w->Offer().empty()) continue;
+    std::string offer;
+    for (game::FacultyType f : w->Offer()) offer += (offer.empty() ? "" : " ") + std::to_string(static_cast<int>(f));
+    engine::Log::Info("magicschool: the faculty choice window offers [" + offer +
+                      "]: one of them is chosen and saved as the window goes");
+  }
+}
+
 class FrameLoop {
  public:
   FrameLoop(const AppOptions& options, Window& window, game::GameSession& session, SdlInput& input, Renderer& renderer,
             UiRenderer& ui)
-      : _options(options), _window(window), _session(session), _world(session.World()), _input(input),
-        _renderer(renderer), _ui(ui) {}
+      : _options(options),
+        _window(window),
+        _session(session),
+        _world(session.World()),
+        _input(input),
+        _renderer(renderer),
+        _ui(ui) {}
 
+  // The exit code; ClosedBy() says what ended the loop when it was not the run itself.
   int Run() {
     const bool screenshot = !_options.screenshot.empty();
     const long long lastFrame = screenshot ? std::max(1LL, std::llround(_options.seconds * 60.0)) : -1;
     Uint64 before = SDL_GetPerformanceCounter();
+    double gameSeconds = 0;  // of the frames stepped so far (before the time scale)
     for (long long frame = 1;; ++frame) {
-      if (!PollEvents(screenshot)) break;
+      // A signal or the close button ends the loop before the next step; the caller saves.
+      if (const int signal = QuitSignals::Received())
+        _closedBy = QuitSignals::Name(signal);
+      else if (!PollEvents(screenshot))
+        _closedBy = "the window's close button";
+      if (!_closedBy.empty()) {
+        if (!screenshot) return 0;
+        std::fprintf(stderr, "magicschool: closed by %s before the screenshot was taken\n", _closedBy.c_str());
+        return 4;
+      }
       ApplySize();
       ApplyScreenAwake();
 
       const Uint64 now = SDL_GetPerformanceCounter();
-      const float real = static_cast<float>(static_cast<double>(now - before) / static_cast<double>(SDL_GetPerformanceFrequency()));
+      const float real =
+          static_cast<float>(static_cast<double>(now - before) / static_cast<double>(SDL_GetPerformanceFrequency()));
       before = now;
       _smoothedMs += (real * 1000.0f - _smoothedMs) * 0.1f;
       if (_bot) {
         _bot->Update();
         _input.SetScriptedStick(_bot->Stick());
-      } else if (screenshot && _options.joystick)
-        _input.SetScriptedStick(static_cast<double>(frame - 1) * kScreenshotStep < _options.joystickSeconds
-                                    ? _options.joystick
-                                    : std::nullopt);
-      if (!_session.Step(screenshot ? kScreenshotStep : std::min(real, kMaxFrame))) return Fail(_session.Error());
+      } else if (_options.joystick) {
+        _input.SetScriptedStick(gameSeconds < _options.joystickSeconds ? _options.joystick : std::nullopt);
+      }
+      const float step = screenshot ? kScreenshotStep : std::min(real, kMaxFrame);
+      gameSeconds += step;
+      if (!_session.Step(step)) return Fail(_session.Error());
       if (frame == 1 && !_session.BootSceneLoaded())
         return Fail("the boot scene '" + _session.BootScene() + "' did not load (see above)");
 
@@ -133,8 +194,11 @@ class FrameLoop {
       _window.Swap();
       if (!screenshot) Pace(now);
     }
-    return 0;
   }
+
+  /// What closed the game ("SIGTERM", "the window's close button"); empty when the run ended by
+  /// itself (a screenshot taken) or failed.
+  const std::string& ClosedBy() const { return _closedBy; }
 
  private:
   // False once the window is closed.
@@ -143,7 +207,7 @@ class FrameLoop {
     bool open = true;
     while (SDL_PollEvent(&e)) {
       _ui.ProcessEvent(e);
-      if (e.type == SDL_QUIT) {
+      if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
         open = false;
       } else if (e.type == SDL_WINDOWEVENT && !screenshot) {
         switch (e.window.event) {
@@ -151,7 +215,9 @@ class FrameLoop {
             _input.ReleaseAll();
             _world.SetAppFocus(false);  // the game saves here
             break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: _world.SetAppFocus(true); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            _world.SetAppFocus(true);
+            break;
           case SDL_WINDOWEVENT_MINIMIZED:
             _minimized = true;
             _world.SetAppPause(true);
@@ -160,7 +226,8 @@ class FrameLoop {
             if (_minimized) _world.SetAppPause(false);
             _minimized = false;
             break;
-          default: break;
+          default:
+            break;
         }
       } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
         _window.ToggleFullscreen();
@@ -196,7 +263,8 @@ class FrameLoop {
     _input.UpdateFocus();
     _ui.DrawFocus(_input.FocusRing());
     _ui.DrawStick(_input);
-    if (_showStats) _ui.DrawFrameStats({_smoothedMs, _renderer.LastInstanceCount(), _renderer.LastDrawCalls(), _window.HasVsync()});
+    if (_showStats)
+      _ui.DrawFrameStats({_smoothedMs, _renderer.LastInstanceCount(), _renderer.LastDrawCalls(), _window.HasVsync()});
     _ui.EndFrame();
   }
 
@@ -220,6 +288,7 @@ class FrameLoop {
   std::unique_ptr<sim::Bot> _bot = _options.bot ? std::make_unique<sim::Bot>() : nullptr;
   glm::ivec2 _pixels{0}, _points{0};
   float _smoothedMs = 1000.0f / 60.0f;
+  std::string _closedBy;
   int _momentFrames = 0;  // frames the awaited window has been open
   bool _showStats = false;
   bool _minimized = false;
@@ -228,6 +297,7 @@ class FrameLoop {
 }  // namespace
 
 int RunGameApp(const AppOptions& options) {
+  QuitSignals::Install();  // before SDL starts, which would install its own
   SdlSession sdl;
   const bool screenshot = !options.screenshot.empty();
 
@@ -261,8 +331,9 @@ int RunGameApp(const AppOptions& options) {
   engine::Haptics::Set(std::make_shared<GamepadHaptics>(*input));
 
   if (!session.Start()) return Fail(session.Error());
-  const int exitCode = FrameLoop(options, window, session, *input, renderer, ui).Run();
-  session.World().SetAppFocus(false);  // closing is leaving: the game writes its save now
+  FrameLoop loop(options, window, session, *input, renderer, ui);
+  const int exitCode = loop.Run();
+  Leave(session.World(), loop.ClosedBy());
   return exitCode;
 }
 
