@@ -26,18 +26,25 @@ void EnableTargetsOnProgress::Load(engine::FieldReader& r) {
 
 bool EnableTargetsOnProgress::Reached() const { return SaveFile::Instance().GetProgress(_progress) >= _level; }
 
+// A level reached before this scene started (a restart, a reload) gives the targets the state that
+// reaching it live gives: all shown, without a pop. Left "as designed", targets authored hidden
+// (seats a purchase adds) would never come back, and their plate, bought out, cannot bring them.
 void EnableTargetsOnProgress::Awake() {
-  if (Reached()) return;  // the targets stay as designed
+  const bool reached = Reached();
+  SetTargets(reached);
+  if (!reached && _progressEvent)
+    _progressConnection = _progressEvent->Subscribe(this, &EnableTargetsOnProgress::OnProgress);
+}
+
+void EnableTargetsOnProgress::SetTargets(bool active) {
   for (const auto& t : _targets)
-    if (engine::GameObject* go = t.Get()) go->SetActive(false);
-  if (_progressEvent) _progressConnection = _progressEvent->Subscribe(this, &EnableTargetsOnProgress::OnProgress);
+    if (engine::GameObject* go = t.Get()) go->SetActive(active);
 }
 
 void EnableTargetsOnProgress::OnProgress(const std::string& /*progress*/) {
   if (!Reached()) return;
   _progressConnection.Release();
-  for (const auto& t : _targets)
-    if (engine::GameObject* go = t.Get()) go->SetActive(true);
+  SetTargets(true);
   if (_pop && GetGameObject().ActiveInHierarchy()) StartCoroutine(AppearRoutine());
 }
 

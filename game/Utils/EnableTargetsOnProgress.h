@@ -1,8 +1,8 @@
 #pragma once
-// Shows a list of objects once a progress counter reaches a level: hides them at creation while
-// the saved level is below `_level`, shows them on the broadcast that brings it there (popped in
-// one per frame when this object has children, else this object pops and they simply appear).
-// One way; stops listening once shown.
+// Shows a list of objects once a progress counter reaches a level: at creation hides them while
+// the saved level is below `_level` and shows them (no pop) when it is already reached; shows them
+// on the broadcast that brings it there (popped in one per frame when this object has children,
+// else this object pops and they simply appear). One way; stops listening once shown.
 
 #include <string>
 #include <vector>
@@ -24,6 +24,12 @@ class EnableTargetsOnProgress final : public VelkBehaviour {
  public:
   void Load(engine::FieldReader& r) override;
 
+  /// The counter watched, the level it switches at and the broadcast it listens to (content
+  /// checks read them).
+  const std::string& Progress() const { return _progress; }
+  int Level() const { return _level; }
+  ProgressEvent* Channel() const { return _progressEvent; }
+
  protected:
   void Awake() override;
 
@@ -31,6 +37,7 @@ class EnableTargetsOnProgress final : public VelkBehaviour {
   engine::Routine AppearRoutine();
   void OnProgress(const std::string& progress);
   bool Reached() const;
+  void SetTargets(bool active);
 
   ProgressEvent* _progressEvent = nullptr;                ///< The progress broadcast.
   std::vector<engine::Ref<engine::GameObject>> _targets;  ///< The objects shown.

@@ -115,6 +115,46 @@ TEST_F(ProgressSwitchesTest, DisableOnProgressFinishesItsVanishAfterItsObjectIsH
   EXPECT_EQ(Find("Post0")->GetTransform().LocalScale(), glm::vec3(0.0f));
 }
 
+// Seats a purchase adds are authored hidden under their level's switch. A restart with the level
+// bought must bring them back as reaching it live did (and without a pop); one below the level
+// keeps them hidden until the broadcast that reaches it.
+TEST_F(ProgressSwitchesTest, EnableTargetsOnProgressShowsAuthoredHiddenTargetsAgainAfterARestart) {
+  const std::string scene = Switch("Seats", "EnableTargetsOnProgress",
+                                   R"("_progress": "Seats", "_level": 2, "_pop": true, "_targets": ["s2", "s3"])",
+                                   R"([{"id": "s2", "name": "Seat2", "active": false},
+                                       {"id": "s3", "name": "Seat3", "active": false}])") +
+                            R"(, {"id": "s0", "name": "Seat0"})";
+  using Shown = std::vector<bool>;
+  auto seats = [this] { return Shown{Active("Seat0"), Active("Seat2"), Active("Seat3")}; };
+  auto restart = [&] {
+    ASSERT_TRUE(Save().SaveToDefaultPath());
+    UnloadScene();
+    game::SaveFile::DestroyInstance();  // the next start reads the save from the disk
+    Save().CreateCachedLevelData();     // as the level manager does
+    ASSERT_TRUE(Build(scene));
+  };
+
+  ASSERT_TRUE(Build(scene));
+  Raise("Seats");
+  Run(0.5f);
+  EXPECT_EQ(seats(), (Shown{true, false, false}));
+  restart();  // level 1 of 2: still hidden, still listening
+  EXPECT_EQ(seats(), (Shown{true, false, false}));
+  Raise("Seats");
+  Run(0.5f);
+  const Shown live = seats();
+  EXPECT_EQ(live, (Shown{true, true, true}));
+
+  restart();
+  EXPECT_EQ(seats(), live);  // at once, at creation
+  for (const char* seat : {"Seat2", "Seat3"})
+    EXPECT_EQ(Find(seat)->GetTransform().LocalScale(), glm::vec3(1.0f)) << seat << " was popped at the restart";
+  Raise("Seats");  // a later broadcast changes nothing
+  Run(0.5f);
+  EXPECT_EQ(seats(), live);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
 TEST_F(ProgressSwitchesTest, AFlagOpensOnItsRoomsCounterAndTheZoneShowsObjectsForThePlayerOnly) {
   engine::Random::InitState(3);
   ASSERT_TRUE(Build(R"({"id": "flag", "name": "Flag", "components": [
