@@ -16,8 +16,8 @@
 #include "engine/Services/ParticleSystem.h"
 #include "engine/Tween/TweenShortcuts.h"
 #include "game/Backpack/DropZones/MoneyStack.h"
-#include "game/Level/Activities/StudentRoom.h"
 #include "game/Level/ActivationPlate.h"
+#include "game/Level/Activities/StudentRoom.h"
 #include "game/Level/EnterTableSettingsSO.h"
 #include "game/Level/ProgressCaller.h"
 #include "game/Level/QueuePoints.h"
@@ -34,8 +34,8 @@ namespace game {
 
 namespace {
 
-constexpr int kMaxFeeCoins = 20;          // flying coins of one fee, at most
-constexpr float kAfterCostumeWait = 0.1f;  // seconds between the costume effect and the faculty
+constexpr int kMaxFeeCoins = 20;             // flying coins of one fee, at most
+constexpr float kAfterCostumeWait = 0.1f;    // seconds between the costume effect and the faculty
 constexpr float kWaitBesideDistance = 1.5f;  // metres from the full line's last spot to where a newcomer waits
 
 std::string NameOf(IStudent& student) { return student.transform().GetGameObject().GetName(); }
@@ -99,7 +99,8 @@ void EnterTable::Awake() {
   else
     engine::Log::Error(name + ": EnterTable has no _queuePoints; it admits nobody");
   if (!_moneyStack) engine::Log::Error(name + ": EnterTable has no _moneyStack; fees are not paid anywhere");
-  if (!_studentsHolder) engine::Log::Error(name + ": EnterTable has no _studentsHolder; admitted students stay at the table");
+  if (!_studentsHolder)
+    engine::Log::Error(name + ": EnterTable has no _studentsHolder; admitted students stay at the table");
   if (_fillBar) _fillBar->Init(_passDuration, false);
 }
 
@@ -147,16 +148,32 @@ void EnterTable::Update() {
     }
     if (_passTime < _passDuration) return;
   }
-  if (canPass) TakeFee(*student);
+  if (canPass) Admit(*student);
 }
 
-void EnterTable::TakeFee(IStudent& student) {
+// The fee, the seat and the save record change in this one call, and the save is written before
+// anything else hears of the admission (a progress raised by `_onPass` may write the save too):
+// a save taken at any moment holds either none of them or all three, so a restart neither loses
+// a fee's student nor charges one twice. The hat ceremony that follows is only the picture of it.
+void EnterTable::Admit(IStudent& head) {
+  const auto [faculty, found] = GetFaculty(true);
+  if (!found) return;  // not reached: Update saw a free seat this frame (logged by GetFaculty)
+  AddRent(faculty);
   const int cost = _settings ? _settings->PassCost : EnterTableSettingsSO{}.PassCost;
   if (_moneyStack) {
-    _moneyStack->Add(cost, std::min(cost, kMaxFeeCoins), student.transform());
-    engine::Log::Info(NameOf(student) + " paid the fee of " + std::to_string(cost));
+    _moneyStack->Add(cost, std::min(cost, kMaxFeeCoins), head.transform());
+    engine::Log::Info(NameOf(head) + " paid the fee of " + std::to_string(cost));
   }
-  _passedStudent = RefTo(&student);
+  StudentSaveInfo record;
+  record.Faculty = faculty;
+  SaveFile& save = SaveFile::Instance();
+  save.students().push_back(record);
+  if (auto* student = dynamic_cast<Student*>(&head)) student->SetSaveInfo(record);
+  save.SaveToDefaultPath();
+  engine::Log::Info(NameOf(head) + " admitted to " + FacultyName(faculty) + " (" + std::to_string(GetRents(faculty)) +
+                    " seats held)");
+
+  _passedStudent = RefTo(&head);
   _student.Reset();
   _passTime = 0;
   if (_fillBar) _fillBar->Hide();
@@ -224,14 +241,8 @@ engine::Routine EnterTable::Interact(Student& student) {
   co_await engine::WaitUntil([&table, &self] { return !self || !table || table->_passedStudent == self; });
   if (!self || !table) co_return;
 
-  std::pair<FacultyType, bool> choice = GetFaculty(true);
-  co_await engine::WaitUntil([&table, &self, &choice] {
-    if (!self || !table || choice.second) return true;
-    choice = table->GetFaculty(false);  // ends the wait at the next check
-    return false;
-  });
-  if (!self || !table) co_return;
-  co_await HatCeremony(student, choice.first);
+  // Admitted with its fee (Admit): the ceremony shows the faculty its record holds.
+  co_await HatCeremony(student, student.SaveInfo().Faculty);
 }
 
 engine::Routine EnterTable::EnqueueRoutine(Student& student) {
@@ -259,9 +270,8 @@ engine::Routine EnterTable::EnqueueRoutine(Student& student) {
         student.MoveTo(wait, {}, false, glm::quat(1, 0, 0, 0), 0.0f);
       }
     }
-    co_await engine::WaitUntil([&table, &self] {
-      return !self || !table || !table->_queuePoints || table->_queuePoints->HasFreePoints();
-    });
+    co_await engine::WaitUntil(
+        [&table, &self] { return !self || !table || !table->_queuePoints || table->_queuePoints->HasFreePoints(); });
     if (!self || !table || !_queuePoints) co_return;
   }
 }
@@ -290,16 +300,7 @@ engine::Routine EnterTable::HatCeremony(Student& student, FacultyType faculty) {
   co_await engine::WaitSeconds(kAfterCostumeWait);
   if (gone()) co_return;
 
-  AddRent(faculty);
-  StudentSaveInfo record;
-  record.Faculty = faculty;
-  SaveFile& save = SaveFile::Instance();
-  save.students().push_back(record);
-  save.SaveToDefaultPath();
-  student.SetSaveInfo(record);
   student.SetFaculty(faculty);
-  engine::Log::Info(NameOf(student) + " admitted to " + FacultyName(faculty) + " (" + std::to_string(GetRents(faculty)) +
-                    " seats held)");
   co_await engine::WaitSeconds(_hatAfterFlyIdle);
   if (gone()) co_return;
 

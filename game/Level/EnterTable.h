@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/Core/Component.h"
 #include "engine/Core/Connection.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Routine.h"
 #include "engine/Tween/Ease.h"
 #include "game/Utils/GameTypes.h"
-
-#include <glm/vec3.hpp>
 
 namespace engine {
 class GameObject;
@@ -79,33 +79,34 @@ class EnterTable : public engine::Component {
   void OnPlateLeaved();
   void OnStartProcess(IStudent& student);
   bool CanPass() const;
-  void TakeFee(IStudent& student);
+  /// The fee into the pile, a seat of the chosen faculty and the save record, in one call.
+  void Admit(IStudent& head);
   /// Seats per faculty over the initialised, active faculty rooms, in room order.
   std::vector<std::pair<FacultyType, int>> SeatsByFaculty() const;
   /// Joins the queue; a student that finds it full waits beside its last spot until one frees.
   engine::Routine EnqueueRoutine(Student& student);
   engine::Routine HatCeremony(Student& student, FacultyType faculty);
 
-  engine::Ref<QueuePoints> _queuePoints;           ///< The entry queue (required).
-  engine::Ref<MoneyStack> _moneyStack;             ///< The pile that receives the fees.
-  engine::Ref<ActivationPlate> _activationPlate;   ///< Where a leader stands to serve.
-  engine::Ref<FillBar> _fillBar;                   ///< Shows the service of the student at the head.
-  float _passDuration = 0.5f;                      ///< Seconds of service per student, default 0.5 (> 0).
-  engine::Ref<engine::GameObject> _assistant;      ///< The hired assistant; while active the table serves alone.
-  EnterTableSettingsSO* _settings = nullptr;       ///< The pass fee (PassCost 10 without it).
-  engine::Ref<PopTransform> _noFreeRooms;          ///< Shown while no faculty has a free seat.
-  engine::Ref<StudentsHolder> _studentsHolder;     ///< The entry waiting area.
-  float _dequeueDelay = 0.35f;                     ///< Real seconds from the hand-over to freeing the head, default 0.35 (>= 0).
-  std::vector<engine::Ref<ProgressCaller>> _onPass;  ///< Called at every fee.
-  engine::Ref<engine::ParticleSystem> _costumeFx;  ///< Played at the student when its faculty is given.
-  float _costumeFxYOffset = 0.5f;                  ///< The effect's height (absolute), metres, default 0.5.
-  engine::Ref<engine::Transform> _hat;             ///< The hat that flies onto the student.
-  float _hatFlyDuration = 0.75f;                   ///< Seconds of each hat jump, default 0.75 (>= 0).
-  float _hatAfterFlyIdle = 0.75f;                  ///< Seconds the hat stays on the head, default 0.75 (>= 0).
-  float _hatFlyStrength = 1.0f;                    ///< Height of the hat's jump, metres, default 1.
+  engine::Ref<QueuePoints> _queuePoints;          ///< The entry queue (required).
+  engine::Ref<MoneyStack> _moneyStack;            ///< The pile that receives the fees.
+  engine::Ref<ActivationPlate> _activationPlate;  ///< Where a leader stands to serve.
+  engine::Ref<FillBar> _fillBar;                  ///< Shows the service of the student at the head.
+  float _passDuration = 0.5f;                     ///< Seconds of service per student, default 0.5 (> 0).
+  engine::Ref<engine::GameObject> _assistant;     ///< The hired assistant; while active the table serves alone.
+  EnterTableSettingsSO* _settings = nullptr;      ///< The pass fee (PassCost 10 without it).
+  engine::Ref<PopTransform> _noFreeRooms;         ///< Shown while no faculty has a free seat.
+  engine::Ref<StudentsHolder> _studentsHolder;    ///< The entry waiting area.
+  float _dequeueDelay = 0.35f;  ///< Real seconds from the hand-over to freeing the head, default 0.35 (>= 0).
+  std::vector<engine::Ref<ProgressCaller>> _onPass;    ///< Called at every fee.
+  engine::Ref<engine::ParticleSystem> _costumeFx;      ///< Played at the student when its faculty is given.
+  float _costumeFxYOffset = 0.5f;                      ///< The effect's height (absolute), metres, default 0.5.
+  engine::Ref<engine::Transform> _hat;                 ///< The hat that flies onto the student.
+  float _hatFlyDuration = 0.75f;                       ///< Seconds of each hat jump, default 0.75 (>= 0).
+  float _hatAfterFlyIdle = 0.75f;                      ///< Seconds the hat stays on the head, default 0.75 (>= 0).
+  float _hatFlyStrength = 1.0f;                        ///< Height of the hat's jump, metres, default 1.
   engine::Ease _hatFlyEase = engine::Ease::InOutQuad;  ///< Easing of the hat's jumps, default InOutQuad.
-  float _happyDelay = 0.25f;                       ///< Seconds from the hat's return to the cheer, default 0.25 (>= 0).
-  float _happyDuration = 0.25f;                    ///< Seconds of the cheer, default 0.25 (>= 0).
+  float _happyDelay = 0.25f;     ///< Seconds from the hat's return to the cheer, default 0.25 (>= 0).
+  float _happyDuration = 0.25f;  ///< Seconds of the cheer, default 0.25 (>= 0).
 
   glm::vec3 _initialHatPos{0.0f};
   bool _canPass = false;
