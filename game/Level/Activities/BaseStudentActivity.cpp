@@ -177,7 +177,9 @@ void BaseStudentActivity::Receive(IStudent& student) {
 }
 
 void BaseStudentActivity::LoadStudent(IStudent& student) {
-  if (CanAddFollowers()) UseSpot(student);
+  // A student left standing would never study nor be taken again: the manager spreads restored
+  // students by free seats, and one past them shares a spot rather than being lost.
+  UseSpot(student);
 }
 
 void BaseStudentActivity::OnStartProcess(IStudent& student) {
@@ -215,7 +217,7 @@ engine::Transform* BaseStudentActivity::TakeSpot() {
   return ArrayExtensions::GetRandom(_points).Get();
 }
 
-void BaseStudentActivity::UseSpot(IStudent& student) {
+void BaseStudentActivity::UseSpot(IStudent& student, bool study) {
   ForgetDestroyed();
   const engine::Ref<IStudent> ref = RefTo(&student);
   _usingStudents.push_back(ref);
@@ -227,7 +229,8 @@ void BaseStudentActivity::UseSpot(IStudent& student) {
   student.ResetPath();
   student.CancelMove();
   const engine::Ref<BaseStudentActivity> self(this);
-  auto start = [self](IStudent& s) {
+  auto start = [self, study](IStudent& s) {
+    if (!study) return;
     if (BaseStudentActivity* room = self.Get())
       if (room->GetGameObject().ActiveInHierarchy()) room->StartCoroutine(room->Activity(RefTo(&s)));
   };
@@ -240,7 +243,8 @@ void BaseStudentActivity::UseSpot(IStudent& student) {
 }
 
 void BaseStudentActivity::FreeSeat(const engine::Ref<IStudent>& student) {
-  auto it = std::find_if(_studentPoint.begin(), _studentPoint.end(), [&](const Seat& s) { return s.student == student; });
+  auto it =
+      std::find_if(_studentPoint.begin(), _studentPoint.end(), [&](const Seat& s) { return s.student == student; });
   if (it == _studentPoint.end()) return;
   if (it->marked) {
     auto busy = std::find(_busyPoints.begin(), _busyPoints.end(), it->spot);
@@ -264,8 +268,10 @@ engine::Routine BaseStudentActivity::Activity(engine::Ref<IStudent> student) {
   if (!s) co_return;
   engine::Log::Info(NameOf(*s) + " finished " + std::string(ActivityName(_activityType)) + " at " +
                     GetGameObject().GetName());
-  s->OnActivityEnds(_activityType);
+  // The next wish first: it writes the finished activity into the save record in the frame its
+  // tip was paid, before the tutorial step, whose progress may write the save.
   s->UpdateActivity();
+  s->OnActivityEnds(_activityType);
 }
 
 engine::Routine BaseStudentActivity::OnActivityEnds(engine::Ref<IStudent> student) {

@@ -44,7 +44,8 @@ class BaseStudentActivity : public engine::Component, public IStudentSpot {
   void Init(StudentsManager& manager);
   /// Receives a student without a leader: the checks and steps of a drop at the plate.
   void ForceAdd(IStudent& student);
-  /// Seats a student restored from the save when a seat is free; otherwise nothing.
+  /// Seats a student restored from the save to do the room's activity: a free spot, or (more
+  /// students restored than the room has seats) a shared one, never none.
   void LoadStudent(IStudent& student);
 
   // ---- queries ----
@@ -96,8 +97,9 @@ class BaseStudentActivity : public engine::Component, public IStudentSpot {
   /// A draw of TipsAmount into `_tipsStack`, with up to 20 coins flying from the student.
   virtual void GiveTips(IStudent& student);
 
-  /// Seats the student: a spot, StartActivity, and the walk to the spot that starts Activity.
-  void UseSpot(IStudent& student);
+  /// Seats the student: a spot, StartActivity, and the walk to the spot that starts Activity
+  /// (only sits there without `study`).
+  void UseSpot(IStudent& student, bool study = true);
   void StartSoundLoop();
   void StopSoundLoop();
   /// A random ActivityDuration (seconds), the settings' or the default range.
@@ -124,14 +126,14 @@ class BaseStudentActivity : public engine::Component, public IStudentSpot {
   /// Seats of destroyed students are freed (a student may go with its scene mid-activity).
   void ForgetDestroyed();
 
-  engine::Ref<ActivationPlate> _activationPlate;         ///< Where leaders drop students (required).
-  std::vector<engine::Ref<engine::Transform>> _points;   ///< The spots; only active ones count as seats.
-  std::vector<engine::Ref<ProgressCaller>> _onEnter;     ///< Called for each student received.
-  engine::Ref<QueuePoints> _queuePoints;                 ///< The line in front of the room (queue rooms).
-  engine::Ref<MoneyStack> _tipsStack;                    ///< The pile that receives the tips; none: no tips.
-  std::vector<std::string> _sounds;                      ///< Clips played in a loop while students are busy.
-  engine::Ref<engine::AudioSource> _source;              ///< Plays `_sounds`.
-  FloatRange _soundsDelay{0.5f, 1.5f};                   ///< Seconds between two clips. Default 0.5..1.5.
+  engine::Ref<ActivationPlate> _activationPlate;        ///< Where leaders drop students (required).
+  std::vector<engine::Ref<engine::Transform>> _points;  ///< The spots; only active ones count as seats.
+  std::vector<engine::Ref<ProgressCaller>> _onEnter;    ///< Called for each student received.
+  engine::Ref<QueuePoints> _queuePoints;                ///< The line in front of the room (queue rooms).
+  engine::Ref<MoneyStack> _tipsStack;                   ///< The pile that receives the tips; none: no tips.
+  std::vector<std::string> _sounds;                     ///< Clips played in a loop while students are busy.
+  engine::Ref<engine::AudioSource> _source;             ///< Plays `_sounds`.
+  FloatRange _soundsDelay{0.5f, 1.5f};                  ///< Seconds between two clips. Default 0.5..1.5.
 
   engine::Ref<StudentsManager> _studentsManager;
   engine::RoutineHandle _soundsRoutine;

@@ -55,7 +55,8 @@ void FlyingRoom::Load(engine::FieldReader& r) {
 
 void FlyingRoom::Start() {
   for (Path& path : _paths) {
-    if (!path.Spline) engine::Log::Error(GetGameObject().GetName() + ": a flying path has no Spline; its riders stand still");
+    if (!path.Spline)
+      engine::Log::Error(GetGameObject().GetName() + ": a flying path has no Spline; its riders stand still");
     if (engine::Transform* broom = path.Broom.Get()) {
       path.InitialBroomPos = broom->Position();
       path.InitialBroomRot = broom->Rotation();
@@ -94,8 +95,8 @@ engine::Routine FlyingRoom::Activity(engine::Ref<IStudent> student) {
   IStudent* s = student.Get();
   if (!s) co_return;
   engine::Log::Info(NameOf(*s) + " finished Flying at " + GetGameObject().GetName());
+  s->UpdateActivity();  // the record with the tip, before the tutorial step (see the base Activity)
   s->OnActivityEnds(StudentActivityType::Flying);
-  s->UpdateActivity();
 }
 
 // Mounts the broom, jumps onto the path and flies it for a random ActivityDuration.
@@ -139,7 +140,8 @@ engine::Routine FlyingRoom::Ride(engine::Ref<IStudent>& student, Path& path) {
       }
       engine::Transform& rider = student->transform();
       rider.SetPosition(point);
-      rider.SetRotation(engine::quat::RotateTowards(rider.Rotation(), LookAlong(tangent, rider.Rotation()), path.RotSpeed * dt));
+      rider.SetRotation(
+          engine::quat::RotateTowards(rider.Rotation(), LookAlong(tangent, rider.Rotation()), path.RotSpeed * dt));
     }
     co_await engine::NextFrame();
   }

@@ -90,7 +90,8 @@ engine::Routine StudentRoom::Activity(engine::Ref<IStudent> student) {
   // The tutorial: nobody leaves before enough students came in; the first to finish raises the
   // wants-to-exit step and the others wait until that student has been taken.
   if (_allStudentsEnter)
-    co_await engine::WaitUntil([this] { return !_allStudentsEnter || _allStudentsEnter->GetProgress() >= _tutorialAllStudentsCount; });
+    co_await engine::WaitUntil(
+        [this] { return !_allStudentsEnter || _allStudentsEnter->GetProgress() >= _tutorialAllStudentsCount; });
   if (_wantsToExit && _wantsToExit->GetProgress() > 0) {
     if (_exitTake) co_await engine::WaitUntil([this] { return !_exitTake || _exitTake->GetProgress() > 0; });
   } else if (_wantsToExit && student) {
@@ -119,14 +120,31 @@ engine::Routine StudentRoom::Activity(engine::Ref<IStudent> student) {
   student->UpdateActivity();
   engine::Log::Info(NameOf(*student) + " finished studying in " + GetGameObject().GetName());
 
-  // The seat stays held until the student is taken from it; a leaving student pays then.
+  // The seat stays held until the student is taken from it; a leaving student pays then, and its
+  // save record says it is leaving in the same call, so a restart cannot tip it twice.
   const engine::Ref<StudentRoom> self(this);
   student->AddOnTakenNextTime([self, student] {
     StudentRoom* room = self.Get();
     IStudent* s = student.Get();
     if (!room || !s) return;
-    if (s->ActivityType() == StudentActivityType::Exit) room->BaseStudentActivity::GiveTips(*s);
+    if (s->ActivityType() == StudentActivityType::Exit) {
+      room->BaseStudentActivity::GiveTips(*s);
+      s->RecordLeaving();
+    }
     if (room->GetGameObject().ActiveInHierarchy()) room->StartCoroutine(room->OnActivityEnds(student));
+  });
+}
+
+void StudentRoom::LoadLeavingStudent(IStudent& student) {
+  student.SetRoom(this);
+  const bool seated = CanAddFollowers();
+  if (seated) UseSpot(student, false);
+  const engine::Ref<StudentRoom> self(this);
+  const engine::Ref<IStudent> ref = RefTo(&student);
+  student.AddOnTakenNextTime([self, ref, seated] {
+    StudentRoom* room = self.Get();
+    if (room && ref && seated && room->GetGameObject().ActiveInHierarchy())
+      room->StartCoroutine(room->OnActivityEnds(ref));
   });
 }
 

@@ -25,6 +25,10 @@ class StudentRoom : public BaseStudentActivity {
   void SetFaculty(FacultyType faculty);
   /// Points the room's free-seat quest targets at this room.
   void SetRoomAsFree();
+  /// A restored student whose record says it is leaving (its tip was paid when it was taken):
+  /// it sits on a free spot, or stands where it is when none is free, until a leader takes it;
+  /// the take frees its seat and pays nothing.
+  void LoadLeavingStudent(IStudent& student);
 
   /// A faculty was assigned (the room admits students).
   bool HasInit() const { return _hasInit; }
@@ -45,16 +49,18 @@ class StudentRoom : public BaseStudentActivity {
   void GiveTips(IStudent& /*student*/) override {}
 
  private:
-  engine::Ref<ProgressCaller> _allStudentsEnter;  ///< Tutorial: no study ends before its level reaches `_tutorialAllStudentsCount`.
-  engine::Ref<ProgressCaller> _wantsToExit;       ///< Tutorial: raised by the first student to finish studying.
-  engine::Ref<ProgressCaller> _exitTake;          ///< Tutorial: raised when that student is taken; later ones wait for it.
-  int _tutorialAllStudentsCount = 3;              ///< Level of `_allStudentsEnter` the first study waits for. Default 3.
-  std::vector<engine::Ref<engine::ShapeRenderer>> _renderers;  ///< Desks and walls: the faculty Material, popped in turn.
-  std::vector<engine::Ref<engine::ShapeRenderer>> _flags;      ///< The faculty FlagMaterial.
-  std::vector<engine::Ref<engine::ShapeRenderer>> _floors;     ///< The faculty FloorMaterial.
-  std::vector<FacultyRoomItem> _materials;                     ///< The looks by faculty (the first of a faculty counts).
+  engine::Ref<ProgressCaller>
+      _allStudentsEnter;  ///< Tutorial: no study ends before its level reaches `_tutorialAllStudentsCount`.
+  engine::Ref<ProgressCaller> _wantsToExit;  ///< Tutorial: raised by the first student to finish studying.
+  engine::Ref<ProgressCaller> _exitTake;     ///< Tutorial: raised when that student is taken; later ones wait for it.
+  int _tutorialAllStudentsCount = 3;         ///< Level of `_allStudentsEnter` the first study waits for. Default 3.
+  std::vector<engine::Ref<engine::ShapeRenderer>>
+      _renderers;                                           ///< Desks and walls: the faculty Material, popped in turn.
+  std::vector<engine::Ref<engine::ShapeRenderer>> _flags;   ///< The faculty FlagMaterial.
+  std::vector<engine::Ref<engine::ShapeRenderer>> _floors;  ///< The faculty FloorMaterial.
+  std::vector<FacultyRoomItem> _materials;                  ///< The looks by faculty (the first of a faculty counts).
   std::vector<engine::Ref<ProgressCaller>> _onRoomFreeCustomTargetSetter;  ///< Quest targets pointed at a free room.
-  std::string _upgradedProgress;                               ///< Progress name of the room's upgrade.
+  std::string _upgradedProgress;                                           ///< Progress name of the room's upgrade.
 
   bool _hasInit = false;
   FacultyType _facultyType = FacultyType::Blue;

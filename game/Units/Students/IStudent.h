@@ -43,6 +43,12 @@ class IStudent {
   virtual void SetAgentActive(bool f) = 0;
   virtual void BeforeExit() = 0;
   virtual void AfterExit() = 0;
+  /// A leaving student was taken from its seat and paid its room's tip: its save record says it
+  /// is leaving (a restart neither seats it to study again nor pays the tip again). Once only.
+  virtual void RecordLeaving() {}
+  /// The exit reward is paid: the save record goes in the same frame (BeforeExit then finds it
+  /// gone).
+  virtual void RemoveSaveRecord() {}
   virtual engine::Transform& transform() = 0;
   virtual StudentAnimations& Animations() = 0;
   virtual void AddOnTakenNextTime(std::function<void()> action) = 0;
@@ -55,6 +61,8 @@ class IStudent {
 };
 
 /// A weak reference to a student: empty once its object is destroyed.
-inline engine::Ref<IStudent> RefTo(IStudent* s) { return s ? engine::Ref<IStudent>(&s->AsObject(), s) : engine::Ref<IStudent>(); }
+inline engine::Ref<IStudent> RefTo(IStudent* s) {
+  return s ? engine::Ref<IStudent>(&s->AsObject(), s) : engine::Ref<IStudent>();
+}
 
 }  // namespace game

@@ -1,6 +1,5 @@
-#include "game/RegisterGameTypes.h"
-
 #include "engine/Content/ComponentRegistry.h"
+#include "game/RegisterGameTypes.h"
 #include "game/Units/Students/ActivitySettingsSO.h"
 #include "game/Units/Students/Student.h"
 #include "game/Units/Students/StudentAnimations.h"

@@ -1,8 +1,5 @@
 #include "game/Units/Students/Student.h"
 
-#include "engine/Render/Material.h"
-#include "engine/Render/ShapeRenderer.h"
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -17,6 +14,8 @@
 #include "engine/Core/Time.h"
 #include "engine/Core/Transform.h"
 #include "engine/Navigation/NavMeshAgent.h"
+#include "engine/Render/Material.h"
+#include "engine/Render/ShapeRenderer.h"
 #include "engine/Services/Animator.h"
 #include "engine/Services/ParticleSystem.h"
 #include "engine/Ui/Image.h"
@@ -162,7 +161,22 @@ void Student::SetNewActivity(StudentActivityType type, bool afterEnterTable, boo
   }
   const StudentActivityType previous = _currentActivityType;
   _currentActivityType = type;
+  ShowWish(type);
 
+  if (type != StudentActivityType::Room) {
+    _passedActivities.push_back(type);
+    const ActivityProgressItem* item = FindProgressItem(type);
+    if (item && item->WantsProgress && item->WantsProgress->GetProgress() == 0) {
+      item->WantsProgress->Call();
+      if (item->TakeProgress) item->TakeProgress->SetCustomTransform(&GetTransform(), 1);
+      SetTopDownPointerActive(true);
+    }
+  } else if (!afterEnterTable) {
+    RecordVisited(previous);
+  }
+}
+
+void Student::ShowWish(StudentActivityType type) {
   auto icon = std::find_if(_activityIcons.begin(), _activityIcons.end(),
                            [type](const ActivityIcon& i) { return i.Type == type; });
   if (icon != _activityIcons.end()) {
@@ -180,18 +194,21 @@ void Student::SetNewActivity(StudentActivityType type, bool afterEnterTable, boo
     ctrl->CanActivate = true;
     ctrl->ShowFillBar(true);
   }
+}
 
-  if (type != StudentActivityType::Room) {
-    _passedActivities.push_back(type);
-    const ActivityProgressItem* item = FindProgressItem(type);
-    if (item && item->WantsProgress && item->WantsProgress->GetProgress() == 0) {
-      item->WantsProgress->Call();
-      if (item->TakeProgress) item->TakeProgress->SetCustomTransform(&GetTransform(), 1);
-      SetTopDownPointerActive(true);
-    }
-  } else if (!afterEnterTable) {
-    RecordVisited(previous);
-  }
+bool Student::IsLeavingRecord(const StudentSaveInfo& info) {
+  const auto& visited = info.VisitedActivities;
+  return std::find(visited.begin(), visited.end(), StudentActivityType::Exit) != visited.end();
+}
+
+void Student::RestoreLeaving() {
+  _currentActivityType = StudentActivityType::Exit;
+  ShowWish(StudentActivityType::Exit);
+}
+
+void Student::RecordLeaving() {
+  if (IsLeavingRecord(_saveInfo)) return;
+  RecordVisited(StudentActivityType::Exit);
 }
 
 void Student::RecordVisited(StudentActivityType type) {
@@ -218,8 +235,9 @@ void Student::DebugStudent() const {
     engine::Log::Info("Leader " + (parent ? parent->GetGameObject().GetName() : std::string()));
   }
   if (BaseStudentActivity* room = _currentActivity.Get()) {
-    engine::Log::Info("Activity " + std::string(EnumNames(_currentActivityType)[static_cast<int>(_currentActivityType)]) +
-                      " " + room->GetGameObject().GetName());
+    engine::Log::Info("Activity " +
+                      std::string(EnumNames(_currentActivityType)[static_cast<int>(_currentActivityType)]) + " " +
+                      room->GetGameObject().GetName());
   }
 }
 
@@ -392,6 +410,10 @@ void Student::BeforeExit() {
   if (_broom.size() > 1 && _broom[1])
     TweenExtensions::DoPopUp(_broom[1]->GetTransform(), 0.3f, 1.1f, {}, glm::vec3(1.0f), false, true, 0.75f, 0.25f);
   if (_animations) _animations->SetFlying(true);
+  RemoveSaveRecord();
+}
+
+void Student::RemoveSaveRecord() {
   if (!_hasSaveInfo) return;
   auto& records = SaveFile::Instance().students();
   auto record = FindRecord(records, _saveInfo);

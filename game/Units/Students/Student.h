@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Core/Connection.h"
 #include "engine/Core/Component.h"
+#include "engine/Core/Connection.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Routine.h"
 #include "game/Save/SaveFile.h"
@@ -45,6 +45,12 @@ class Student : public engine::Component, public IStudent {
   void Load(const StudentSaveInfo& info);
   /// Takes the faculty and, when the body variant has a look for it, the faculty's materials.
   void SetFaculty(FacultyType faculty);
+  /// A restored record that says the student is leaving (its tip is paid): it wishes for Exit
+  /// at once, shows the wish and can be taken.
+  void RestoreLeaving();
+  /// The record ends with the leaving mark (`StudentActivityType::Exit` among its visited
+  /// activities, appended when the leaving student was taken from its seat and tipped).
+  static bool IsLeavingRecord(const StudentSaveInfo& info);
   /// Released by the enter table: walks at half speed, wishes for its Room, shows the empty bar.
   void OnAfterEnterTable();
   /// The next wish. `silent` only stores it (restored students); the same wish again hides the
@@ -71,6 +77,8 @@ class Student : public engine::Component, public IStudent {
   void SetAgentActive(bool f) override;
   void BeforeExit() override;
   void AfterExit() override;
+  void RecordLeaving() override;
+  void RemoveSaveRecord() override;
   engine::Transform& transform() override { return GetTransform(); }
   StudentAnimations& Animations() override;
   void AddOnTakenNextTime(std::function<void()> action) override;
@@ -102,36 +110,39 @@ class Student : public engine::Component, public IStudent {
 
  private:
   void OnStudentTaken(ILeader& leader);
-  engine::Routine MoveRoutine(glm::vec3 position, std::function<void(IStudent&)> onComplete, bool lookAt,
-                              glm::quat rot, float delay);
+  engine::Routine MoveRoutine(glm::vec3 position, std::function<void(IStudent&)> onComplete, bool lookAt, glm::quat rot,
+                              float delay);
   const ActivityProgressItem* FindProgressItem(StudentActivityType type) const;
   void RecordVisited(StudentActivityType type);
+  /// The bubble, its icons and the empty take bar for `type`; the student can be taken.
+  void ShowWish(StudentActivityType type);
 
-  bool _flyOnFollow = true;                               ///< Ease the "Following" layer in while led. Default true.
-  engine::Ref<engine::NavMeshAgent> _agent;               ///< Kept off in the template; switched on once placed.
-  engine::Ref<engine::Animator> _animator;                ///< Gets "Speed" every frame.
-  FloatRange _followStoppingDistance{1.0f, 1.5f};         ///< Stopping distance drawn at each Follow, metres. Default 1..1.5.
-  float _triggerMoveDistance = 3.0f;                      ///< Farther than this from the follow point refreshes the destination, metres. Default 3.
-  float _criticalDistance = 3.0f;                         ///< Farther than this walks at full own speed, metres. Default 3.
-  engine::Ref<PopTransform> _statusPop;                   ///< The wish bubble.
-  engine::Ref<engine::Image> _statusIcon;                 ///< Wish icon.
-  engine::Ref<engine::Image> _statusIconBg;               ///< Wish icon background.
+  bool _flyOnFollow = true;                        ///< Ease the "Following" layer in while led. Default true.
+  engine::Ref<engine::NavMeshAgent> _agent;        ///< Kept off in the template; switched on once placed.
+  engine::Ref<engine::Animator> _animator;         ///< Gets "Speed" every frame.
+  FloatRange _followStoppingDistance{1.0f, 1.5f};  ///< Stopping distance drawn at each Follow, metres. Default 1..1.5.
+  float _triggerMoveDistance =
+      3.0f;  ///< Farther than this from the follow point refreshes the destination, metres. Default 3.
+  float _criticalDistance = 3.0f;            ///< Farther than this walks at full own speed, metres. Default 3.
+  engine::Ref<PopTransform> _statusPop;      ///< The wish bubble.
+  engine::Ref<engine::Image> _statusIcon;    ///< Wish icon.
+  engine::Ref<engine::Image> _statusIconBg;  ///< Wish icon background.
   engine::Ref<StudentTakeController> _studentTakeController;  ///< Take timer and bar.
-  std::vector<ActivityIcon> _activityIcons;               ///< Bubble icons per wish.
-  std::vector<FacultyItems> _facultyItems;                ///< Faculty looks per body variant.
-  std::vector<engine::Ref<engine::GameObject>> _renderers;  ///< Body parts that wear the faculty material.
-  engine::Ref<engine::GameObject> _coatRenderer;          ///< The coat, switched on with the faculty look.
-  engine::Ref<GroupRandomObjectsEnabler> _gROE;           ///< Body variant picker (its prefix selects the look).
-  engine::Ref<engine::Transform> _broomHolder;            ///< Where a ridden broom is attached.
-  engine::Ref<StudentTopDownPointer> _topDownPointer;     ///< Tutorial marker over the student.
-  std::vector<ActivityProgressItem> _activityProgressItems;  ///< Tutorial callers per wish.
-  std::vector<FacultyProgresses> _facultyProgresses;      ///< Tutorial callers per selected-faculty position.
-  engine::Ref<engine::ParticleSystem> _takeEffect;        ///< Plays while the student is led.
-  std::vector<engine::Ref<engine::GameObject>> _broom;    ///< [0] switched on, [1] popped up when leaving.
-  engine::Ref<EmojiController> _emojiController;          ///< May show an emoji when dropped.
-  engine::Ref<StudentAnimations> _animations;             ///< Layers, props and effects.
-  engine::Ref<engine::Transform> _stickTr;                ///< Wand tip (read by effects).
-  engine::Ref<engine::Transform> _hatPos;                 ///< Where the enter table's hat lands.
+  std::vector<ActivityIcon> _activityIcons;                   ///< Bubble icons per wish.
+  std::vector<FacultyItems> _facultyItems;                    ///< Faculty looks per body variant.
+  std::vector<engine::Ref<engine::GameObject>> _renderers;    ///< Body parts that wear the faculty material.
+  engine::Ref<engine::GameObject> _coatRenderer;              ///< The coat, switched on with the faculty look.
+  engine::Ref<GroupRandomObjectsEnabler> _gROE;               ///< Body variant picker (its prefix selects the look).
+  engine::Ref<engine::Transform> _broomHolder;                ///< Where a ridden broom is attached.
+  engine::Ref<StudentTopDownPointer> _topDownPointer;         ///< Tutorial marker over the student.
+  std::vector<ActivityProgressItem> _activityProgressItems;   ///< Tutorial callers per wish.
+  std::vector<FacultyProgresses> _facultyProgresses;          ///< Tutorial callers per selected-faculty position.
+  engine::Ref<engine::ParticleSystem> _takeEffect;            ///< Plays while the student is led.
+  std::vector<engine::Ref<engine::GameObject>> _broom;        ///< [0] switched on, [1] popped up when leaving.
+  engine::Ref<EmojiController> _emojiController;              ///< May show an emoji when dropped.
+  engine::Ref<StudentAnimations> _animations;                 ///< Layers, props and effects.
+  engine::Ref<engine::Transform> _stickTr;                    ///< Wand tip (read by effects).
+  engine::Ref<engine::Transform> _hatPos;                     ///< Where the enter table's hat lands.
 
   float _defaultStoppingDistance = 0.0f;
   float _defaultSpeed = 0.0f;

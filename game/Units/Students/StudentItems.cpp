@@ -1,8 +1,7 @@
 #include "game/Units/Students/StudentItems.h"
 
-#include "engine/Render/Material.h"
-
 #include "engine/Content/FieldReader.h"
+#include "engine/Render/Material.h"
 #include "game/Level/ProgressCaller.h"
 
 namespace game {

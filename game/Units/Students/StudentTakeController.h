@@ -55,9 +55,9 @@ class StudentTakeController : public engine::Component, public ITakeController {
   void Update() override;
 
  private:
-  engine::Ref<FillBar> _fillBar;    ///< The take bar; its maximum is `_activationTimer`.
-  float _activationTimer = 0.25f;   ///< Seconds a leader must stay assigned, default 0.25.
-  engine::Ref<Student> _student;    ///< The student of this object.
+  engine::Ref<FillBar> _fillBar;   ///< The take bar; its maximum is `_activationTimer`.
+  float _activationTimer = 0.25f;  ///< Seconds a leader must stay assigned, default 0.25.
+  engine::Ref<Student> _student;   ///< The student of this object.
 
   engine::Ref<ILeader> _leader;
   float _t = 0.0f;

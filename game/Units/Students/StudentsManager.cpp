@@ -47,7 +47,8 @@ void StudentsManager::Load(engine::FieldReader& r) {
 void StudentsManager::Awake() {
   StudentRoomsCached = _studentRooms;
   _activities = _activityRooms;
-  if (!_settings) engine::Log::Error(GetGameObject().GetName() + ": StudentsManager has no _settings; defaults are used");
+  if (!_settings)
+    engine::Log::Error(GetGameObject().GetName() + ": StudentsManager has no _settings; defaults are used");
   if (auto* table = _enterTable.Get())
     table->Init(*this);
   else
@@ -89,7 +90,8 @@ std::vector<Student*> StudentsManager::GetStudents() const {
 }
 
 int StudentsManager::GetNeededSpawnAmount() const {
-  const int minimum = _settings ? _settings->MinStudentsInQueueToSpawnNew : StudentsManagerSettingsSO{}.MinStudentsInQueueToSpawnNew;
+  const int minimum =
+      _settings ? _settings->MinStudentsInQueueToSpawnNew : StudentsManagerSettingsSO{}.MinStudentsInQueueToSpawnNew;
   const EnterTable* table = _enterTable.Get();
   return minimum - (table ? table->GetQueueAmount() : 0);
 }
@@ -102,18 +104,37 @@ engine::Routine StudentsManager::WayRoutine(Student& student) {
   if (Student* s = keep.Get()) s->OnAfterEnterTable();
 }
 
+// The room a restored student of `faculty` goes back to: of the faculty's initialised rooms, an
+// active one before an inactive one, then the one with the most free seats (the first of equals),
+// so restored students spread over the faculty's rooms. Null only when the faculty has no room.
+StudentRoom* StudentsManager::RoomForRestored(FacultyType faculty) const {
+  StudentRoom* best = nullptr;
+  std::pair<bool, int> bestScore{false, 0};
+  for (const auto& r : _studentRooms) {
+    StudentRoom* room = r.Get();
+    if (!room || !room->HasInit() || room->Faculty() != faculty) continue;
+    const std::pair<bool, int> score{IsActive(room), room->GetSlots() - static_cast<int>(room->UsingStudents().size())};
+    if (!best || score > bestScore) {
+      best = room;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
 void StudentsManager::LoadStudents() {
   auto& save = SaveFile::Instance();
   // A copy: nothing below should change the list, and the records dropped are removed after.
-  const std::vector<StudentSaveInfo> records = save.students();
+  // Students that study take the free seats first; leaving ones (their records end with the
+  // leaving mark) sit on what is left or stand in their room until taken.
+  std::vector<StudentSaveInfo> records;
+  for (const StudentSaveInfo& record : save.students())
+    if (!Student::IsLeavingRecord(record)) records.push_back(record);
+  for (const StudentSaveInfo& record : save.students())
+    if (Student::IsLeavingRecord(record)) records.push_back(record);
   std::vector<StudentSaveInfo> dropped;
   for (const StudentSaveInfo& record : records) {
-    StudentRoom* room = nullptr;
-    for (const auto& r : _studentRooms)
-      if (IsOpenRoomOf(r.Get(), record.Faculty)) {
-        room = r.Get();
-        break;
-      }
+    StudentRoom* room = RoomForRestored(record.Faculty);
     if (!room) {
       engine::Log::Error("Cant find a room for a saved student!");
       dropped.push_back(record);
@@ -123,12 +144,18 @@ void StudentsManager::LoadStudents() {
     Student* student = SpawnStudent(at.Position(), at.Rotation());
     if (!student) continue;
     student->SetFaculty(record.Faculty);
+    // Every restored student holds a seat of its faculty until it is taken with the wish Exit.
     if (EnterTable* table = _enterTable.Get()) table->AddRent(record.Faculty);
     student->Load(record);
     student->SetAgentActive(true);
-    student->SetNewActivity(StudentActivityType::Room, false, true);
     student->SetRoom(room);
-    room->LoadStudent(*student);
+    if (Student::IsLeavingRecord(record)) {
+      student->RestoreLeaving();
+      room->LoadLeavingStudent(*student);
+    } else {
+      student->SetNewActivity(StudentActivityType::Room, false, true);
+      room->LoadStudent(*student);
+    }
   }
   auto& list = save.students();
   for (const StudentSaveInfo& record : dropped) {
@@ -141,7 +168,8 @@ void StudentsManager::LoadStudents() {
 
 void StudentsManager::OnTaken(Student& student) {
   for (auto& [type, list] : _studentsPreviousActivity) {
-    auto it = std::find_if(list.begin(), list.end(), [&](const engine::Ref<Student>& s) { return s.Get() == &student; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const engine::Ref<Student>& s) { return s.Get() == &student; });
     if (it != list.end()) {
       list.erase(it);
       break;
@@ -168,7 +196,8 @@ void StudentsManager::UpdateRoomsByFaculty() {
   for (std::size_t position = 0; position < selected.size() && position < kRoomsByPosition.size(); ++position)
     for (int index : kRoomsByPosition[position])
       if (index < static_cast<int>(_studentRooms.size()))
-        if (StudentRoom* room = _studentRooms[static_cast<std::size_t>(index)].Get()) room->SetFaculty(selected[position]);
+        if (StudentRoom* room = _studentRooms[static_cast<std::size_t>(index)].Get())
+          room->SetFaculty(selected[position]);
 }
 
 void StudentsManager::ReleaseStudentsToRooms() {
@@ -230,7 +259,8 @@ StudentActivityType StudentsManager::ChooseActivity(Student& student) {
     rule = _settings->VisitInfo[static_cast<std::size_t>(std::clamp(static_cast<int>(open.size()), 0, last))];
   } else if (!_warnedNoVisitInfo) {
     _warnedNoVisitInfo = true;
-    engine::Log::Error(GetGameObject().GetName() + ": StudentsManager settings have no VisitInfo row; the default rule is used");
+    engine::Log::Error(GetGameObject().GetName() +
+                       ": StudentsManager settings have no VisitInfo row; the default rule is used");
   }
 
   const int roll = engine::Random::Range(0, 101);

@@ -12,10 +12,10 @@
 #include <glm/vec3.hpp>
 
 #include "engine/Core/Component.h"
-#include "game/Level/ITrainStudentsManager.h"
-#include "game/Units/Students/Student.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Routine.h"
+#include "game/Level/ITrainStudentsManager.h"
+#include "game/Units/Students/Student.h"
 #include "game/Utils/GameTypes.h"
 
 namespace engine {
@@ -76,13 +76,14 @@ class StudentsManager : public engine::Component, public ITrainStudentsManager {
   engine::Routine StartupRoutine();
   engine::Routine FreeRoomRoutine();
   void LoadStudents();
+  StudentRoom* RoomForRestored(FacultyType faculty) const;
   StudentActivityType ChooseActivity(Student& student);
   void Recount();
 
-  StudentsManagerSettingsSO* _settings = nullptr;           ///< Queue top-up and visit rules (required).
-  const engine::Template* _prefab = nullptr;                ///< The Student template (required).
-  engine::Ref<EnterTable> _enterTable;                      ///< The enter table (required).
-  std::vector<engine::Ref<StudentRoom>> _studentRooms;      ///< The seven faculty rooms, in their fixed order.
+  StudentsManagerSettingsSO* _settings = nullptr;                ///< Queue top-up and visit rules (required).
+  const engine::Template* _prefab = nullptr;                     ///< The Student template (required).
+  engine::Ref<EnterTable> _enterTable;                           ///< The enter table (required).
+  std::vector<engine::Ref<StudentRoom>> _studentRooms;           ///< The seven faculty rooms, in their fixed order.
   std::vector<engine::Ref<BaseStudentActivity>> _activityRooms;  ///< The activity rooms.
 
   std::vector<engine::Ref<Student>> _students;

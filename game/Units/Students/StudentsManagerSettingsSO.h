@@ -21,8 +21,8 @@ class StudentsManagerSettingsSO : public VelkScriptable {
  public:
   void Load(engine::FieldReader& r) override;
 
-  int MinStudentsInQueueToSpawnNew = 4;  ///< The entry queue is topped up to this many. Default 4.
-  std::vector<game::VisitInfo> VisitInfo;///< Rules by open activity types (index clamped); at least one row.
+  int MinStudentsInQueueToSpawnNew = 4;    ///< The entry queue is topped up to this many. Default 4.
+  std::vector<game::VisitInfo> VisitInfo;  ///< Rules by open activity types (index clamped); at least one row.
 };
 
 }  // namespace game

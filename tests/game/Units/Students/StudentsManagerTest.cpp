@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,8 @@
 using game::FacultyType;
 using game::StudentActivityType;
 using game::VisitInfo;
-using studenttest::TestActivity;
 using studenttest::FakeEnterTable;
+using studenttest::TestActivity;
 
 namespace {
 
@@ -48,25 +49,33 @@ struct StudentsManagerTest : studenttest::StudentFixture {
     }
     ASSERT_TRUE(engine::AssetDatabase::Of(engine).Add("TestQuests", std::move(questAsset)));
 
-    std::string objects = R"({"name": "Floor", "components": [{"type": "NavMeshSurface", "fields": {"_size": [60, 0.1, 60]}}]},
+    std::string objects =
+        R"({"name": "Floor", "components": [{"type": "NavMeshSurface", "fields": {"_size": [60, 0.1, 60]}}]},
       {"id": "table", "name": "Table", "components": [{"type": "FakeEnterTable"}]})";
     std::string roomIds, activityIds;
     for (std::size_t i = 0; i < seats.size(); ++i) {
       const std::string id = "room" + std::to_string(i);
       std::string spots;
       for (int k = 0; k < seats[i]; ++k)
-        spots += (k ? ", " : "") + std::string(R"({"id": ")") + id + "spot" + std::to_string(k) + R"(", "name": "Spot", "position": [0, 0, )" + std::to_string(k + 1) + "]}";
+        spots += (k ? ", " : "") + std::string(R"({"id": ")") + id + "spot" + std::to_string(k) +
+                 R"(", "name": "Spot", "position": [0, 0, )" + std::to_string(k + 1) + "]}";
       std::string spotIds;
       for (int k = 0; k < seats[i]; ++k) spotIds += (k ? ", \"" : "\"") + id + "spot" + std::to_string(k) + "\"";
       objects += R"(, {"id": ")" + id + R"(", "name": ")" + id + R"(", "position": [)" + std::to_string(3 * i) +
                  R"(, 0, 5], "rotation": [0, 90, 0], "components": [{"type": "StudentRoom", "fields": {
-                   "_activationPlate": ")" + id + R"(plate", "_settings": "ActivitySettings", "_points": [)" + spotIds + R"(],
-                   "_onRoomFreeCustomTargetSetter": [")" + id + R"(free"],
+                   "_activationPlate": ")" +
+                 id + R"(plate", "_settings": "ActivitySettings", "_points": [)" + spotIds + R"(],
+                   "_onRoomFreeCustomTargetSetter": [")" +
+                 id + R"(free"],
                    "_materials": [{"FacultyType": "Blue"}, {"FacultyType": "Green"}, {"FacultyType": "Orange"}, {"FacultyType": "Red"}]}}],
-                 "children": [)" + spots + (spots.empty() ? "" : ", ") + R"({"id": ")" + id + R"(plate", "name": "Plate", "position": [0, 0, -2], "components": [
+                 "children": [)" +
+                 spots + (spots.empty() ? "" : ", ") + R"({"id": ")" + id +
+                 R"(plate", "name": "Plate", "position": [0, 0, -2], "components": [
                      {"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [1, 1, 1]}}, {"type": "ActivationPlate"}]},
-                   {"id": ")" + id + R"(free", "name": "Free", "components": [{"type": "ProgressCaller", "fields": {
-                     "_progress": "Free)" + std::to_string(i) + R"(", "_onProgressUpdated": "ProgressEvent", "_questList": "TestQuests"}}]}]})";
+                   {"id": ")" +
+                 id + R"(free", "name": "Free", "components": [{"type": "ProgressCaller", "fields": {
+                     "_progress": "Free)" +
+                 std::to_string(i) + R"(", "_onProgressUpdated": "ProgressEvent", "_questList": "TestQuests"}}]}]})";
       roomIds += (i ? ", \"" : "\"") + id + "\"";
     }
     for (std::size_t i = 0; i < activityRooms.size(); ++i) {
@@ -80,7 +89,8 @@ struct StudentsManagerTest : studenttest::StudentFixture {
     }
     objects += R"(, {"id": "manager", "name": "Manager", "components": [{"type": "StudentsManager", "fields": {
         "_settings": "TestStudentsSettings", "_prefab": "Student", "_enterTable": "table",
-        "_studentRooms": [)" + roomIds + R"(], "_activityRooms": [)" + activityIds + "]}}]}";
+        "_studentRooms": [)" +
+               roomIds + R"(], "_activityRooms": [)" + activityIds + "]}}]}";
     ASSERT_NE(testsupport::LoadSceneText(engine, R"({"objects": [)" + objects + "]}"), nullptr);
 
     manager = testsupport::FindComponent<game::StudentsManager>(engine, "Manager");
@@ -120,37 +130,64 @@ TEST_F(StudentsManagerTest, SpawnsNamedStudentsAndTopsUpTheQueue) {
   }
 }
 
-// Saved students come back in a free seat of a room of their faculty, with their visited
-// activities; a record no open room can take is logged and dropped from the save.
-TEST_F(StudentsManagerTest, RestoresSavedStudentsIntoTheirFacultyRooms) {
+// Saved students come back in their faculty's rooms, spread by free seats, with their visited
+// activities: those that study first, then leaving ones (their records end with Exit), which sit
+// on a seat left over or stand in the room, wishing to leave and takeable. Only a record whose
+// faculty has no room at all is logged and dropped from the save.
+TEST_F(StudentsManagerTest, RestoresSavedStudentsIntoTheirFacultyRoomsSpreadByFreeSeats) {
   Save().selectedFaculties() = {FacultyType::Blue, FacultyType::Green};
-  Save().students() = {{FacultyType::Blue, {}},
+  Save().students() = {{FacultyType::Blue, {StudentActivityType::Cooking, StudentActivityType::Exit}},
+                       {FacultyType::Blue, {}},
                        {FacultyType::Green, {StudentActivityType::Cooking}},
                        {FacultyType::Blue, {StudentActivityType::Eating}},
-                       {FacultyType::Red, {}}};
-  Build({VisitInfo{}}, {}, {1, 0, 0, 1, 1, 1, 1});  // Blue has one seat in all
+                       {FacultyType::Red, {}},
+                       {FacultyType::Blue, {}}};
+  Build({VisitInfo{}}, {}, {1, 2, 0, 1, 1, 1, 1});  // Blue: 1 + 2 seats, all taken by those that study
   Run(0.1f);
 
   std::vector<game::Student*> students = manager->GetStudents();
-  ASSERT_EQ(students.size(), 2u);
-  game::Student& blue = *students[0];
-  game::Student& green = *students[1];
-  EXPECT_EQ(blue.GetGameObject().GetName(), "Student0");
-  EXPECT_EQ(blue.Faculty(), FacultyType::Blue);
-  EXPECT_EQ(blue.GetRoom(), rooms[0]);
-  EXPECT_EQ(rooms[0]->UsingStudents(), (std::vector<game::IStudent*>{&blue}));
-  EXPECT_EQ(green.GetRoom(), rooms[3]);
-  EXPECT_EQ(green.PassedActivities(), (std::vector<StudentActivityType>{StudentActivityType::Cooking}));
-  EXPECT_EQ(green.ActivityType(), StudentActivityType::Room);
-  EXPECT_TRUE(green.Agent()->IsEnabled());
-  EXPECT_EQ(table->rents, (std::vector<FacultyType>{FacultyType::Blue, FacultyType::Green}));
+  ASSERT_EQ(students.size(), 5u);
+  struct Expected {
+    FacultyType faculty;
+    game::StudentRoom* room;
+    StudentActivityType wish;
+    bool seated;
+  };
+  const std::vector<Expected> expected{{FacultyType::Blue, rooms[1], StudentActivityType::Room, true},
+                                       {FacultyType::Green, rooms[3], StudentActivityType::Room, true},
+                                       {FacultyType::Blue, rooms[0], StudentActivityType::Room, true},
+                                       {FacultyType::Blue, rooms[1], StudentActivityType::Room, true},
+                                       {FacultyType::Blue, rooms[0], StudentActivityType::Exit, false}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    game::Student& s = *students[i];
+    const auto seated = expected[i].room->UsingStudents();
+    EXPECT_EQ(s.Faculty(), expected[i].faculty) << i;
+    EXPECT_EQ(s.GetRoom(), expected[i].room) << i;
+    EXPECT_EQ(s.ActivityType(), expected[i].wish) << i;
+    EXPECT_EQ(std::find(seated.begin(), seated.end(), &s) != seated.end(), expected[i].seated) << i;
+    EXPECT_TRUE(s.Agent()->IsEnabled()) << i;
+  }
+  EXPECT_EQ(students[1]->PassedActivities(), (std::vector<StudentActivityType>{StudentActivityType::Cooking}));
+  EXPECT_FALSE(students[0]->TakeController().CanActivate);  // studying first
+  EXPECT_TRUE(students[4]->TakeController().CanActivate);   // leaving: a leader may take it at once
+  EXPECT_EQ(table->rents, (std::vector<FacultyType>{FacultyType::Blue, FacultyType::Green, FacultyType::Blue,
+                                                    FacultyType::Blue, FacultyType::Blue}));
 
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cant find a room for a saved student!"));
-  ASSERT_EQ(Save().students().size(), 2u);
-  EXPECT_EQ(Save().students()[0].Faculty, FacultyType::Blue);
-  EXPECT_TRUE(Save().students()[0].VisitedActivities.empty());
-  EXPECT_EQ(Save().students()[1].Faculty, FacultyType::Green);
+  ASSERT_EQ(Save().students().size(), 5u);
+  EXPECT_TRUE(std::none_of(Save().students().begin(), Save().students().end(),
+                           [](const game::StudentSaveInfo& r) { return r.Faculty == FacultyType::Red; }));
+
+  // Taken, the leaving student releases its seat at the enter table; its record keeps one mark.
+  studenttest::TestLeader& leader = Leader(students[4]->GetTransform().Position());
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 120 && leader.Followers.empty(); ++i) engine.Step(studenttest::kFrame);
+    return !leader.Followers.empty();
+  }());
+  EXPECT_EQ(table->finished, (std::vector<game::IStudent*>{students[4]}));
+  EXPECT_EQ(Save().students()[0].VisitedActivities,
+            (std::vector<StudentActivityType>{StudentActivityType::Cooking, StudentActivityType::Exit}));
 }
 
 // Faculties get rooms by their position in the selection (a fourth gets none); once a second the
@@ -235,14 +272,19 @@ INSTANTIATE_TEST_SUITE_P(
         NextWishCase{"FirstActivity", {Rule(1, 1), Rule(1, 3)}, {{A::Cooking}}, {}, A::Cooking},
         NextWishCase{"ClosedRoomIsSkipped", {Rule(1, 3)}, {{A::Cooking, false}, {A::Eating}}, {}, A::Eating},
         NextWishCase{"EveryOpenTypeDoneLeaves", {Rule(1, 1), Rule(1, 3)}, {{A::Cooking}}, {A::Cooking}, A::Exit},
-        NextWishCase{"RowByOpenTypes", {Rule(1, 1), Rule(1, 1), Rule(1, 3)}, {{A::Cooking}, {A::Eating}, {A::Cooking}},
-                     {A::Cooking}, A::Eating},
-        NextWishCase{"RowIndexClamped", {Rule(1, 2)}, {{A::Cooking}, {A::Eating}, {A::Fight}}, {A::Cooking, A::Eating},
-                     A::Exit},
+        NextWishCase{"RowByOpenTypes",
+                     {Rule(1, 1), Rule(1, 1), Rule(1, 3)},
+                     {{A::Cooking}, {A::Eating}, {A::Cooking}},
+                     {A::Cooking},
+                     A::Eating},
+        NextWishCase{
+            "RowIndexClamped", {Rule(1, 2)}, {{A::Cooking}, {A::Eating}, {A::Fight}}, {A::Cooking, A::Eating}, A::Exit},
         NextWishCase{"MaximumReachedLeaves", {Rule(1, 2), Rule(1, 2)}, {{A::Fight}}, {A::Cooking, A::Eating}, A::Exit},
         NextWishCase{"RollAtMinimumLeaves", {Rule(1, 1), Rule(1, 3, true, 100)}, {{A::Cooking}}, {A::Eating}, A::Exit},
-        NextWishCase{"RollAtMinimumStays", {Rule(1, 1), Rule(1, 3, true, -1)}, {{A::Cooking}}, {A::Eating},
-                     A::Cooking},
-        NextWishCase{"NoRollAboveMinimum", {Rule(1, 1), Rule(1, 3, true, 100)}, {{A::Cooking}}, {A::Eating, A::Fight},
+        NextWishCase{"RollAtMinimumStays", {Rule(1, 1), Rule(1, 3, true, -1)}, {{A::Cooking}}, {A::Eating}, A::Cooking},
+        NextWishCase{"NoRollAboveMinimum",
+                     {Rule(1, 1), Rule(1, 3, true, 100)},
+                     {{A::Cooking}},
+                     {A::Eating, A::Fight},
                      A::Cooking}),
     [](const ::testing::TestParamInfo<NextWishCase>& info) { return std::string(info.param.name); });
