@@ -18,6 +18,12 @@ class DisableOnProgress final : public VelkBehaviour {
  public:
   void Load(engine::FieldReader& r) override;
 
+  /// The counter watched, the level it switches at and the broadcast it listens to (content
+  /// checks read them).
+  const std::string& Progress() const { return _progress; }
+  int Level() const { return _level; }
+  ProgressEvent* Channel() const { return _progressEvent; }
+
  protected:
   void Awake() override;
   void Start() override;
