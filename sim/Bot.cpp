@@ -327,6 +327,7 @@ struct Bot::Impl {
 Bot::Bot() : _impl(std::make_unique<Impl>()) {}
 Bot::~Bot() = default;
 void Bot::Update() { _impl->Update(); }
+void Bot::Forget() { _impl = std::make_unique<Impl>(); }
 glm::vec2 Bot::Stick() const { return _impl->stick; }
 const std::string& Bot::Doing() const { return _impl->doing; }
 

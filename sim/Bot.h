@@ -25,6 +25,10 @@ class Bot {
   /// one waits, else walks to or stands at its current errand, choosing the next errand when
   /// that one is done, void or overdue.
   void Update();
+  /// Forgets the world it played in, before that world goes (a restart of the game): the
+  /// stations, the player, the windows and the errand. The next Update looks again in the world
+  /// that is current then, as a fresh bot would; the game remembers the rest.
+  void Forget();
   /// The stick push for the coming frame: x sideways, y up the screen, length at most 1.
   glm::vec2 Stick() const;
   /// What the bot is doing, in a few words ("buying Cooking", "admitting students").

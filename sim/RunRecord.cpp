@@ -15,6 +15,7 @@
 #include "game/Save/SaveFile.h"
 #include "game/Utils/FinishZone.h"
 #include "game/Utils/MoneyLedger.h"
+#include "sim/SavedMoney.h"
 
 namespace sim {
 
@@ -77,11 +78,18 @@ std::string ReportJson(const RunRecord& r) {
     purchases.push_back(
         {{"progress", p.progress}, {"level", p.level}, {"cost", p.cost}, {"at_seconds", Seconds(p.atSeconds)}});
   j["purchases"] = purchases;
+  j["restarts"] = r.restarts;
+  j["kills"] = r.kills;
   const RunRecord::Ledger& l = r.ledger;
-  j["money_ledger"] = {{"start", l.start},         {"paid_into_piles", l.paidIntoPiles},
-                       {"collected", l.collected}, {"spent", l.spent},
-                       {"in_piles", l.inPiles},    {"balance", l.balance},
-                       {"rewards", l.rewards}};
+  j["money_ledger"] = {{"start", l.start},
+                       {"paid_into_piles", l.paidIntoPiles},
+                       {"collected", l.collected},
+                       {"spent", l.spent},
+                       {"in_piles", l.inPiles},
+                       {"balance", l.balance},
+                       {"rewards", l.rewards},
+                       {"lost_to_kill", l.lostToKill},
+                       {"lost_to_kill_in_piles", l.lostToKillInPiles}};
   return j.dump(2) + "\n";
 }
 
@@ -94,26 +102,68 @@ RunRecorder::~RunRecorder() {
 }
 
 void RunRecorder::Begin() {
-  engine::Engine& world = engine::Engine::Current();
-  _startTime = engine::Time::GameTime();
-  _lastProgressAt = _startTime;
-  _nextSampleAt = _startTime;
-  const game::MoneyLedger& ledger = game::MoneyLedger::Get();
-  _ledgerPaidAtStart = ledger.PaidIntoPiles();
-  _ledgerCollectedAtStart = ledger.CollectedFromPiles();
-  _ledgerRewardsAtStart = ledger.Rewards();
-  _ledgerSpentAtStart = ledger.SpentTotal();
-  _purchasesAtStart = ledger.Purchases().size();
-  _inPilesAtStart = MoneyInPiles();
   if (game::SaveFile* save = Save()) _record.ledger.start = save->money();
-  for (game::FinishZone* zone : world.FindObjectsOfType<game::FinishZone>(true))
-    if (game::UpgradePlate* plate = zone->GetUpgradePlate()) _finishProgresses.push_back(plate->Progress());
-  ProgressRose();
+  _inPilesAtStart = MoneyInPiles();
   _logSink = engine::Log::AddSink([this](const engine::LogEntry& e) {
     if (e.level == engine::LogLevel::Info) OnLogLine(e.message);
   });
-  _begun = true;
-  Sample();
+  BeginGame();
+}
+
+// Each game has its own clock and its own MoneyLedger, both starting afresh: the record counts
+// from this game's values at the start of its play.
+void RunRecorder::BeginGame() {
+  engine::Engine& world = engine::Engine::Current();
+  _gameStart = engine::Time::GameTime();
+  _inGame = true;
+  _lastProgressAt = PlaySeconds();
+  const game::MoneyLedger& ledger = game::MoneyLedger::Get();
+  _paidAtStart = ledger.PaidIntoPiles();
+  _collectedAtStart = ledger.CollectedFromPiles();
+  _rewardsAtStart = ledger.Rewards();
+  _spentAtStart = ledger.SpentTotal();
+  _purchasesAtStart = _purchasesSeen = ledger.Purchases().size();
+  _finishProgresses.clear();
+  for (game::FinishZone* zone : world.FindObjectsOfType<game::FinishZone>(true))
+    if (game::UpgradePlate* plate = zone->GetUpgradePlate()) _finishProgresses.push_back(plate->Progress());
+  ProgressRose();
+  if (_record.samples.empty()) Sample();
+}
+
+void RunRecorder::EndGame() {
+  if (!_inGame) return;
+  const game::MoneyLedger& ledger = game::MoneyLedger::Get();
+  _paid += ledger.PaidIntoPiles() - _paidAtStart;
+  _collected += ledger.CollectedFromPiles() - _collectedAtStart;
+  _rewards += ledger.Rewards() - _rewardsAtStart;
+  _spent += ledger.SpentTotal() - _spentAtStart;
+  for (std::size_t i = _purchasesAtStart; i < ledger.Purchases().size(); ++i) {
+    const auto& p = ledger.Purchases()[i];
+    _record.purchases.push_back({p.progress, p.level, p.cost, _playBefore + p.atGameSeconds - _gameStart});
+  }
+  _endBalance = Money();
+  _endInPiles = MoneyInPiles();
+  _playBefore = PlaySeconds();
+  _inGame = false;
+}
+
+void RunRecorder::Resume(const SavedMoney& disk, bool killed) {
+  ++_record.restarts;
+  if (killed) {
+    ++_record.kills;
+    _record.ledger.lostToKill += _endBalance - disk.balance;
+    _record.ledger.lostToKillInPiles += _endInPiles - disk.inPiles;
+  }
+  // The new game must start from the disk: a difference is the game's, and the ledger shows it.
+  const long long balance = Money(), inPiles = MoneyInPiles();
+  if (!disk.ok)
+    engine::Log::Warning("sim: after restart " + std::to_string(_record.restarts) +
+                         " the save could not be read back: " + disk.error);
+  else if (balance != disk.balance || inPiles != disk.inPiles)
+    engine::Log::Warning("sim: after restart " + std::to_string(_record.restarts) + " the game holds " +
+                         std::to_string(balance) + " and " + std::to_string(inPiles) + " in piles, the save on disk " +
+                         std::to_string(disk.balance) + " and " + std::to_string(disk.inPiles));
+  BeginGame();
 }
 
 void RunRecorder::OnLogLine(const std::string& line) {
@@ -126,9 +176,19 @@ void RunRecorder::OnLogLine(const std::string& line) {
   }
 }
 
-double RunRecorder::PlaySeconds() const { return _begun ? engine::Time::GameTime() - _startTime : 0.0; }
+double RunRecorder::PlaySeconds() const {
+  if (_playEnd >= 0) return _playEnd;
+  return _inGame ? _playBefore + engine::Time::GameTime() - _gameStart : _playBefore;
+}
 
-double RunRecorder::SecondsWithoutProgress() const { return engine::Time::GameTime() - _lastProgressAt; }
+double RunRecorder::SecondsWithoutProgress() const { return PlaySeconds() - _lastProgressAt; }
+
+std::vector<std::string> RunRecorder::PileIds() const {
+  std::vector<std::string> ids;
+  for (game::MoneyStack* pile : engine::Engine::Current().FindObjectsOfType<game::MoneyStack>(true))
+    if (std::find(ids.begin(), ids.end(), pile->GetId()) == ids.end()) ids.push_back(pile->GetId());
+  return ids;
+}
 
 int RunRecorder::Money() const {
   game::SaveFile* save = Save();
@@ -166,45 +226,45 @@ void RunRecorder::Sample() {
 
 void RunRecorder::AfterFrame() {
   ++_record.frames;
-  const double now = engine::Time::GameTime();
+  const double now = PlaySeconds();
   // The finishing plate's purchase is in the ledger at the end of its frame; the restart it
   // starts fades out first, so the world still shows the finished game here.
   const auto& purchases = game::MoneyLedger::Get().Purchases();
-  if (!_record.finished && purchases.size() > _purchasesAtStart)
-    for (std::size_t i = _purchasesAtStart; i < purchases.size(); ++i)
-      if (std::find(_finishProgresses.begin(), _finishProgresses.end(), purchases[i].progress) !=
-          _finishProgresses.end()) {
-        _record.finished = true;
-        _record.finishedAtSeconds = purchases[i].atGameSeconds - _startTime;
-      }
+  for (; _purchasesSeen < purchases.size(); ++_purchasesSeen)
+    if (!_record.finished && std::find(_finishProgresses.begin(), _finishProgresses.end(),
+                                       purchases[_purchasesSeen].progress) != _finishProgresses.end()) {
+      _record.finished = true;
+      _record.finishedAtSeconds = _playBefore + purchases[_purchasesSeen].atGameSeconds - _gameStart;
+    }
   if (_record.frames % 60 == 0 && ProgressRose()) _lastProgressAt = now;
   if (now >= _nextSampleAt) Sample();
 }
 
-const RunRecord& RunRecorder::Finish(double wallSeconds) {
+void RunRecorder::EndPlay() { _playEnd = PlaySeconds(); }
+
+const RunRecord& RunRecorder::Finish(double wallSeconds, const SavedMoney& disk) {
   RunRecord& r = _record;
-  r.gameSeconds = PlaySeconds();
+  if (_playEnd < 0) EndPlay();
+  r.gameSeconds = _playEnd;
   r.wallSeconds = wallSeconds;
-  r.samples.push_back({r.gameSeconds, Money(), PlayerLevel()});
   r.playerLevel = PlayerLevel();
   r.money = Money();
+  r.samples.push_back({r.gameSeconds, r.money, r.playerLevel});
   if (game::SaveFile* save = Save()) {
     r.keys = save->stars();
     r.progress.assign(save->progress().begin(), save->progress().end());
   }
-  const game::MoneyLedger& ledger = game::MoneyLedger::Get();
-  r.purchases.clear();
-  for (std::size_t i = _purchasesAtStart; i < ledger.Purchases().size(); ++i) {
-    const auto& p = ledger.Purchases()[i];
-    r.purchases.push_back({p.progress, p.level, p.cost, p.atGameSeconds - _startTime});
-  }
+  EndGame();
   RunRecord::Ledger& l = r.ledger;
-  l.rewards = ledger.Rewards() - _ledgerRewardsAtStart;
-  l.paidIntoPiles = ledger.PaidIntoPiles() - _ledgerPaidAtStart + _inPilesAtStart + l.rewards;
-  l.collected = ledger.CollectedFromPiles() - _ledgerCollectedAtStart + l.rewards;
-  l.spent = ledger.SpentTotal() - _ledgerSpentAtStart;
-  l.inPiles = MoneyInPiles();
-  l.balance = r.money;
+  l.rewards = _rewards;
+  l.paidIntoPiles = _paid + _inPilesAtStart + _rewards;
+  l.collected = _collected + _rewards;
+  l.spent = _spent;
+  // What the disk holds, not what the game says it holds: a save that did not write what the game
+  // holds breaks the ledger's identities.
+  if (!disk.ok) engine::Log::Error("sim: the save the run leaves cannot be read back: " + disk.error);
+  l.inPiles = disk.inPiles;
+  l.balance = disk.balance;
   if (_logSink >= 0) engine::Log::RemoveSink(_logSink);
   _logSink = -1;
   return r;

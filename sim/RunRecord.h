@@ -15,6 +15,8 @@ class Engine;
 
 namespace sim {
 
+struct SavedMoney;
+
 struct RunRecord {
   struct QuestDone {
     std::string name;
@@ -26,18 +28,27 @@ struct RunRecord {
     int cost = 0;
     double atSeconds = 0;
   };
-  /// The money's road. Two identities hold when nothing is made or lost:
-  /// start + collected − spent = balance, and paidIntoPiles = collected + inPiles.
+  /// The money's road, over every game of the run (a restart starts a new one). Two identities
+  /// hold when nothing is made or lost:
+  ///   start + collected − spent − lostToKill = balance
+  ///   paidIntoPiles = collected + inPiles + lostToKillInPiles
+  /// `balance` and `inPiles` are read back from the save the run leaves on disk, so the identities
+  /// also check that the game wrote what it holds.
   struct Ledger {
     long long start = 0;          ///< The balance when play began.
     long long paidIntoPiles = 0;  ///< Fees, tips and exit rewards paid into piles, plus the rewards (below) and what
                                   ///< lay in piles when play began.
     long long collected = 0;      ///< Credited to the balance: from piles, plus the rewards.
     long long spent = 0;          ///< Taken by purchases (plates and panel rows).
-    long long inPiles = 0;        ///< Waiting in piles at the end.
-    long long balance = 0;        ///< The balance at the end.
+    long long inPiles = 0;        ///< Waiting in piles at the end (on disk).
+    long long balance = 0;        ///< The balance at the end (on disk).
     long long rewards =
         0;  ///< Level-up and quest rewards, paid straight into the balance (paid and collected at once).
+    /// What the kills took: at each kill, the balance the game held minus the one on disk that the
+    /// next game started from (the money made since the last save; negative when a purchase since
+    /// then was undone). 0 without kills: a quit writes what the game holds.
+    long long lostToKill = 0;
+    long long lostToKillInPiles = 0;  ///< The same for the money waiting in piles.
   };
   struct Sample {
     double atSeconds = 0;
@@ -46,8 +57,8 @@ struct RunRecord {
   };
 
   std::uint32_t seed = 1;
-  long long frames = 0;    ///< Frames of play (the boot not counted).
-  double gameSeconds = 0;  ///< Game time of play.
+  long long frames = 0;    ///< Frames of play (the boots not counted).
+  double gameSeconds = 0;  ///< Game time of play, summed over the games of the run.
   double wallSeconds = 0;  ///< Wall time of play; the only figure that differs between equal runs.
   bool finished = false;   ///< The finishing plate was bought.
   std::optional<double> finishedAtSeconds;
@@ -58,7 +69,9 @@ struct RunRecord {
   std::vector<std::pair<std::string, int>> progress;  ///< Every counter, in the save's order.
   int studentsAdmitted = 0;
   int studentsGraduated = 0;
-  std::vector<Purchase> purchases;  ///< In purchase order.
+  std::vector<Purchase> purchases;  ///< In purchase order (a purchase a kill undid stays listed).
+  int restarts = 0;                 ///< Times the game was quit or killed and started again.
+  int kills = 0;                    ///< Of those, the kills.
   Ledger ledger;
   std::vector<Sample> samples;  ///< Money and player level every few game seconds, and at the end.
 };
@@ -71,7 +84,9 @@ std::string ChartSvg(const RunRecord& record);
 std::string Thousands(long long v);
 
 /// Watches the current engine's world during a run and fills a RunRecord. Begin once the level
-/// is up, AfterFrame after every frame of play, Finish at the end.
+/// is up, AfterFrame after every frame of play, EndPlay after the last; a restart is EndGame while
+/// the old world stands, then Resume once the new game's level is up; Finish at the end, after
+/// the last save was written.
 class RunRecorder {
  public:
   explicit RunRecorder(std::uint32_t seed);
@@ -82,36 +97,52 @@ class RunRecorder {
   /// Play begins now: the start balance, the finishing plates, the baselines.
   void Begin();
   void AfterFrame();
-  /// The record at the end of play (the world still standing).
-  const RunRecord& Finish(double wallSeconds);
+  /// The game is about to go (quit or killed): its part of the ledger, its purchases, the
+  /// balance and piles it holds.
+  void EndGame();
+  /// A new game is up after a restart; `disk` is what the old one left on disk (read before the
+  /// new one booted). Logs a warning when the new game does not hold what the disk held.
+  void Resume(const SavedMoney& disk, bool killed);
+  /// Play is over; the game time stops counting here (a settle may follow).
+  void EndPlay();
+  /// The record at the end (the world still standing); `disk` is the save the run leaves.
+  const RunRecord& Finish(double wallSeconds, const SavedMoney& disk);
 
   /// The finishing plate has been bought.
   bool Finished() const { return _record.finished; }
-  /// Game seconds since play began.
+  /// Game seconds of play since the run began (every game of it).
   double PlaySeconds() const;
-  /// Game seconds since a progress counter last rose (or play began).
+  /// Game seconds of play since a progress counter last rose (or play began).
   double SecondsWithoutProgress() const;
+  /// The store ids of the current world's money piles.
+  std::vector<std::string> PileIds() const;
   /// For the progress line.
   int Money() const;
   int PlayerLevel() const;
   std::string QuestText() const;
 
  private:
+  void BeginGame();
   void OnLogLine(const std::string& line);
   void Sample();
   bool ProgressRose();
 
   RunRecord _record;
-  double _startTime = 0;
-  double _lastProgressAt = 0;
-  double _nextSampleAt = 0;
-  long long _ledgerPaidAtStart = 0, _ledgerCollectedAtStart = 0, _ledgerRewardsAtStart = 0, _ledgerSpentAtStart = 0;
-  std::size_t _purchasesAtStart = 0;
+  // The current game's clock: play seconds = _playBefore + (game time − _gameStart).
+  double _gameStart = 0;
+  double _playBefore = 0;
+  bool _inGame = false;
+  double _playEnd = -1;                           // set by EndPlay
+  double _lastProgressAt = 0, _nextSampleAt = 0;  // play seconds
+  // The ledger of the games that went, and the current game's baselines in its own MoneyLedger.
+  long long _paid = 0, _collected = 0, _rewards = 0, _spent = 0;
+  long long _paidAtStart = 0, _collectedAtStart = 0, _rewardsAtStart = 0, _spentAtStart = 0;
+  std::size_t _purchasesAtStart = 0, _purchasesSeen = 0;
   long long _inPilesAtStart = 0;
+  long long _endBalance = 0, _endInPiles = 0;  // what the last game that went held
   std::vector<std::string> _finishProgresses;
   std::vector<std::pair<std::string, int>> _lastProgress;
   int _logSink = -1;
-  bool _begun = false;
 };
 
 }  // namespace sim

@@ -2,9 +2,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <vector>
 
 #include <unistd.h>
 
@@ -19,6 +24,7 @@
 #include "game/Save/SaveFile.h"
 #include "sim/Bot.h"
 #include "sim/RunRecord.h"
+#include "sim/SavedMoney.h"
 
 namespace sim {
 
@@ -35,6 +41,9 @@ constexpr double kNoProgressSeconds = 10 * 60;
 constexpr long long kProgressLineEvery = 600;  // frames between two redraws of the progress line
 
 constexpr int kExitStalled = 3;
+// Salts of the two restart schedules, so that --restart-every and --kill-every with the same
+// minutes do not pick the same frames.
+constexpr std::uint64_t kQuitSalt = 0x51a7, kKillSalt = 0x6b11;
 
 double WallSeconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -53,6 +62,75 @@ bool OpenOutput(const std::string& path, std::ofstream& out, std::string& error)
   return static_cast<bool>(out);
 }
 
+// One frame of play within each interval of `every` minutes, picked from the seed: the first
+// interval's frames are 1 to F, the next F + 1 to 2F, and so on.
+class RestartSchedule {
+ public:
+  RestartSchedule(double everyMinutes, std::uint32_t seed, std::uint64_t salt)
+      : _interval(everyMinutes > 0 ? std::max(1LL, std::llround(everyMinutes * kFramesPerMinute)) : 0),
+        _seed((static_cast<std::uint64_t>(seed) << 16) ^ salt) {}
+  bool IsDue(long long frame) const {
+    if (_interval == 0) return false;
+    const long long k = (frame - 1) / _interval;
+    return frame == k * _interval + 1 +
+                        static_cast<long long>(Mix(_seed + static_cast<std::uint64_t>(k)) %
+                                               static_cast<std::uint64_t>(_interval));
+  }
+
+ private:
+  // splitmix64's finaliser: neighbouring inputs give unrelated outputs.
+  static std::uint64_t Mix(std::uint64_t z) {
+    z += 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+  long long _interval;  // frames; 0: never
+  std::uint64_t _seed;
+};
+
+// The regular files of the data folder as they are at a kill, put back once the killed world is
+// gone: a killed game writes nothing more, while a world taken down in order may (a window that
+// saves as it closes), and the disk must show what a crash would leave.
+class FolderSnapshot {
+ public:
+  explicit FolderSnapshot(const std::filesystem::path& folder) : _folder(folder) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+      if (entry.is_regular_file(ec)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        _files.emplace_back(entry.path().filename(), bytes.str());
+      }
+  }
+  /// False with `error` when a file could not be put back.
+  bool Restore(std::string& error) const {
+    std::error_code ec;
+    std::vector<std::filesystem::path> now;
+    for (const auto& entry : std::filesystem::directory_iterator(_folder, ec))
+      if (entry.is_regular_file(ec)) now.push_back(entry.path());
+    for (const auto& path : now) {
+      bool kept = false;
+      for (const auto& [name, bytes] : _files) kept = kept || name == path.filename();
+      if (!kept) std::filesystem::remove(path, ec);
+    }
+    for (const auto& [name, bytes] : _files) {
+      std::ofstream out(_folder / name, std::ios::binary | std::ios::trunc);
+      out << bytes;
+      if (!out.flush()) {
+        error = "cannot put back '" + (_folder / name).string() + "' after a kill";
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::filesystem::path _folder;
+  std::vector<std::pair<std::filesystem::path, std::string>> _files;
+};
+
 void DrawProgressLine(const RunRecorder& recorder, const Bot* bot) {
   char minutes[32];
   std::snprintf(minutes, sizeof minutes, "%.1f", recorder.PlaySeconds() / 60);
@@ -65,36 +143,38 @@ void DrawProgressLine(const RunRecorder& recorder, const Bot* bot) {
   std::printf("\r%s\033[K", line.c_str());
   std::fflush(stdout);
 }
-}  // namespace
+// One game of the run: the session with the scripted input the bot pushes.
+struct Game {
+  std::unique_ptr<game::GameSession> session;
+  std::shared_ptr<engine::ScriptedInput> input;
+};
 
-int RunSimulation(const SimOptions& options) {
-  // On a terminal the progress line takes the place of the game's log lines.
-  const bool progressLine = !options.quiet && ::isatty(::fileno(stdout));
-  engine::Log::SetConsoleLevel(options.quiet || progressLine ? engine::LogLevel::Warning : engine::LogLevel::Info);
-  std::ofstream reportFile, chartFile;
-  std::string outputError;
-  if (!OpenOutput(options.report, reportFile, outputError) || !OpenOutput(options.chart, chartFile, outputError))
-    return Fail(outputError, 2);
-
-  game::SessionOptions sessionOptions = options.session;
-  game::GameSession session(sessionOptions);
-  // The bot plays through the same input a person's device would feed.
-  auto input = std::make_shared<engine::ScriptedInput>();
+// Makes a game, plugs the input into its engine and runs its boot. The boot (SDK waits, the
+// level's load) is not counted: the minutes are minutes of play, from the frame the level scene
+// is active. A level that never comes up is reported and the count starts anyway once the boot's
+// longest possible wait is over. Empty with `error` when the game cannot start.
+std::optional<Game> BootGame(const SimOptions& options, bool tell, std::string& error) {
+  Game g{std::make_unique<game::GameSession>(options.session), std::make_shared<engine::ScriptedInput>()};
+  game::GameSession& session = *g.session;
   session.World().MakeCurrent();
-  engine::Input::Set(input);
-  if (!session.Start()) return Fail(session.Error());
-
-  // The boot (SDK waits, the level's load) is not counted: the minutes are minutes of play,
-  // from the frame the level scene is active. A level that never comes up is reported and the
-  // count starts anyway once the boot's longest possible wait is over.
+  engine::Input::Set(g.input);  // the bot plays through the same input a person's device would feed
+  if (!session.Start()) {
+    error = session.Error();
+    return std::nullopt;
+  }
   engine::SceneManager& scenes = session.World().Scenes();
   for (long long bootFrames = 1;; ++bootFrames) {
-    if (!session.Step(kFrameStep)) return Fail(session.Error());
-    if (bootFrames == 1 && !session.BootSceneLoaded())
-      return Fail("the boot scene '" + session.BootScene() + "' did not load (see above)");
+    if (!session.Step(kFrameStep)) {
+      error = session.Error();
+      return std::nullopt;
+    }
+    if (bootFrames == 1 && !session.BootSceneLoaded()) {
+      error = "the boot scene '" + session.BootScene() + "' did not load (see above)";
+      return std::nullopt;
+    }
     engine::Scene* active = scenes.GetActiveScene();
     if (active && active->BuildIndex() > 1) {
-      if (!options.quiet && !progressLine)
+      if (tell)
         std::printf("sim: level '%s' is up after %lld boot frames (%.2f s)\n", active->Name().c_str(), bootFrames,
                     bootFrames * kFrameStep);
       break;
@@ -104,21 +184,67 @@ int RunSimulation(const SimOptions& options) {
       break;
     }
   }
+  return g;
+}
+
+// Quits the game (its save written, as a closed window writes it) or kills it (nothing more
+// reaches the disk), then boots a new game from the same data folder. The bot forgets the old
+// world: every object it knew went with it.
+bool Restart(const SimOptions& options, bool kill, bool tell, Game& g, RunRecorder& recorder, Bot* bot,
+             std::string& error) {
+  recorder.EndGame();
+  const std::vector<std::string> pileIds = recorder.PileIds();
+  std::optional<FolderSnapshot> disk;
+  if (kill)
+    disk.emplace(options.session.dataDir);
+  else
+    g.session->World().SetAppFocus(false);  // closing is leaving: the game writes its save now
+  if (bot) bot->Forget();
+  g = Game{};
+  if (disk && !disk->Restore(error)) return false;
+  const SavedMoney saved = ReadSavedMoney(options.session.dataDir, pileIds);
+  if (tell)
+    std::printf("sim: %s the game at %.2f game minutes; a new one starts from the save\n", kill ? "killed" : "quit",
+                recorder.PlaySeconds() / 60);
+  std::optional<Game> next = BootGame(options, tell, error);
+  if (!next) return false;
+  g = std::move(*next);
+  recorder.Resume(saved, kill);
+  return true;
+}
+
+}  // namespace
+
+int RunSimulation(const SimOptions& options) {
+  // On a terminal the progress line takes the place of the game's log lines.
+  const bool progressLine = !options.quiet && ::isatty(::fileno(stdout));
+  const bool tell = !options.quiet && !progressLine;
+  engine::Log::SetConsoleLevel(options.quiet || progressLine ? engine::LogLevel::Warning : engine::LogLevel::Info);
+  std::ofstream reportFile, chartFile;
+  std::string outputError;
+  if (!OpenOutput(options.report, reportFile, outputError) || !OpenOutput(options.chart, chartFile, outputError))
+    return Fail(outputError, 2);
+
+  std::string error;
+  std::optional<Game> booted = BootGame(options, tell, error);
+  if (!booted) return Fail(error);
+  Game g = std::move(*booted);
 
   RunRecorder recorder(options.session.seed);
   recorder.Begin();
   std::unique_ptr<Bot> bot = options.bot ? std::make_unique<Bot>() : nullptr;
+  const RestartSchedule quits(options.restartEvery, options.session.seed, kQuitSalt);
+  const RestartSchedule kills(options.killEvery, options.session.seed, kKillSalt);
   const auto wallStart = std::chrono::steady_clock::now();
   // The options hold at most game::kMaxRunMinutes, so the count fits.
   const long long frames = std::llround(options.minutes * static_cast<double>(kFramesPerMinute));
   bool stalled = false;
-  long long f = 1;
-  for (; f <= frames; ++f) {
+  for (long long f = 1; f <= frames; ++f) {
     if (bot) {
       bot->Update();
-      input->SetJoystick(bot->Stick());
+      g.input->SetJoystick(bot->Stick());
     }
-    if (!session.Step(kFrameStep)) return Fail(session.Error());
+    if (!g.session->Step(kFrameStep)) return Fail(g.session->Error());
     recorder.AfterFrame();
     if (options.untilFinish && recorder.Finished()) break;
     if (bot && recorder.SecondsWithoutProgress() >= kNoProgressSeconds) {
@@ -126,27 +252,36 @@ int RunSimulation(const SimOptions& options) {
       break;
     }
     if (progressLine && f % kProgressLineEvery == 0) DrawProgressLine(recorder, bot.get());
-    if (!progressLine && !options.quiet && f % kFramesPerMinute == 0)
+    if (tell && f % kFramesPerMinute == 0)
       std::printf("sim: minute %lld of %.10g done (%.1f s of wall time)\n", f / kFramesPerMinute, options.minutes,
                   WallSeconds(wallStart));
+    // Not after the last frame: the run ends there anyway, with its own save.
+    const bool kill = kills.IsDue(f), quit = quits.IsDue(f);
+    if ((kill || quit) && f < frames && !Restart(options, kill, tell, g, recorder, bot.get(), error))
+      return Fail(error);
   }
-  input->SetJoystick({0, 0});
+  g.input->SetJoystick({0, 0});
   if (progressLine) std::printf("\n");
   const double wall = WallSeconds(wallStart);
-  const RunRecord& record = recorder.Finish(wall);
+  recorder.EndPlay();
+
+  // A run of whole minutes lets the play timer catch up (the save's play minutes).
+  if (!recorder.Finished() && !stalled)
+    for (long long s = 0; s < kSettleFrames; ++s)
+      if (!g.session->Step(kFrameStep)) return Fail(g.session->Error());
+  // The run ends as a closed window does: the save is written, so that the disk holds what the
+  // report says (a finished game's too, before the restart its finishing plate starts).
+  g.session->World().SetAppFocus(false);
+  const RunRecord& record = recorder.Finish(wall, ReadSavedMoney(options.session.dataDir, recorder.PileIds()));
   if (reportFile.is_open()) reportFile << ReportJson(record);
   if (chartFile.is_open()) chartFile << ChartSvg(record);
   if (reportFile.is_open() && !reportFile.flush()) return Fail("cannot write '" + options.report + "'");
   if (chartFile.is_open() && !chartFile.flush()) return Fail("cannot write '" + options.chart + "'");
 
-  // A run of whole minutes lets the play timer catch up (the save's play minutes).
-  if (!record.finished && !stalled)
-    for (long long s = 0; s < kSettleFrames; ++s)
-      if (!session.Step(kFrameStep)) return Fail(session.Error());
-
   std::printf("sim: %.1f game minutes in %.2f s of wall time (%.0f frames per wall second)\n",
               record.gameSeconds / 60.0, wall, wall > 0 ? static_cast<double>(record.frames) / wall : 0.0);
   if (record.finished) std::printf("sim: finished at %.1f game seconds\n", *record.finishedAtSeconds);
+  if (record.restarts > 0) std::printf("sim: %d restarts (%d of them kills)\n", record.restarts, record.kills);
   if (!options.quiet && game::SaveFile::HasInstance() && !record.finished) {
     game::SaveFile& save = game::SaveFile::Instance();
     std::printf("sim: save: %d play minutes, level %d, %zu analytics events delivered\n", save.playMinutes,

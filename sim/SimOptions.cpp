@@ -4,17 +4,25 @@ namespace sim {
 
 namespace {
 constexpr double kUntilFinishMinutes = 180.0;
-}
+// Below a second between restarts a run would be mostly boots.
+constexpr double kMinRestartMinutes = 0.01;
+}  // namespace
 
 std::string SimUsage() {
   return "usage: magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--bot] [--until-finish]\n"
-         "                       [--report FILE] [--chart FILE] [--quiet] [--content DIR] [--sdk-delay S]\n"
+         "                       [--restart-every M] [--kill-every M] [--report FILE] [--chart FILE]\n"
+         "                       [--quiet] [--content DIR] [--sdk-delay S]\n"
          "\n"
          "Runs Magic School headless with a fixed 1/60 s frame step, as fast as the machine allows.\n" +
          game::SessionFlagsUsage("required; created if missing") +
          "  --minutes M        game minutes to run, from 0 to 2147483647 (default 1; 180 with --until-finish)\n"
          "  --bot              the bot plays, through the joystick and the UI pointer as a person would\n"
          "  --until-finish     stop once the finishing plate has been bought (or at --minutes)\n"
+         "  --restart-every M  quit the game as a closed window does (its save written) once within every M\n"
+         "                     game minutes, at a frame the seed picks, and play on in a new game from the\n"
+         "                     save on disk (0.01 to 2147483647; the boots are not counted as play)\n"
+         "  --kill-every M     the same, but kill the game: nothing is written at the end, the new game\n"
+         "                     starts from whatever the disk holds (as after a crash or a power cut)\n"
          "  --report FILE      write the run's report (JSON: times, quests, purchases, money ledger…)\n"
          "  --chart FILE       write the run's chart (SVG: money, player level and purchases over game time)\n"
          "  --quiet            print only warnings and errors (no progress line)\n"
@@ -64,6 +72,11 @@ ParseResult ParseSimOptions(const std::vector<std::string>& args) {
           o.minutes > game::kMaxRunMinutes)
         return fail("--minutes needs a number of minutes from 0 to 2147483647");
       minutesGiven = true;
+    } else if (a == "--restart-every" || a == "--kill-every") {
+      double& every = a == "--restart-every" ? o.restartEvery : o.killEvery;
+      if (i + 1 >= args.size() || !game::ParseFlagNumber(args[++i], every) || every < kMinRestartMinutes ||
+          every > game::kMaxRunMinutes)
+        return fail(a + " needs a number of game minutes from 0.01 to 2147483647");
     } else {
       return fail("unknown option '" + a + "'");
     }

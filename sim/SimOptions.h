@@ -2,7 +2,8 @@
 // Command line of the headless simulator: the flags every host shares (game::ParseSessionFlag)
 // and its own.
 //   magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--bot] [--until-finish]
-//                   [--report FILE] [--chart FILE] [--quiet] [--content DIR] [--sdk-delay S]
+//                   [--restart-every M] [--kill-every M] [--report FILE] [--chart FILE] [--quiet]
+//                   [--content DIR] [--sdk-delay S]
 
 #include <optional>
 #include <string>
@@ -18,9 +19,15 @@ struct SimOptions {
   double minutes = 1.0;
   bool bot = false;          ///< The bot plays (sim/Bot.h); otherwise nobody touches the stick.
   bool untilFinish = false;  ///< Stop once the finishing plate has been bought (or at `minutes`).
-  std::string report;        ///< When set: the run's report (JSON) is written here.
-  std::string chart;         ///< When set: the run's chart (SVG) is written here.
-  bool quiet = false;        ///< Only warnings and errors on the console, no progress line.
+  /// Game minutes between two quits and restarts of the game (its save written, as a closed
+  /// window writes it); 0: never. At a frame the seed picks within each interval. 0.01 and up.
+  double restartEvery = 0;
+  /// The same, but the game is killed: nothing written at the end, the next game starts from what
+  /// the disk holds. 0: never. Its frames are picked apart from the restarts'.
+  double killEvery = 0;
+  std::string report;  ///< When set: the run's report (JSON) is written here.
+  std::string chart;   ///< When set: the run's chart (SVG) is written here.
+  bool quiet = false;  ///< Only warnings and errors on the console, no progress line.
   bool help = false;
 };
 

@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Services/Base64.h"
 #include "sim/SimOptions.h"
 
 namespace fs = std::filesystem;
@@ -59,13 +61,25 @@ nlohmann::json ReadJson(const fs::path& file) {
   return nlohmann::json::parse(in, nullptr, false);
 }
 
-// The report's money ledger adds up: nothing was made or lost on the way.
+// The money of the save a run left in `data`, read here on its own (Base64, JSON, the current
+// level's record).
+long long SavedMoney(const fs::path& data) {
+  const std::optional<std::string> text = engine::Base64::Decode(ReadAll(data / "settings.data"));
+  if (!text) return -1;
+  const nlohmann::json save = nlohmann::json::parse(*text, nullptr, false);
+  if (!save.is_object()) return -1;
+  return save["levelData"][save["level"].get<std::size_t>()]["Money"].get<long long>();
+}
+
+// The report's money ledger adds up: nothing was made or lost on the way but what the kills took.
 void ExpectLedgerHolds(const nlohmann::json& report) {
   const nlohmann::json& l = report["money_ledger"];
-  EXPECT_EQ(l["start"].get<long long>() + l["collected"].get<long long>() - l["spent"].get<long long>(),
+  EXPECT_EQ(l["start"].get<long long>() + l["collected"].get<long long>() - l["spent"].get<long long>() -
+                l["lost_to_kill"].get<long long>(),
             l["balance"].get<long long>())
       << l.dump();
-  EXPECT_EQ(l["paid_into_piles"].get<long long>(), l["collected"].get<long long>() + l["in_piles"].get<long long>())
+  EXPECT_EQ(l["paid_into_piles"].get<long long>(), l["collected"].get<long long>() + l["in_piles"].get<long long>() +
+                                                       l["lost_to_kill_in_piles"].get<long long>())
       << l.dump();
   EXPECT_EQ(l["balance"], report["money"]);
   long long spent = 0;
@@ -168,9 +182,9 @@ TEST(SimHost, ABotRunIsReportedChartedAndRepeatsItself) {
   const auto [first, chart] = run("first", 3);
   const nlohmann::json report = nlohmann::json::parse(first, nullptr, false);
   ASSERT_TRUE(report.is_object()) << first;
-  for (const char* field :
-       {"game_seconds", "wall_seconds", "frames", "seed", "finished", "finished_at_seconds", "quests", "player_level",
-        "money", "keys", "progress", "students_admitted", "students_graduated", "purchases", "money_ledger"})
+  for (const char* field : {"game_seconds", "wall_seconds", "frames", "seed", "finished", "finished_at_seconds",
+                            "quests", "player_level", "money", "keys", "progress", "students_admitted",
+                            "students_graduated", "purchases", "restarts", "kills", "money_ledger"})
     EXPECT_TRUE(report.contains(field)) << field;
   EXPECT_EQ(report["seed"], 3);
   EXPECT_EQ(report["frames"], 4 * 60 * 60);
@@ -190,7 +204,9 @@ TEST(SimHost, ABotRunIsReportedChartedAndRepeatsItself) {
   }
   EXPECT_GT(report["students_graduated"].get<int>(), 0);
   EXPECT_GE(report["students_admitted"].get<int>(), report["students_graduated"].get<int>());
+  EXPECT_EQ(report["restarts"], 0);
   ExpectLedgerHolds(report);
+  EXPECT_EQ(report["money"].get<long long>(), SavedMoney(folder.root / "first")) << "the run ends with a save";
 
   EXPECT_EQ(chart.rfind("<svg", 0), 0u);
   for (const char* label : {"game minutes", "money", "player level", "EnterTable"})
@@ -268,4 +284,76 @@ TEST(SimBot, PlaysTheShippedCampusToTheFinishingPlate) {
   EXPECT_EQ(r["purchases"].back()["progress"], "Graduation");
   EXPECT_EQ(r["quests"].back()["name"], "BuyGraduation");
   ExpectLedgerHolds(r);
+  EXPECT_EQ(r["money"].get<long long>(), SavedMoney(folder.root / "data"))
+      << "the save on disk holds the finished game, the finishing plate paid";
+}
+
+TEST(SimOptions, RestartsAndKillsNeedMinutesOfPlay) {
+  struct Case {
+    const char* minutes;
+    bool accepted;
+  };
+  const Case cases[] = {{"1", true},   {"0.01", true}, {"2147483647", true},  {"0", false}, {"0.009", false},
+                        {"-1", false}, {"inf", false}, {"2147483648", false}, {"5m", false}};
+  for (const char* flag : {"--restart-every", "--kill-every"}) {
+    for (const Case& c : cases) {
+      auto parsed = sim::ParseSimOptions({"--data-dir", "d", flag, c.minutes});
+      EXPECT_EQ(parsed.options.has_value(), c.accepted) << flag << " " << c.minutes;
+      if (!c.accepted) {
+        EXPECT_NE(parsed.error.find(std::string(flag) + " needs a number of game minutes from 0.01 to 2147483647"),
+                  std::string::npos)
+            << parsed.error;
+      }
+    }
+    EXPECT_FALSE(sim::ParseSimOptions({"--data-dir", "d", flag}).options) << flag << " without minutes";
+  }
+  auto both = sim::ParseSimOptions({"--data-dir", "d", "--restart-every", "5", "--kill-every", "7.5"});
+  ASSERT_TRUE(both.options) << both.error;
+  EXPECT_DOUBLE_EQ(both.options->restartEvery, 5.0);
+  EXPECT_DOUBLE_EQ(both.options->killEvery, 7.5);
+  EXPECT_DOUBLE_EQ(sim::ParseSimOptions({"--data-dir", "d"}).options->restartEvery, 0.0) << "no restarts unless told";
+
+  Folder folder;
+  SimRun run = folder.Run("--kill-every 0");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.errors.find("--kill-every needs a number of game minutes"), std::string::npos) << run.errors;
+}
+
+// Three minutes of the bot's game, quit (or killed) once within every minute and played on in a
+// new game from the save on disk. The report counts the restarts, its ledger adds up across the
+// games, and the run's last save holds the report's money. A quit loses nothing (the play minutes
+// all reach the save); a kill loses what was made since the last save, and the ledger says how
+// much.
+TEST(SimHost, ABotRunGoesOnAcrossRestartsAndKills) {
+  Folder folder;
+  for (const bool kill : {false, true}) {
+    SCOPED_TRACE(kill ? "--kill-every" : "--restart-every");
+    const std::string name = kill ? "killed" : "quit";
+    const fs::path report = folder.root / (name + ".json");
+    SimRun run = folder.Run(std::string("--bot --minutes 3 --seed 2 ") + (kill ? "--kill-every" : "--restart-every") +
+                                " 1 --report '" + report.string() + "'",
+                            name);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const nlohmann::json r = ReadJson(report);
+    ASSERT_TRUE(r.is_object());
+    EXPECT_GE(r["restarts"].get<int>(), 2) << "one within each minute but the last may fall on the run's end";
+    EXPECT_EQ(r["kills"].get<int>(), kill ? r["restarts"].get<int>() : 0);
+    EXPECT_EQ(r["frames"], 3 * 60 * 60) << "the boots are not play";
+    EXPECT_EQ(r["progress"]["EnterTable"], 1) << "the game went on from its save, not from a new game";
+    EXPECT_FALSE(r["quests"].empty());
+    ExpectLedgerHolds(r);
+    EXPECT_EQ(r["money"].get<long long>(), SavedMoney(folder.root / name));
+    const nlohmann::json& l = r["money_ledger"];
+    if (!kill) {
+      EXPECT_EQ(l["lost_to_kill"], 0) << l.dump();
+      EXPECT_EQ(l["lost_to_kill_in_piles"], 0) << l.dump();
+      EXPECT_NE(run.out.find("sim: save: 3 play minutes"), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(run.out.find("sim: save: 3 play minutes"), std::string::npos)
+          << "a killed game does not write its last seconds of play\n"
+          << run.out;
+    }
+    EXPECT_EQ(run.errors.find("after restart"), std::string::npos) << "each new game holds what its save held\n"
+                                                                   << run.errors;
+  }
 }
