@@ -79,6 +79,10 @@ void UpgradeModule::Awake() {
     engine::Log::Error(GetGameObject().GetName() + ": UpgradeModule '" + _progress +
                        "' has no _onProgressUpdated channel");
   UpdateState(HasCondition(), GetProgress() > 0);
+  // A level bought on the plate was bought while its condition held, which hid these objects for
+  // good; a restart gives that back even when the next level's condition is not met yet (or there
+  // is none), where UpdateState leaves them untouched.
+  if (GetProgress() > 0 && _upgradePlate) SetAll(_hideOnCondition, false);
   // A condition already met at load is not revealed again.
   if (HasCondition())
     _hasConditionShowed = true;

@@ -129,12 +129,15 @@ TEST_F(UpgradeModuleTest, APurchaseDrawsWhatItShowsPoppingInWhileTheGameHasItWho
   Save().progress()["Old"] = 1;
   auto module = [](const std::string& progress, const std::string& shown, bool pop) {
     return R"({"name": ")" + progress + R"(Module", "components": [{"type": "UpgradeModule", "fields": {
-      "_progress": ")" + progress + R"(", "_onProgressUpdated": "ProgressEvent", "_unlockList": "TestUnlocks",
-      "_pop": )" + (pop ? "true" : "false") + R"(, "_showOnUnlock": [")" + shown + R"("]}}]},
-      {"id": ")" + shown + R"(", "name": ")" + shown + R"("})";
+      "_progress": ")" +
+           progress + R"(", "_onProgressUpdated": "ProgressEvent", "_unlockList": "TestUnlocks",
+      "_pop": )" +
+           (pop ? "true" : "false") + R"(, "_showOnUnlock": [")" + shown + R"("]}}]},
+      {"id": ")" +
+           shown + R"(", "name": ")" + shown + R"("})";
   };
-  ASSERT_TRUE(Build(module("Tower", "tower", true) + ", " + module("Hut", "hut", false) + ", " +
-                    module("Old", "old", true)));
+  ASSERT_TRUE(
+      Build(module("Tower", "tower", true) + ", " + module("Hut", "hut", false) + ", " + module("Old", "old", true)));
   std::vector<game::RevealEffects::Drawn> drawn;
   game::RevealEffects::Active(drawn);
   EXPECT_TRUE(drawn.empty()) << "the school bought before is not revealed again";
@@ -157,4 +160,39 @@ TEST_F(UpgradeModuleTest, APurchaseDrawsWhatItShowsPoppingInWhileTheGameHasItWho
   EXPECT_LT(scales.front(), 0.3f);
   EXPECT_NEAR(*std::max_element(scales.begin(), scales.end()), 1.1f, 0.02f);
   EXPECT_TRUE(drawn.empty()) << "over within the reveal's time";
+}
+
+// A restart gives back the state each bought level had live: the objects hidden when a condition
+// first held stay hidden while the next level's condition is unmet, and once the last is bought.
+TEST_F(UpgradeModuleTest, ARestartGivesBackWhatEachBoughtLevelShowedAndHid) {
+  Prices(R"({"_items": [{"Progress": "A", "Costs": [10, 20]}]})");
+  Unlocks(R"({"List": [{"Progress": "A", "_conditions": [{"Progress": "Key", "Level": 1},
+                                                        {"Progress": "Key", "Level": 2}]}]})");
+  Names(R"({"_items": []})");
+  const std::string scene =
+      PlateCopy("a", "A", 0, R"("_hideOnCondition": ["fence"], "_showOnUnlock": ["hall"], "_pop": false)") +
+      R"(, {"id": "fence", "name": "Fence"}, {"id": "hall", "name": "Hall", "active": false})";
+  using Shown = std::vector<bool>;
+  auto state = [this] { return Shown{Active("Fence"), Active("Hall"), PlateShown("a")}; };
+  ASSERT_TRUE(Build(scene));
+  EXPECT_EQ(state(), (Shown{true, false, false}));
+
+  for (int level = 1; level <= 2; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    Raise("Key");  // the condition of this level holds: the fence goes, the plate comes
+    Run(0.5f);
+    EXPECT_EQ(state(), (Shown{false, level > 1, true}));
+    Module("a")->Unlock();
+    Run(0.5f);
+    const Shown live = state();
+    EXPECT_EQ(live, (Shown{false, true, false}));  // the next condition is unmet, or there is none
+
+    ASSERT_TRUE(Save().SaveToDefaultPath());
+    UnloadScene();
+    game::SaveFile::DestroyInstance();  // the restart reads the save from the disk
+    Save().CreateCachedLevelData();
+    ASSERT_TRUE(Build(scene));
+    EXPECT_EQ(state(), live);
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
