@@ -117,6 +117,8 @@ void Leave(engine::Engine& world, const std::string& closedBy) {
     return;
   }
   engine::Log::Info("magicschool: the save holds " + DescribeSave(game::SaveFile::Instance()));
+  for (ScreenshotMoment m : {ScreenshotMoment::LevelUp, ScreenshotMoment::Faculty, ScreenshotMoment::Panel})
+    if (IsMomentOpen(world, m)) engine::Log::Info(std::string("magicschool: ") + MomentName(m) + " is open");
   for (const game::FacultySelectUI* w : world.FindObjectsOfType<game::FacultySelectUI>()) {
     if (w->Offer().empty()) continue;
     std::string offer;
