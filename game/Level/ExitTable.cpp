@@ -13,8 +13,8 @@
 #include "engine/Services/Camera.h"
 #include "engine/Services/ParticleSystem.h"
 #include "game/Backpack/DropZones/MoneyStack.h"
-#include "game/Level/Activities/StudentRoom.h"
 #include "game/Level/ActivationPlate.h"
+#include "game/Level/Activities/StudentRoom.h"
 #include "game/Level/ProgressCaller.h"
 #include "game/Save/SaveFile.h"
 #include "game/Scriptables/Events/ProgressEvent.h"
@@ -26,8 +26,8 @@
 namespace game {
 
 namespace {
-constexpr int kMaxRewardCoins = 10;   // flying coins of one reward, at most
-constexpr float kLeaveDelay = 0.2f;   // seconds before a rewarded student sets off
+constexpr int kMaxRewardCoins = 10;  // flying coins of one reward, at most
+constexpr float kLeaveDelay = 0.2f;  // seconds before a rewarded student sets off
 }  // namespace
 
 void ExitTable::Load(engine::FieldReader& r) {
@@ -44,7 +44,8 @@ void ExitTable::Load(engine::FieldReader& r) {
   r.Field("_moneyStack", _moneyStack);
   r.Field("_rewards", _rewards);
   r.Field("_upgradeProgress", _upgradeProgress);
-  if (_rewards.size() < 2) r.Fail("_rewards needs two entries: the reward and the reward from an upgraded faculty room");
+  if (_rewards.size() < 2)
+    r.Fail("_rewards needs two entries: the reward and the reward from an upgraded faculty room");
   if (std::any_of(_rewards.begin(), _rewards.end(), [](int v) { return v < 0; })) r.Fail("_rewards must be at least 0");
   if (_happyDelay < 0 || _happyDuration < 0) r.Fail("the exit table's durations must be at least 0");
 }
@@ -59,7 +60,8 @@ void ExitTable::Awake() {
     _activatedConnection = _activationPlate->OnActivated.Subscribe(this, &ExitTable::OnPlateActivated);
   else
     engine::Log::Error(name + ": ExitTable has no _activationPlate; nobody can leave the school");
-  if (!_studentPreExitPos) engine::Log::Error(name + ": ExitTable has no _studentPreExitPos; students pay where they are dropped");
+  if (!_studentPreExitPos)
+    engine::Log::Error(name + ": ExitTable has no _studentPreExitPos; students pay where they are dropped");
   if (!_moneyStack) engine::Log::Error(name + ": ExitTable has no _moneyStack; rewards are not paid anywhere");
 }
 
@@ -77,7 +79,9 @@ void ExitTable::ApplyUpgrade() {
                                                             _upgradedActivationPlatePos->Rotation());
 }
 
-engine::Transform* ExitTable::WorkersTarget() const { return _activationPlate ? &_activationPlate->GetTransform() : nullptr; }
+engine::Transform* ExitTable::WorkersTarget() const {
+  return _activationPlate ? &_activationPlate->GetTransform() : nullptr;
+}
 
 int ExitTable::GetReward(IStudent& student) const {
   const StudentRoom* room = student.GetRoom();
@@ -94,8 +98,8 @@ void ExitTable::OnPlateActivated(ILeader& leader) {
 }
 
 engine::Routine ExitTable::ExitRoutine(engine::Ref<IStudent> student) {
-  for (const auto& caller : _onExit)
-    if (caller) caller->Call();
+  // This table may be destroyed while the student walks or cheers (the routine goes with it);
+  // the student may go on its own.
   if (!student) co_return;
   student->TakeController().CanActivate = false;
 
@@ -113,15 +117,24 @@ engine::Routine ExitTable::ExitRoutine(engine::Ref<IStudent> student) {
   }
   // Shared with the student's walk, which may outlive this routine.
   const auto arrived = std::make_shared<bool>(false);
-  student->MoveTo(spot, [arrived](IStudent&) { *arrived = true; }, turn, facing, 0.0f);
+  student->MoveTo(
+      spot, [arrived](IStudent&) { *arrived = true; }, turn, facing, 0.0f);
   co_await engine::WaitUntil([&student, &arrived] { return !student || *arrived; });
   if (!student) co_return;
   co_await engine::WaitSeconds(_happyDelay);
   if (!student) co_return;
 
+  // The reward, the end of the student's save record and the exit counter change in this one
+  // frame, the counter last (its progress may write the save): a restart before it brings the
+  // student back wishing to leave, unpaid; after it, gone and paid once.
   const int reward = GetReward(*student);
   if (_moneyStack) _moneyStack->Add(reward, std::clamp(reward, 0, kMaxRewardCoins), student->transform());
-  engine::Log::Info(student->transform().GetGameObject().GetName() + " left the school and paid " + std::to_string(reward));
+  student->RemoveSaveRecord();
+  engine::Log::Info(student->transform().GetGameObject().GetName() + " left the school and paid " +
+                    std::to_string(reward));
+  for (const auto& caller : _onExit)
+    if (caller) caller->Call();
+  if (!student) co_return;
   student->SetAgentActive(false);
   student->Animations().Trigger("Happy");
   if (_exitEffect) _exitEffect->PlayAt(student->transform().Position());
@@ -131,7 +144,8 @@ engine::Routine ExitTable::ExitRoutine(engine::Ref<IStudent> student) {
   student->SetAgentActive(true);
   student->BeforeExit();
   const glm::vec3 out = _outCollider ? VectorExtensions::GetRandomFromColl(*_outCollider, 0.0f) : spot;
-  student->MoveTo(out, [](IStudent& s) { s.AfterExit(); }, false, glm::quat(1, 0, 0, 0), kLeaveDelay);
+  student->MoveTo(
+      out, [](IStudent& s) { s.AfterExit(); }, false, glm::quat(1, 0, 0, 0), kLeaveDelay);
 }
 
 }  // namespace game

@@ -37,9 +37,12 @@ struct ExitTableTest : studenttest::StudentFixture {
     Save().progress()["UpRoomUpgrade"] = 1;
     auto room = [](const std::string& name, const std::string& upgrade) {
       return R"({"id": ")" + name + R"(", "name": ")" + name + R"(", "position": [0, 0, 20], "components": [
-          {"type": "StudentRoom", "fields": {"_activationPlate": ")" + name + R"(plate", "_settings": "ActivitySettings",
-                                             "_upgradedProgress": ")" + upgrade + R"(", "_materials": [{"FacultyType": "Blue"}]}}],
-        "children": [{"id": ")" + name + R"(plate", "components": [
+          {"type": "StudentRoom", "fields": {"_activationPlate": ")" +
+             name + R"(plate", "_settings": "ActivitySettings",
+                                             "_upgradedProgress": ")" +
+             upgrade + R"(", "_materials": [{"FacultyType": "Blue"}]}}],
+        "children": [{"id": ")" +
+             name + R"(plate", "components": [
           {"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [1, 1, 1]}}, {"type": "ActivationPlate"}]}]})";
     };
     const std::string text = R"({"objects": [
@@ -58,8 +61,10 @@ struct ExitTableTest : studenttest::StudentFixture {
       {"id": "table", "name": "Table", "components": [{"type": "ExitTable", "fields": {
         "_activationPlate": "plate", "_outCollider": "out", "_onExit": ["exits"], "_exitEffect": "fx",
         "_progressEvent": "ProgressEvent", "_upgradedActivationPlatePos": "upgradedPlate", "_studentPreExitPos": "payHere",
-        "_assistant": "assistant", "_moneyStack": "pile", "_rewards": )" + rewards + R"(, "_upgradeProgress": "ExitUpgrade"}}]},
-      )" + room("Up", "UpRoomUpgrade") + ", " + room("Plain", "PlainRoomUpgrade") + R"(,
+        "_assistant": "assistant", "_moneyStack": "pile", "_rewards": )" +
+                             rewards + R"(, "_upgradeProgress": "ExitUpgrade"}}]},
+      )" + room("Up", "UpRoomUpgrade") +
+                             ", " + room("Plain", "PlainRoomUpgrade") + R"(,
       {"name": "Manager", "components": [{"type": "StudentsManager", "fields": {
         "_settings": "StudentsManagerSettings", "_prefab": "Student", "_enterTable": "enter", "_studentRooms": ["Up", "Plain"]}}]},
       {"id": "enter", "name": "Enter", "components": [{"type": "FakeEnterTable"}]},
@@ -122,14 +127,15 @@ TEST_F(ExitTableTest, LeaderHandsOverOnlyLeavingStudentsWhoPayTheirRewardAndWalk
   testsupport::FindObject(engine, "Player")->GetTransform().SetPosition({3, 0, 0});
   ASSERT_TRUE(RunUntil([&] { return player->GetFollowersAmount() == 1; }, 2.0f));
   EXPECT_EQ(player->Students(), (std::vector<game::IStudent*>{&cooking}));
-  EXPECT_EQ(Save().GetProgress("Exits"), 3);
+  EXPECT_EQ(Save().GetProgress("Exits"), 0);             // counted with each reward
   EXPECT_FALSE(fromPlain.TakeController().CanActivate);  // nobody takes them again
 
   // Each pays on the spot facing the camera (straight behind the table), then leaves the save.
   ASSERT_TRUE(RunUntil([&] { return pile->SavedStack() > 0; }, 15.0f));
   const std::vector<game::Student*> leaving{&fromUpgraded, &fromPlain, &noRoom};
   game::Student* payer = *std::min_element(leaving.begin(), leaving.end(), [](game::Student* a, game::Student* b) {
-    return glm::distance(a->GetTransform().Position(), glm::vec3(0, 0, -2)) < glm::distance(b->GetTransform().Position(), glm::vec3(0, 0, -2));
+    return glm::distance(a->GetTransform().Position(), glm::vec3(0, 0, -2)) <
+           glm::distance(b->GetTransform().Position(), glm::vec3(0, 0, -2));
   });
   EXPECT_LT(glm::distance(payer->GetTransform().Position(), glm::vec3(0, 0, -2)), 0.5f);
   // (the two behind it, as fast as students run, crowd the spot and may nudge it by a few degrees)
@@ -137,7 +143,8 @@ TEST_F(ExitTableTest, LeaderHandsOverOnlyLeavingStudentsWhoPayTheirRewardAndWalk
 
   ASSERT_TRUE(RunUntil([&] { return manager->GetStudents().size() == 1; }, 20.0f));
   EXPECT_EQ(pile->SavedStack(), 40 + 25 + 25);
-  EXPECT_EQ(pile->ItemAmount(), 30);  // at most 10 coins per reward
+  EXPECT_EQ(Save().GetProgress("Exits"), 3);
+  EXPECT_EQ(pile->ItemAmount(), 30);        // at most 10 coins per reward
   EXPECT_EQ(Save().students().size(), 1u);  // the cooking student's record
   EXPECT_EQ(manager->GetStudents(), (std::vector<game::Student*>{&cooking}));
   const auto lines = std::count_if(log.Entries().begin(), log.Entries().end(), [](const engine::LogEntry& e) {
