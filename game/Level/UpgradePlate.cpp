@@ -231,17 +231,20 @@ void UpgradePlate::TryUpgrade() {
 }
 
 engine::Routine UpgradePlate::DropRoutine(int level, int cost) {
-  // This routine belongs to the player; the plate may be destroyed while it waits.
+  // This routine belongs to the player; the plate may be destroyed while it waits, so nothing of
+  // it is read after a wait before `self` is checked (the loop keeps its own copies).
   engine::Ref<UpgradePlate> self(this);
   engine::Ref<Player> player(_playerRef->Instance());
   float interval = _dropRate;
+  const int amount = _dropMoneyAmount;
+  const engine::Template* coinTemplate = _moneyItem;
   CoinList inFlight = std::make_shared<std::vector<engine::Ref<MoneyItem>>>();
-  for (int i = 0; i < _dropMoneyAmount; ++i) {
+  for (int i = 0; i < amount; ++i) {
     if (!self || !player) co_return;
-    if (_moneyItem) {
+    if (coinTemplate) {
       const glm::vec3 at = player->GetTransform().Position() + glm::vec3(0, kDropHeight, 0);
-      if (MoneyItem* coin = engine::Instantiate<MoneyItem>(*_moneyItem, at, glm::quat(1, 0, 0, 0)))
-        DropCoin(*coin, GetTransform().Position(), inFlight);
+      if (MoneyItem* coin = engine::Instantiate<MoneyItem>(*coinTemplate, at, glm::quat(1, 0, 0, 0)))
+        DropCoin(*coin, self->GetTransform().Position(), inFlight);
     }
     Sounds::Play(SoundType::Drop, 1 + static_cast<float>(i) * kPitchStep);
     co_await engine::WaitSeconds(interval);
@@ -263,10 +266,18 @@ engine::Routine UpgradePlate::DropRoutine(int level, int cost) {
     OnBalanceChanged();
     co_return;
   }
+  // The cost and the level it buys change here together, the money first: the level's broadcast
+  // may write the save (a level-up), and then it holds both.
+  UpgradeModule* module = _upgradeModule.Get();
+  if (!module) {
+    engine::Log::Error(GetGameObject().GetName() + ": no upgrade module to raise; nothing is sold");
+    _isUpgrading = false;
+    co_return;
+  }
   Sounds::Play(SoundType::Buy, 1);
   _money->SetValue(_money->Value() - cost);
   MoneyLedger::Get().Spent(Progress(), level + 1, cost);
-  if (UpgradeModule* module = _upgradeModule.Get()) module->Unlock();
+  module->Unlock();
   if (!self) co_return;
   Init(false);
   _isUpgrading = false;

@@ -194,3 +194,37 @@ TEST_F(UpgradePlateTest, APlateWithoutAPriceRowLogsItAndNeverSells) {
   EXPECT_EQ(Money().Value(), 100);
   EXPECT_EQ(Save().GetProgress("Room"), 0);
 }
+
+// The cost and the level it buys change in one frame, the money first: a save taken at any frame
+// of a purchase (and loaded after a restart) holds either neither or both, so a quit while the
+// coins fly neither charges without the level nor gives the level for free.
+TEST_F(UpgradePlateTest, ASaveAtAnyFrameOfAPurchaseHoldsTheCostWithItsLevel) {
+  BuildRoom(100, "[30, 50]");
+  StepOn("room");
+  bool started = false;
+  for (int frame = 0; frame < 300 && Level() == 0; ++frame) {
+    engine.Step(kFrame);
+    started = started || plate->IsUpgrading();
+    const int money = Save().money(), level = Level();
+    ASSERT_TRUE((money == 100 && level == 0) || (money == 70 && level == 1))
+        << "frame " << frame << " saves money " << money << " with level " << level;
+  }
+  EXPECT_TRUE(started);
+  EXPECT_EQ(Level(), 1);
+  EXPECT_EQ(Save().money(), 70);
+}
+
+// The purchase runs on the player: a plate destroyed while its coins are still being thrown ends
+// the purchase without reading the plate again, and sells nothing.
+TEST_F(UpgradePlateTest, APlateDestroyedWhileItsCoinsFlySellsNothing) {
+  BuildRoom(100, "[30, 50]");
+  StepOn("room");
+  for (int frame = 0; frame < 120 && !plate->IsUpgrading(); ++frame) engine.Step(kFrame);
+  ASSERT_TRUE(plate->IsUpgrading());
+  Run(0.15f);  // a coin or two thrown
+  engine.Destroy(Find("room"));
+  Run(2.0f);
+  EXPECT_EQ(Money().Value(), 100);
+  EXPECT_EQ(Level(), 0);
+  EXPECT_EQ(CoinCount(), 0);
+}
