@@ -13,7 +13,6 @@
 #include "engine/Physics/Collider.h"
 #include "engine/Services/Haptics.h"
 #include "game/Backpack/MoneyItem.h"
-#include "game/Utils/Extensions/IntExtensions.h"
 #include "game/Level/ProgressCaller.h"
 #include "game/Save/SaveFile.h"
 #include "game/Scriptables/KeysSO.h"
@@ -22,16 +21,17 @@
 #include "game/Sound/Sounds.h"
 #include "game/UI/MoneyTakePopup.h"
 #include "game/Units/Player.h"
-#include "game/Utils/PopTransform.h"
+#include "game/Utils/Extensions/IntExtensions.h"
 #include "game/Utils/MoneyLedger.h"
+#include "game/Utils/PopTransform.h"
 
 namespace game {
 
 namespace {
-constexpr int kTwoBeatsAbove = 300;       // a credit above this many gives a second beat
-constexpr float kAddJumpTime = 0.25f;     // seconds of a paid-in coin's jump into its slot
-constexpr float kSpawnJumpTime = 0.01f;   // seconds of a restored coin's jump (it is already in its slot)
-constexpr int kItemsPerFrame = 10;        // a layer's coins leave in groups of this many per frame
+constexpr int kTwoBeatsAbove = 300;          // a credit above this many gives a second beat
+constexpr float kAddJumpTime = 0.25f;        // seconds of a paid-in coin's jump into its slot
+constexpr float kSpawnJumpTime = 0.01f;      // seconds of a restored coin's jump (it is already in its slot)
+constexpr int kItemsPerFrame = 10;           // a layer's coins leave in groups of this many per frame
 constexpr float kTakePitchStep = 1 / 30.0f;  // pitch rise of the take sound per layer
 }  // namespace
 
@@ -67,7 +67,8 @@ template <class T>
 void BaseStack<T>::Awake() {
   _intSo = _intAsset;
   if (!_intSo) engine::Log::Error("Pile " + GetGameObject().GetName() + " has no currency (_intAsset) to pay into");
-  if (_id.empty()) engine::Log::Error("Pile " + GetGameObject().GetName() + " has no _id: every pile needs a unique id");
+  if (_id.empty())
+    engine::Log::Error("Pile " + GetGameObject().GetName() + " has no _id: every pile needs a unique id");
   InitCapacity();
   if (!SaveFile::Instance().warehouses().Contains(_id)) SetSavedStack(0);
   if (!_popTransform) {
@@ -122,7 +123,7 @@ engine::Routine BaseStack<T>::AddRoutine(int visualAmount, engine::Ref<engine::T
   float timer = 0;
   int moved = 0;
   // A payer that is gone (a student flown away) leaves its coins coming from where it last was.
-  glm::vec3 source = from->Position();
+  glm::vec3 source = from ? from->Position() : GetTransform().Position();
   for (int i = 0; i < visualAmount; ++i) {
     co_await engine::WaitUntil([&] { return CanMove(timer, moved); });
     moved += 1;
@@ -152,8 +153,10 @@ void BaseStack<T>::GiveToPlayer() {
     OnTake();
     if (_takePopup) {
       engine::Transform* parent = _takePopupSpawnTr ? _takePopupSpawnTr.Get() : &GetTransform();
-      if (auto* popup = engine::Instantiate<MoneyTakePopup>(*_takePopup, parent)) popup->Show(amount);
-      else engine::Log::Error("Pile " + GetGameObject().GetName() + ": _takePopup carries no MoneyTakePopup");
+      if (auto* popup = engine::Instantiate<MoneyTakePopup>(*_takePopup, parent))
+        popup->Show(amount);
+      else
+        engine::Log::Error("Pile " + GetGameObject().GetName() + ": _takePopup carries no MoneyTakePopup");
     }
   }
   if (_routine.IsRunning() || _itemList.empty()) return;

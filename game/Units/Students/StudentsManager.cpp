@@ -175,8 +175,12 @@ void StudentsManager::OnTaken(Student& student) {
       break;
     }
   }
-  if (student.ActivityType() == StudentActivityType::Exit)
+  if (student.ActivityType() == StudentActivityType::Exit) {
     if (EnterTable* table = _enterTable.Get()) table->OnFinishedStudy(student);
+    // Its room marked the record as it paid the tip; a student taken from no room (its room gone)
+    // is marked here, so a restart still brings it back leaving.
+    student.RecordLeaving();
+  }
 }
 
 void StudentsManager::OnExit(Student& student) {

@@ -27,9 +27,11 @@ struct MoneyStackTest : backpacktest::BackpackFixture {
     ASSERT_TRUE(LoadScene(R"({"objects": [)" + backpacktest::PlayerAndSounds() + R"(,
       {"id": "pile", "name": "Pile", "components": [{"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [2, 1, 2]}},
         {"type": "MoneyStack", "fields": {"_id": "enterPile", "_playerRef": "PlayerRef", "_intAsset": "Money",
-          "_resource": "MoneyResource", "_maxAmount": )" + std::to_string(maxAmount) + R"(, "_rightAmount": 2,
+          "_resource": "MoneyResource", "_maxAmount": )" +
+                          std::to_string(maxAmount) + R"(, "_rightAmount": 2,
           "_forwardAmount": 2, "_offset": [0.5, 0.15, 0.5], "_firstCube": "first", "_effect": "fx",
-          "_moveCurve": {"keys": [{"time": 0, "value": 0.1}]})" + extra + R"(}}],
+          "_moveCurve": {"keys": [{"time": 0, "value": 0.1}]})" +
+                          extra + R"(}}],
        "children": [{"id": "first", "name": "First", "position": [-0.25, 0, -0.25]},
                     {"id": "fx", "name": "Fx", "components": [{"type": "ParticleSystem"}]},
                     {"id": "pop", "name": "Pop", "components": [{"type": "PopTransform", "fields": {"_hasShown": false}}]},
@@ -59,7 +61,8 @@ TEST_F(MoneyStackTest, PaidMoneyIsSavedFirstShowsAsCoinsAndReachesTheBalanceWhen
   Run(2);
   ASSERT_EQ(pile->ItemAmount(), 5);
   // Coins lie on the grid: two across, two deep, then the next layer 0.15 m up.
-  const glm::vec3 slots[] = {{-0.25f, 0, -0.25f}, {0.25f, 0, -0.25f}, {-0.25f, 0, 0.25f}, {0.25f, 0, 0.25f}, {-0.25f, 0.15f, -0.25f}};
+  const glm::vec3 slots[] = {
+      {-0.25f, 0, -0.25f}, {0.25f, 0, -0.25f}, {-0.25f, 0, 0.25f}, {0.25f, 0, 0.25f}, {-0.25f, 0.15f, -0.25f}};
   for (int i = 0; i < 5; ++i) {
     const glm::vec3 p = pile->Items()[static_cast<std::size_t>(i)]->GetTransform().Position();
     EXPECT_NEAR(glm::length(p - slots[i]), 0, 1e-3f) << i;
@@ -259,4 +262,30 @@ TEST_F(MoneyStackTest, OverAScriptedRunWhatWasPaidIsAlwaysTheBalancePlusWhatLies
   Run(3);
   EXPECT_EQ(Money().Value(), paid);
   EXPECT_EQ(CoinCount(), 0);
+}
+
+// A pile destroyed in the middle of its add routine (coins still coming) or of its give run
+// (coins still leaving), or whose payer goes first: the routines end with it, its coins in
+// flight land or fly on by themselves, and nothing reads the pile afterwards (run under ASan).
+TEST_F(MoneyStackTest, APileDestroyedDuringItsAddOrGiveRunLeavesNothingDangling) {
+  for (const bool giving : {false, true}) {
+    SCOPED_TRACE(giving ? "give run" : "add routine");
+    Build();
+    pile->Add(20, 20, *payer);
+    if (giving) {
+      Run(3);
+      WalkIn();
+      Run(0.1f);
+      ASSERT_GT(CoinCount(), 0);
+    } else {
+      Run(0.2f);  // a few coins jumping in, most still to come
+      engine.Destroy(Find("Payer"));
+      Run(0.2f);
+    }
+    engine.Destroy(Find("Pile"));
+    Run(2);
+    EXPECT_EQ(Find("Pile"), nullptr);
+    EXPECT_EQ(Save().warehouses().Get("enterPile"), giving ? 0 : 20);  // the amount was counted at once
+    UnloadScene();
+  }
 }

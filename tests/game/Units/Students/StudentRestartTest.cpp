@@ -175,6 +175,17 @@ class World {
   /// The student has left and gone.
   bool Done() { return _manager->GetStudents().empty() && Save().students().empty() && Now().exit > 0; }
   engine::LogCapture& Log() { return _log; }
+  game::Student* FirstStudent() const {
+    const auto students = _manager->GetStudents();
+    return students.empty() ? nullptr : students.front();
+  }
+  bool IsFollowing(const game::Student& s) const {
+    const auto followers = _player->Students();
+    return std::find(followers.begin(), followers.end(), &s) != followers.end();
+  }
+  void Destroy(const std::string& name) {
+    if (engine::GameObject* go = testsupport::FindObject(_engine, name)) _engine.Destroy(go);
+  }
 
  private:
   void Steer() {
@@ -298,5 +309,56 @@ TEST_F(StudentRestartTest, AQuitAtAnyAwkwardMomentNeitherPaysTwiceNorLosesAPayme
     EXPECT_EQ(end.exit, kReward);
     EXPECT_TRUE(end.records.empty());
     EXPECT_FALSE(restarted.Log().Contains(engine::LogLevel::Error, "Cant find a room for a saved student!"));
+  }
+}
+
+// A station destroyed while the student is in it (under the enter table's hat, studying in its
+// room, waiting on its seat to leave, walking to pay at the exit table): whatever routine or
+// callback was waiting on it ends quietly, and the save keeps a legal state (run under ASan).
+TEST_F(StudentRestartTest, AStationDestroyedWhileTheStudentIsInItLeavesNothingDangling) {
+  struct Case {
+    const char* station;
+    bool (*when)(World&, int stage, int framesInStage);
+  };
+  const std::vector<Case> cases{
+      {"Enter", [](World&, int stage, int f) { return stage == 1 && f == 20; }},
+      {"Room",
+       [](World& w, int stage, int) {
+         const game::Student* s = w.FirstStudent();
+         return stage == 1 && s && s->CurrentActivity() && !s->IsMoving() &&
+                s->ActivityType() == StudentActivityType::Room;
+       }},
+      {"Room", [](World& w, int,
+                  int) { return w.FirstStudent() && w.FirstStudent()->ActivityType() == StudentActivityType::Exit; }},
+      {"Exit",
+       [](World& w, int stage, int) {
+         game::Student* s = w.FirstStudent();
+         return stage == 2 && s && !w.IsFollowing(*s) && !s->TakeController().CanActivate;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.station);
+    World world(disk, true);
+    ASSERT_TRUE(world.Loaded());
+    world.Arrive();
+    int stage = 0, framesInStage = 0;
+    bool destroyed = false;
+    for (int frame = 0; frame < 60 * 40; ++frame) {
+      world.Step();
+      Persisted now = world.Now();
+      // With its room gone, a leaving student is tipped by nobody; nothing else changes.
+      if (destroyed && std::string(c.station) == "Room" && now.room == 0 && !StageOf(now)) now.room = kTip;
+      const std::optional<int> s = StageOf(now);
+      ASSERT_TRUE(s.has_value()) << "frame " << frame << " saves " << Describe(world.Now());
+      framesInStage = *s == stage ? framesInStage + 1 : 0;
+      stage = *s;
+      if (!destroyed && c.when(world, stage, framesInStage)) {
+        world.Destroy(c.station);
+        destroyed = true;
+      }
+    }
+    EXPECT_TRUE(destroyed) << "the moment never came";
+    std::string error;
+    disk->Remove(kSavePath, error);  // the next case starts a new game
   }
 }
