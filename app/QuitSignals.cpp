@@ -29,6 +29,9 @@ void Install() {
   // The handlers stay: a second signal while the game is closing must not kill it mid-write.
   action.sa_flags = SA_RESTART;
   for (int s : kSignals) sigaction(s, &action, nullptr);
+  // When the terminal goes, a log written into a pipe whose reader went with it (`| tee`) would
+  // raise SIGPIPE and kill the game before it saves; the write fails quietly instead.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 int Received() { return received.load(); }

@@ -8,7 +8,8 @@
 namespace app::QuitSignals {
 
 /// Installs the handlers and tells SDL to install none of its own (SDL's would turn SIGINT and
-/// SIGTERM into a quit event but leave SIGHUP to kill the game unsaved). Call before SDL starts.
+/// SIGTERM into a quit event but leave SIGHUP to kill the game unsaved); ignores SIGPIPE, so a
+/// log into a pipe that closed cannot kill the game while it closes. Call before SDL starts.
 void Install();
 /// The first quit signal received since Install(), or 0.
 int Received();
