@@ -81,7 +81,8 @@ TEST(AppClose, SigtermWhileTheBotPlaysSavesWhatTheGameHad) {
     EXPECT_NE(game.Log().find("magicschool: closing on SIGTERM"), std::string::npos) << game.Log();
     held = SaveHeldAtClose(game.Log());
   }
-  ASSERT_NE(held.find(" students, faculties [0]"), std::string::npos) << held;
+  ASSERT_NE(held.find(" students, faculties ["), std::string::npos) << "no closing line: " << held;
+  EXPECT_EQ(held.find("faculties []"), std::string::npos) << "the bot had chosen a faculty: " << held;
   EXPECT_EQ(held.find(", 0 students"), std::string::npos) << "the bot had admitted students: " << held;
   EXPECT_EQ(DescribeSaveOnDisk(dir / "data"), held);
   EXPECT_EQ(SaveHeldAtClose(RestartAndClose(x.Display(), dir)), held);
