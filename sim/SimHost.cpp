@@ -143,6 +143,12 @@ void DrawProgressLine(const RunRecorder& recorder, const Bot* bot) {
   std::printf("\r%s\033[K", line.c_str());
   std::fflush(stdout);
 }
+// How a game of the run ends before the next one starts.
+enum class Ending {
+  Quit,  ///< as a closed window: the save is written
+  Kill,  ///< as a crash or a power cut: nothing more reaches the disk
+};
+
 // One game of the run: the session with the scripted input the bot pushes.
 struct Game {
   std::unique_ptr<game::GameSession> session;
@@ -190,8 +196,9 @@ std::optional<Game> BootGame(const SimOptions& options, bool tell, std::string& 
 // Quits the game (its save written, as a closed window writes it) or kills it (nothing more
 // reaches the disk), then boots a new game from the same data folder. The bot forgets the old
 // world: every object it knew went with it.
-bool Restart(const SimOptions& options, bool kill, bool tell, Game& g, RunRecorder& recorder, Bot* bot,
+bool Restart(const SimOptions& options, Ending ending, bool tell, Game& g, RunRecorder& recorder, Bot* bot,
              std::string& error) {
+  const bool kill = ending == Ending::Kill;
   recorder.EndGame();
   const std::vector<std::string> pileIds = recorder.PileIds();
   std::optional<FolderSnapshot> disk;
@@ -257,7 +264,8 @@ int RunSimulation(const SimOptions& options) {
                   WallSeconds(wallStart));
     // Not after the last frame: the run ends there anyway, with its own save.
     const bool kill = kills.IsDue(f), quit = quits.IsDue(f);
-    if ((kill || quit) && f < frames && !Restart(options, kill, tell, g, recorder, bot.get(), error))
+    if ((kill || quit) && f < frames &&
+        !Restart(options, kill ? Ending::Kill : Ending::Quit, tell, g, recorder, bot.get(), error))
       return Fail(error);
   }
   g.input->SetJoystick({0, 0});

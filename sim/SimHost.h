@@ -1,6 +1,7 @@
 #pragma once
 // Runs the game headless: a game::GameSession stepped with a fixed 1/60 s frame until the asked
-// game time has passed.
+// game time has passed; on the options' schedule the game is quit or killed and a new session
+// goes on from the save on disk. The run ends with a save, as a closed window does.
 
 #include "sim/SimOptions.h"
 
