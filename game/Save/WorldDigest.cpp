@@ -37,10 +37,11 @@
 //   objects are active in the scene; every room's seats: how many of its spots are active;
 // - faculty rooms: the faculty each was given;
 // - students: those the school holds a save record for (admitted, not gone through the exit
-//   table), counted by faculty, sorted visited activities and whether they have begun to leave
-//   (below). Where a student is (led, walking, in an activity room, queued) and its current wish
-//   are left out: a restart seats it in a room of its faculty. Those on the train or in the entry
-//   queue have no record yet and are not counted;
+//   table), counted by their record's faculty (an admitted student wears it only once its hat
+//   ceremony is over), sorted visited activities and whether they have begun to leave (below).
+//   Where a student is (led, walking, in an activity room, queued) and its current wish are left
+//   out: a restart seats it in a room of its faculty. Those on the train or in the entry queue
+//   have no record yet and are not counted;
 // - the quest line: the controller's current quest and step, the running quest number, the done
 //   steps; the player level and its counted milestones;
 // - the progress counters and the chosen faculties, which the game keeps in the save's record in
@@ -173,7 +174,7 @@ void AddStudents(const engine::Engine& world, std::map<std::string, std::string>
       if (IsLeaving(*student) && std::find(visited.begin(), visited.end(), StudentActivityType::Exit) == visited.end())
         visited.push_back(StudentActivityType::Exit);
       std::sort(visited.begin(), visited.end());
-      ++counts["students." + NameOf(student->Faculty()) + "[" + Joined(visited) + "]"];
+      ++counts["students." + NameOf(student->SaveInfo().Faculty) + "[" + Joined(visited) + "]"];
     }
   for (const auto& [key, n] : counts) lines[key] = std::to_string(n);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -224,6 +225,7 @@ struct RestartRun {
 
   int restarts = 0;
   std::map<std::string, int> restartsByWhy;
+  double restoreSeconds = 0;  // wall time of all restarts
   std::vector<Mismatch> mismatches;
   bool lastSeen = false;
   std::string lastSavedDigest;  // the first world's digest at its last restart
@@ -288,11 +290,13 @@ void Play(RestartRun& run) {
     ASSERT_TRUE(game::SaveFile::Instance().SaveToDefaultPath()) << "frame " << f;
     const std::string digest = game::WorldDigest(world);
     run.lastSavedDigest = digest;
+    const auto restoreStart = std::chrono::steady_clock::now();
     const Restored restored = Restore(data / "settings.data", folder.root / ("restart" + std::to_string(run.restarts)),
                                       run.content, run.seed);
     world.MakeCurrent();
     ++run.restarts;
     ++run.restartsByWhy[why];
+    run.restoreSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - restoreStart).count();
     if (!restored.failure.empty() || restored.digest != digest)
       run.mismatches.push_back({f, why,
                                 restored.failure.empty() ? game::DigestDiff(digest, restored.digest) : restored.failure,
@@ -301,32 +305,41 @@ void Play(RestartRun& run) {
   }
 }
 
-// Tells which facts differ and at which frames: the lines of the first few mismatches in full,
-// then how often each line's key differed over all of them.
+std::set<std::string> DiffKeys(const std::string& diff) {
+  std::set<std::string> keys;
+  std::istringstream lines(diff);
+  for (std::string line; std::getline(lines, line);)
+    if (line.size() > 2) keys.insert(line.substr(2, line.find('=') - 2));
+  return keys;
+}
+
+// Tells which facts differ and at which frames: how often each line's key differed, then the
+// first mismatches in full, and the first one of every key not shown yet.
 std::string Report(const RestartRun& run) {
   std::ostringstream out;
   out << run.mismatches.size() << " of " << run.restarts << " restarts differ (seed " << run.seed << ", " << run.minutes
       << " game minutes).\n";
   std::map<std::string, int> byKey;
-  for (const Mismatch& m : run.mismatches) {
-    std::istringstream lines(m.diff);
-    std::set<std::string> keys;
-    for (std::string line; std::getline(lines, line);)
-      if (line.size() > 2) keys.insert(line.substr(2, line.find('=') - 2));
-    for (const std::string& k : keys) ++byKey[k];
-  }
+  for (const Mismatch& m : run.mismatches)
+    for (const std::string& k : DiffKeys(m.diff)) ++byKey[k];
   out << "Keys that differed (in how many restarts):\n";
   for (const auto& [key, n] : byKey) out << "  " << key << ": " << n << "\n";
+  constexpr int kFirst = 6, kMost = 24;
+  std::set<std::string> shownKeys;
   int shown = 0;
   for (const Mismatch& m : run.mismatches) {
-    if (++shown > 12) {
-      out << "… and " << run.mismatches.size() - 12 << " more\n";
-      break;
-    }
+    const std::set<std::string> keys = DiffKeys(m.diff);
+    const bool news = std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return !shownKeys.count(k); });
+    if (shown >= kFirst && !news) continue;
+    if (shown == kMost) break;
+    ++shown;
+    shownKeys.insert(keys.begin(), keys.end());
     out << "frame " << m.frame << " (" << Clock(m.frame) << ", " << m.why << "): - saved world, + restored world\n"
         << m.diff;
     for (std::size_t e = 0; e < m.errors.size() && e < 5; ++e) out << "  restored game logged: " << m.errors[e] << "\n";
   }
+  if (shown < static_cast<int>(run.mismatches.size()))
+    out << "(" << run.mismatches.size() - shown << " more not shown)\n";
   return out.str();
 }
 
@@ -342,12 +355,13 @@ TEST(RestartDigest, TheBotsGameRestartedAtAwkwardFramesComesBackAsItWas) {
   QuietLog quiet;
   RestartRun run;
   run.seed = 2;
-  run.minutes = kSanitized ? 12 : 45;
-  run.randomRestarts = kSanitized ? 8 : 40;
-  run.restartsPerMoment = kSanitized ? 2 : 6;
+  run.minutes = kSanitized ? 20 : 45;
+  run.randomRestarts = kSanitized ? 24 : 90;
+  run.restartsPerMoment = kSanitized ? 3 : 8;
   Play(run);
   if (HasFatalFailure()) return;
   for (const auto& [why, n] : run.restartsByWhy) std::printf("restarts at %s: %d\n", why.c_str(), n);
+  std::printf("%d restarts took %.1f s of wall time\n", run.restarts, run.restoreSeconds);
   EXPECT_GE(run.restarts, run.randomRestarts) << "every drawn frame was restarted";
   EXPECT_TRUE(run.mismatches.empty()) << Report(run);
 }
