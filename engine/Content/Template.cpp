@@ -31,7 +31,8 @@ const std::string& Template::Path() const { return _data->path; }
 
 GameObject* InstantiateImpl(const Template& t, Transform* parent, const glm::vec3* position, const glm::quat* rotation,
                             const std::type_info* requiredType, bool (*hasRequired)(GameObject&)) {
-  Engine& engine = Engine::Current();
+  // A copy under a parent joins the parent's world; one at the root, the current engine's.
+  Engine& engine = parent ? parent->GetGameObject().World() : Engine::Current();
   const detail::TemplateData& data = detail::TemplateData::Of(t);
   if (!data.valid && !data.checking) {
     // Only a template in a reference cycle with a broken one gets here (its load was reported).

@@ -1,5 +1,7 @@
 #include "engine/Core/Component.h"
 
+#include <cassert>
+
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/detail/EngineInternals.h"
@@ -8,15 +10,20 @@ namespace engine {
 
 Component::~Component() {
   StopAllCoroutines();
-  if (Engine* e = Engine::TryCurrent()) detail::EngineInternals::OnComponentGone(*e, *this);
+  if (_gameObject) detail::EngineInternals::OnComponentGone(_gameObject->World(), *this);
 }
 
 Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
 
+Engine& Component::World() const {
+  assert(_gameObject && "a component on no object has no world");
+  return _gameObject->World();
+}
+
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
-  detail::EngineInternals::OnComponentEnabledChanged(Engine::Current(), *this);
+  if (_gameObject) detail::EngineInternals::OnComponentEnabledChanged(_gameObject->World(), *this);
 }
 
 bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->ActiveInHierarchy(); }
@@ -32,21 +39,21 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
   }
   // Drop finished routines so the list does not grow with every call.
   std::erase_if(_routines, [](const auto& s) { return s->finished || s->stopped; });
-  auto state = Engine::Current().Routines().Start(this, std::move(routine));
+  auto state = World().Routines().Start(this, std::move(routine));
   if (!state) return {};
   _routines.push_back(state);
   return RoutineHandle(state);
 }
 
 void Component::StopCoroutine(const RoutineHandle& handle) {
-  if (auto s = handle._state.lock(); s && s->owner == this) Engine::Current().Routines().Stop(s);
+  if (auto s = handle._state.lock(); s && s->owner == this) World().Routines().Stop(s);
 }
 
 void Component::StopAllCoroutines() {
   if (_routines.empty()) return;
   auto routines = std::move(_routines);
   _routines.clear();
-  Engine* e = Engine::TryCurrent();
+  Engine* e = _gameObject ? &_gameObject->World() : nullptr;
   for (auto& s : routines) {
     s->owner = nullptr;
     if (e) e->Routines().Stop(s);

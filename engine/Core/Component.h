@@ -48,6 +48,9 @@ class Component : public Object {
 
   GameObject& GetGameObject() const { return *_gameObject; }
   Transform& GetTransform() const;
+  /// Its object's engine: the world this component reaches (save, services, time, random),
+  /// never the thread's current engine. Only on a component attached to an object.
+  Engine& World() const;
 
   /// Whether this component's callbacks run (with its object active in the hierarchy).
   bool IsEnabled() const { return _enabled; }

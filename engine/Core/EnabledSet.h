@@ -19,9 +19,9 @@ class EnabledSet final : public EngineSystem {
  public:
   explicit EnabledSet(Engine& /*engine*/) {}
 
-  static void Enable(T* component) { Engine::Current().System<EnabledSet>().Add(component); }
+  static void Enable(T* component) { component->World().template System<EnabledSet>().Add(component); }
   static void Disable(T* component) {
-    if (auto* set = Engine::Current().FindSystem<EnabledSet>()) set->Remove(component);
+    if (auto* set = component->World().template FindSystem<EnabledSet>()) set->Remove(component);
   }
   /// The enabled components of `engine`, oldest first (empty if none was ever enabled).
   static std::span<T* const> Of(const Engine& engine) {

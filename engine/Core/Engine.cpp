@@ -84,6 +84,7 @@ GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
 GameObject& Engine::NewObject(std::string name, Transform* parent, Scene* scene) {
   auto go = std::unique_ptr<GameObject>(new GameObject());
   GameObject& ref = *go;
+  ref._world = this;
   ref.SetName(std::move(name));
   _objects.emplace(ref.GetInstanceID(), std::move(go));
   auto transform = std::unique_ptr<Transform>(new Transform());

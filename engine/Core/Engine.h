@@ -10,11 +10,14 @@
 //   4. deferred destroys; scene loads and unloads completing.
 // Pending Start calls run before each fixed step and before Update.
 //
-// One engine is "current" per thread (the last constructed on that thread that still lives, or
-// the one MakeCurrent named); the static facades (Time, Random, services) and the game code use
-// it. Step, SetAppFocus, SetAppPause and the destructor make their engine current while they
-// run, so engines side by side on one thread may be stepped in turn; a host calling anything else
-// on an engine that is not current (loading a scene, setting a service) calls MakeCurrent first.
+// Every object knows the engine that made it (GameObject::World(), Component::World()), and a
+// component reaches its world (save, services, systems, destroys) through it. One engine is also
+// "current" per thread (the last constructed on that thread that still lives, or the one
+// MakeCurrent named): Current() is for hosts, tests and the static shims that take no object
+// (Time, Random, the `X::Get()` and `X::Instance()` fronts), never for component code. Step,
+// SetAppFocus, SetAppPause and the destructor make their engine current while they run, so
+// engines side by side on one thread may be stepped in turn with no MakeCurrent between them; a
+// host calling a shim for an engine that is not current calls MakeCurrent first.
 // Engines share nothing: all the state the game keeps while it runs lives in Services(), so two
 // engines, on one thread or on two, never see each other's save, queues or generators.
 //
@@ -83,6 +86,7 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  /// The thread's current engine: for hosts, tests and the static shims only (see above).
   static Engine& Current();
   static Engine* TryCurrent();
   /// Makes this engine the current one of this thread.

@@ -22,11 +22,10 @@ void GameObject::SetActive(bool active) {
   bool parentActive = parent ? parent->GetGameObject().ActiveInHierarchy() : true;
   bool nowActive = active && parentActive;
   if (nowActive == _activeInHierarchy) return;
-  Engine& engine = Engine::Current();
   if (nowActive)
-    detail::EngineInternals::OnBecameActive(engine, *this);
+    detail::EngineInternals::OnBecameActive(*_world, *this);
   else
-    detail::EngineInternals::OnBecameInactive(engine, *this);
+    detail::EngineInternals::OnBecameInactive(*_world, *this);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
@@ -34,7 +33,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   component->_gameObject = this;
   Component& c = *component;
   _components.push_back(std::move(component));
-  detail::EngineInternals::OnComponentAttached(Engine::Current(), c);
+  detail::EngineInternals::OnComponentAttached(*_world, c);
 }
 
 std::vector<GameObject*> GameObject::ChildObjects() const {

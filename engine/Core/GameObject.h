@@ -2,6 +2,8 @@
 // A scene object: a name, an active flag, a transform (always its first component) and an
 // ordered list of components. Created through Engine::CreateGameObject or by the content
 // loader; owned by the engine; destroyed with Engine::Destroy at the end of the frame.
+// It knows the engine that made it (World()): its components reach their world through it,
+// whichever engine is current on the thread.
 
 #include <memory>
 #include <string>
@@ -24,6 +26,8 @@ class GameObject final : public Object {
 
   Transform& GetTransform() const { return *_transform; }
   Scene* GetScene() const { return _scene; }
+  /// The engine that made this object and owns it, for its whole life.
+  Engine& World() const { return *_world; }
 
   bool ActiveSelf() const { return _activeSelf; }
   bool ActiveInHierarchy() const { return _activeInHierarchy; }
@@ -72,6 +76,7 @@ class GameObject final : public Object {
   GameObject();
   void Attach(std::unique_ptr<Component> component);
 
+  Engine* _world = nullptr;
   Transform* _transform = nullptr;
   Scene* _scene = nullptr;
   bool _activeSelf = true;

@@ -7,7 +7,7 @@
 //   ObjectPool<Decal> pool([&] { return Instantiate<Decal>(*_decal); },
 //                          [](Decal& d) { d.GetGameObject().SetActive(true); },
 //                          [](Decal& d) { d.GetGameObject().SetActive(false); },
-//                          [](Decal& d) { Engine::Current().Destroy(&d.GetGameObject()); });
+//                          [](Decal& d) { d.World().Destroy(&d.GetGameObject()); });
 
 #include <algorithm>
 #include <functional>

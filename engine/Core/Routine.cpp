@@ -147,7 +147,10 @@ bool RoutineHandle::IsRunning() const {
 
 void RoutineHandle::Stop() const {
   if (auto s = _state.lock()) {
-    if (Engine* e = Engine::TryCurrent()) e->Routines().Stop(s);
+    if (s->owner)
+      s->owner->World().Routines().Stop(s);
+    else if (Engine* e = Engine::TryCurrent())
+      e->Routines().Stop(s);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/Core/Transform.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -169,6 +170,7 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent) return;
   if (parent == this || (parent && parent->IsChildOf(this))) return;  // would make a cycle
+  assert((!parent || &parent->GetGameObject().World() == &GetGameObject().World()) && "a parent in another engine");
   glm::vec3 wp = Position();
   glm::quat wr = Rotation();
   glm::vec3 ws = LossyScale();
@@ -181,7 +183,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent->_children.push_back(this);
     go._scene = parent->GetGameObject().GetScene();
   } else {
-    Scene& s = go._scene ? *go._scene : Engine::Current().Scenes().SceneForNewObjects();
+    Scene& s = go._scene ? *go._scene : go.World().Scenes().SceneForNewObjects();
     go._scene = &s;
     s._roots.push_back(&go);
   }
@@ -210,9 +212,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   bool nowActive = go.ActiveSelf() && (!_parent || _parent->GetGameObject().ActiveInHierarchy());
   if (nowActive != wasActive) {
     if (nowActive)
-      detail::EngineInternals::OnBecameActive(Engine::Current(), go);
+      detail::EngineInternals::OnBecameActive(go.World(), go);
     else
-      detail::EngineInternals::OnBecameInactive(Engine::Current(), go);
+      detail::EngineInternals::OnBecameInactive(go.World(), go);
   }
 }
 

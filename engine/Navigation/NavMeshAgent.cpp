@@ -466,24 +466,20 @@ void NavMeshAgent::Load(FieldReader& r) {
   r.Field("_updateRotation", _updateRotation);
 }
 
-NavMeshWorld* NavMeshAgent::World() const {
-  if (!_registered) return nullptr;
-  Engine* e = Engine::TryCurrent();
-  return e ? e->FindSystem<NavMeshWorld>() : nullptr;
-}
+NavMeshWorld* NavMeshAgent::Crowd() const { return _registered ? World().FindSystem<NavMeshWorld>() : nullptr; }
 
 void NavMeshAgent::OnEnable() {
-  Engine::Current().System<NavMeshWorld>()._impl->AddAgent(*this);
+  World().System<NavMeshWorld>()._impl->AddAgent(*this);
   _registered = true;
 }
 
 void NavMeshAgent::OnDisable() {
-  if (NavMeshWorld* w = World()) w->_impl->RemoveAgent(*this);
+  if (NavMeshWorld* w = Crowd()) w->_impl->RemoveAgent(*this);
   _registered = false;
 }
 
 bool NavMeshAgent::SetDestination(const glm::vec3& target) {
-  NavMeshWorld* w = World();
+  NavMeshWorld* w = Crowd();
   if (!w) {
     Log::Warning("NavMeshAgent on '" + GetGameObject().GetName() + "': SetDestination on a disabled agent.");
     return false;
@@ -492,13 +488,13 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
 }
 
 void NavMeshAgent::ResetPath() {
-  if (NavMeshWorld* w = World()) w->_impl->ResetPath(*this);
+  if (NavMeshWorld* w = Crowd()) w->_impl->ResetPath(*this);
 }
 
 void NavMeshAgent::SetIsStopped(bool stopped) { _isStopped = stopped; }
 
 void NavMeshAgent::SetVelocity(const glm::vec3& velocity) {
-  NavMeshWorld* w = World();
+  NavMeshWorld* w = Crowd();
   if (!w) return;
   w->_impl->EnsureReady();
   if (dtCrowdAgent* ag = w->_impl->EditableCrowdAgent(*this)) dtVcopy(ag->vel, &velocity.x);
@@ -516,7 +512,7 @@ void NavMeshAgent::SetAvoidancePriority(int v) { _avoidancePriority = std::clamp
 void NavMeshAgent::SetUpdateRotation(bool v) { _updateRotation = v; }
 
 bool NavMeshAgent::Warp(const glm::vec3& position) {
-  NavMeshWorld* w = World();
+  NavMeshWorld* w = Crowd();
   if (!w) return false;
   w->_impl->EnsureReady();
   return w->_impl->Warp(*this, position, false);
@@ -527,18 +523,18 @@ glm::vec3 NavMeshAgent::Destination() const { return _hasPath ? _destination : G
 bool NavMeshAgent::HasPath() const { return _hasPath; }
 
 float NavMeshAgent::RemainingDistance() const {
-  NavMeshWorld* w = World();
+  NavMeshWorld* w = Crowd();
   return w ? w->_impl->RemainingDistance(const_cast<NavMeshAgent&>(*this)) : 0.0f;
 }
 
 glm::vec3 NavMeshAgent::Velocity() const {
-  NavMeshWorld* w = World();
+  NavMeshWorld* w = Crowd();
   const dtCrowdAgent* ag = w ? w->_impl->CrowdAgent(*this) : nullptr;
   return ag ? glm::vec3(ag->vel[0], ag->vel[1], ag->vel[2]) : glm::vec3(0.0f);
 }
 
 glm::vec3 NavMeshAgent::SteeringTarget() const {
-  NavMeshWorld* w = World();
+  NavMeshWorld* w = Crowd();
   const dtCrowdAgent* ag = w ? w->_impl->CrowdAgent(*this) : nullptr;
   if (ag && _hasPath && !_arrived && ag->ncorners > 0)
     return {ag->cornerVerts[0], ag->cornerVerts[1], ag->cornerVerts[2]};
@@ -546,7 +542,7 @@ glm::vec3 NavMeshAgent::SteeringTarget() const {
 }
 
 bool NavMeshAgent::IsOnNavMesh() const {
-  NavMeshWorld* w = World();
+  NavMeshWorld* w = Crowd();
   if (!w) return false;
   w->_impl->EnsureReady();
   const dtCrowdAgent* ag = w->_impl->CrowdAgent(*this);

@@ -83,7 +83,7 @@ class NavMeshAgent : public Component {
 
  private:
   friend class NavMeshWorld;
-  NavMeshWorld* World() const;  // null while disabled
+  NavMeshWorld* Crowd() const;  // null while disabled
 
   float _speed = 3.5f;                ///< Top walking speed, m/s. Default 3.5.
   float _angularSpeed = 120.0f;       ///< Fastest turn toward the walking direction, degrees/s. Default 120.

@@ -23,7 +23,7 @@ void NavMeshObstacle::Load(FieldReader& r) {
   r.Field("_radius", _radius);
   r.Field("_carve", _carve);
   // As placed (transforms are set before fields are read), it must fit the carving's budget.
-  NavMeshWorld& world = Engine::Current().System<NavMeshWorld>();
+  NavMeshWorld& world = World().System<NavMeshWorld>();
   const int most = world.BuildSettings().maxObstaclePieces;
   if (const double pieces = world._impl->PieceCount(world._impl->ShapeOf(*this)); !(pieces <= most)) {
     char count[48] = "countless";
@@ -57,16 +57,16 @@ void NavMeshObstacle::SetCarving(bool carve) {
 
 void NavMeshObstacle::Changed() {
   if (!_registered) return;
-  if (auto* w = Engine::Current().FindSystem<NavMeshWorld>()) w->_impl->ObstacleChanged(*this, true);
+  if (auto* w = World().FindSystem<NavMeshWorld>()) w->_impl->ObstacleChanged(*this, true);
 }
 
 void NavMeshObstacle::OnEnable() {
-  Engine::Current().System<NavMeshWorld>()._impl->ObstacleEnabled(*this);
+  World().System<NavMeshWorld>()._impl->ObstacleEnabled(*this);
   _registered = true;
 }
 
 void NavMeshObstacle::OnDisable() {
-  if (auto* w = Engine::Current().FindSystem<NavMeshWorld>(); w && _registered) w->_impl->ObstacleDisabled(*this);
+  if (auto* w = World().FindSystem<NavMeshWorld>(); w && _registered) w->_impl->ObstacleDisabled(*this);
   _registered = false;
 }
 

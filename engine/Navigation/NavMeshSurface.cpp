@@ -24,7 +24,7 @@ void NavMeshSurface::Load(FieldReader& r) {
       lo[0] = std::min<double>(lo[0], p.x), hi[0] = std::max<double>(hi[0], p.x);
       lo[1] = std::min<double>(lo[1], p.z), hi[1] = std::max<double>(hi[1], p.z);
     }
-  const NavMeshWorld* world = Engine::Current().FindSystem<NavMeshWorld>();
+  const NavMeshWorld* world = World().FindSystem<NavMeshWorld>();
   const NavMeshBuildSettings settings = world ? world->BuildSettings() : NavMeshBuildSettings{};
   if (std::string why; !NavMeshWorld::FitsOneNavMesh(hi[0] - lo[0], hi[1] - lo[1], settings, why))
     r.FailField("_size", "this walkable floor would " + why);
@@ -33,24 +33,24 @@ void NavMeshSurface::Load(FieldReader& r) {
 void NavMeshSurface::SetSize(const glm::vec3& size) {
   _size = size;
   if (_registered)
-    if (auto* w = Engine::Current().FindSystem<NavMeshWorld>()) w->MarkDirty();
+    if (auto* w = World().FindSystem<NavMeshWorld>()) w->MarkDirty();
 }
 
 void NavMeshSurface::SetCenter(const glm::vec3& center) {
   _center = center;
   if (_registered)
-    if (auto* w = Engine::Current().FindSystem<NavMeshWorld>()) w->MarkDirty();
+    if (auto* w = World().FindSystem<NavMeshWorld>()) w->MarkDirty();
 }
 
 void NavMeshSurface::OnEnable() {
-  NavMeshWorld& w = Engine::Current().System<NavMeshWorld>();
+  NavMeshWorld& w = World().System<NavMeshWorld>();
   w._impl->surfaces.push_back(this);
   w.MarkDirty();
   _registered = true;
 }
 
 void NavMeshSurface::OnDisable() {
-  if (auto* w = Engine::Current().FindSystem<NavMeshWorld>(); w && _registered) {
+  if (auto* w = World().FindSystem<NavMeshWorld>(); w && _registered) {
     auto& list = w->_impl->surfaces;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     w->MarkDirty();

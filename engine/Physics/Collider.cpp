@@ -37,7 +37,7 @@ Rigidbody* Collider::AttachedRigidbody() const {
 }
 
 void Collider::OnEnable() {
-  _world = &Engine::Current().System<PhysicsWorld>();
+  _world = &World().System<PhysicsWorld>();
   _world->AddCollider(*this);
 }
 

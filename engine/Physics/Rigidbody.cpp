@@ -37,7 +37,7 @@ void Rigidbody::Load(FieldReader& r) {
 }
 
 void Rigidbody::OnEnable() {
-  _world = &Engine::Current().System<PhysicsWorld>();
+  _world = &World().System<PhysicsWorld>();
   _world->AddBody(*this);
 }
 

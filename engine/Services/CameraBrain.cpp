@@ -58,7 +58,7 @@ void CameraBrain::Load(FieldReader& r) {
 }
 
 void CameraBrain::OnEnable() {
-  Engine::Current().System<CameraRigSystem>();
+  World().System<CameraRigSystem>();
   EnabledSet<CameraBrain>::Enable(this);
 }
 
@@ -79,7 +79,7 @@ void CameraBrain::Apply(const CameraPose& pose) {
 
 void CameraBrain::UpdateRig(float unscaledDeltaTime) {
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* v : EnabledSet<VirtualCamera>::Of(Engine::Current())) {
+  for (VirtualCamera* v : EnabledSet<VirtualCamera>::Of(World())) {
     if (v->IsDestroyRequested()) continue;
     if (!best || v->Priority() > best->Priority() ||
         (v->Priority() == best->Priority() && v->ActivationOrder() > best->ActivationOrder()))

@@ -42,7 +42,7 @@ void BackpackController::Start() {
 void BackpackController::ReadCapacity() {
   if (!_settings || _settings->capacity.empty()) return;
   const int last = static_cast<int>(_settings->capacity.size()) - 1;
-  const int level = std::clamp(SaveFile::Instance().GetProgress(_capacityUpgrade), 0, last);
+  const int level = std::clamp(SaveFile::Of(*this).GetProgress(_capacityUpgrade), 0, last);
   BaseCapacity = _settings->capacity[static_cast<std::size_t>(level)];
 }
 
@@ -156,7 +156,7 @@ void BackpackController::PlayEffect(const BackpackItem& item) {
 
 void BackpackController::ClearBackpack() {
   for (const engine::Ref<BackpackItem>& item : Items)
-    if (item) engine::Engine::Current().Destroy(&item->GetGameObject());
+    if (item) item->World().Destroy(&item->GetGameObject());
   Items.clear();
 }
 

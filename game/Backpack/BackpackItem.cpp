@@ -226,7 +226,8 @@ engine::Routine BackpackItem::RemoveFlight(glm::vec3 end, glm::quat rot, bool de
   if (onFinish) onFinish();
   Moving = false;
   OnRemoved.Invoke(Type);
-  if (destroyAtFinish) engine::Engine::Current().Destroy(&GetGameObject());
+  if (destroyAtFinish)
+    World().Destroy(&GetGameObject());
   else if (disableAtFinish) Show(false);
 }
 
@@ -236,7 +237,7 @@ void BackpackItem::RemoveAndDestroy(BackpackController& backpack) {
   Detach();
   _moveRoutine = {};
   OnRemoved.Invoke(Type);
-  engine::Engine::Current().Destroy(&GetGameObject());
+  World().Destroy(&GetGameObject());
 }
 
 // ---- physics ----
@@ -267,7 +268,7 @@ void BackpackItem::AddRigidBody(bool f, bool kinematic) {
     if (_collider) _collider->SetEnabled(true);
   } else {
     if (_collider) _collider->SetEnabled(false);
-    if (rb) engine::Engine::Current().Destroy(rb);
+    if (rb) rb->World().Destroy(rb);
   }
 }
 
@@ -324,7 +325,7 @@ void BackpackItem::JumpDropTo(const glm::vec3& endPos, const glm::vec3& endRot, 
 void BackpackItem::ReturnToLastWarehouse() {
   BaseWarehouse* store = LastWarehouse.Get();
   if (!store) {
-    engine::Engine::Current().Destroy(&GetGameObject());
+    World().Destroy(&GetGameObject());
     return;
   }
   KillMovement();

@@ -117,7 +117,7 @@ engine::Routine MoneyItem::DropRoutine(glm::vec3 endPos, std::function<void(Mone
   tr.SetPositionAndRotation(endPos, glm::quat(1, 0, 0, 0));
   _moveRoutine = {};
   if (onComplete) onComplete(*this);
-  if (killOnComplete) engine::Engine::Current().Destroy(&GetGameObject());
+  if (killOnComplete) World().Destroy(&GetGameObject());
 }
 
 // ---- MoveTo ----
@@ -171,7 +171,7 @@ engine::Routine MoneyItem::MoveRoutine(engine::Ref<engine::Transform> target, bo
   }
 
   _moveRoutine = {};
-  if (killOnMoveComplete) engine::Engine::Current().Destroy(&GetGameObject());
+  if (killOnMoveComplete) World().Destroy(&GetGameObject());
 }
 
 }  // namespace game

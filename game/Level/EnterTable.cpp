@@ -166,7 +166,7 @@ void EnterTable::Admit(IStudent& head) {
   }
   StudentSaveInfo record;
   record.Faculty = faculty;
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   save.students().push_back(record);
   if (auto* student = dynamic_cast<Student*>(&head)) student->SetSaveInfo(record);
   save.SaveToDefaultPath();
@@ -224,7 +224,7 @@ std::pair<FacultyType, bool> EnterTable::GetFaculty(bool shuffle) {
   for (const auto& [faculty, seats] : SeatsByFaculty())
     if (GetRents(faculty) < seats) return {faculty, true};
   engine::Log::Error("No faculty for student");
-  const auto& selected = SaveFile::Instance().selectedFaculties();
+  const auto& selected = SaveFile::Of(*this).selectedFaculties();
   return {selected.empty() ? FacultyType::Blue : selected.front(), false};
 }
 

@@ -52,7 +52,7 @@ void ExitTable::Load(engine::FieldReader& r) {
 
 void ExitTable::Awake() {
   const std::string name = GetGameObject().GetName();
-  if (!_upgradeProgress.empty() && SaveFile::Instance().GetProgress(_upgradeProgress) > 0)
+  if (!_upgradeProgress.empty() && SaveFile::Of(*this).GetProgress(_upgradeProgress) > 0)
     ApplyUpgrade();
   else if (_progressEvent)
     _progressConnection = _progressEvent->Subscribe(this, &ExitTable::OnProgress);

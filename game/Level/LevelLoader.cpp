@@ -47,7 +47,7 @@ void LevelLoader::Load(engine::FieldReader& r) {
   r.Field("_canvas", _canvas);
   // A loader in a level scene would load a level again on top of it, and so on without end.
   const engine::Scene* scene = GetGameObject().GetScene();
-  const auto& build = engine::Engine::Current().Scenes().BuildList();
+  const auto& build = World().Scenes().BuildList();
   if (scene && !scene->Name().empty() && static_cast<int>(build.size()) > kBootSceneIndex && scene->BuildIndex() != kBootSceneIndex)
     r.Fail("a LevelLoader belongs in the boot scene '" + build[kBootSceneIndex] + "' only; in '" + scene->Name() +
            "' it would load levels on top of levels without end");
@@ -91,7 +91,7 @@ engine::Routine LevelLoader::InitializationRoutine() {
   SetFill(engine::Random::Range(0.4f, 0.5f));
 
   // The level-start reports carry the saved level as it is, before the list may wrap it.
-  const int levelNumber = IntExtensions::SaturatingAdd(SaveFile::Instance().level, 1);
+  const int levelNumber = IntExtensions::SaturatingAdd(SaveFile::Of(*this).level, 1);
   Analytics::EventsQueue().push_back([levelNumber] { engine::PublisherSdk::Get().LevelStart(levelNumber); });
   Analytics::Design("Level_started", "Level", std::to_string(levelNumber), false, true);
 
@@ -123,7 +123,7 @@ engine::Routine LevelLoader::Load(std::string scene) {
   _currentScene = scene;
   _startFill = Fill();
   co_await LoadScene(scene);
-  engine::SceneManager& scenes = engine::Engine::Current().Scenes();
+  engine::SceneManager& scenes = World().Scenes();
   if (!scenes.SetActiveScene(scenes.GetSceneByName(scene)))
     engine::Log::Error("LevelLoader: the level scene '" + scene + "' is not open; it cannot be made active");
   SetFill(1);
@@ -132,7 +132,7 @@ engine::Routine LevelLoader::Load(std::string scene) {
 }
 
 engine::Routine LevelLoader::LoadScene(std::string scene) {
-  auto op = engine::Engine::Current().Scenes().LoadSceneAsync(scene, engine::LoadSceneMode::Additive);
+  auto op = World().Scenes().LoadSceneAsync(scene, engine::LoadSceneMode::Additive);
   while (!op->isDone) {
     SetFill(std::max(op->progress, _startFill));
     co_await engine::NextFrame();
@@ -142,9 +142,9 @@ engine::Routine LevelLoader::LoadScene(std::string scene) {
 void LevelLoader::Hide() { FadeCanvas(0); }
 
 void LevelLoader::ResetGame() {
-  LoadNextScene([] { SaveFile::Instance().Clear(); });
+  LoadNextScene([this] { SaveFile::Of(*this).Clear(); });
   // Reported with the level being left: the save is cleared only later, after the unload.
-  const int levelNumber = IntExtensions::SaturatingAdd(SaveFile::Instance().level, 1);
+  const int levelNumber = IntExtensions::SaturatingAdd(SaveFile::Of(*this).level, 1);
   Analytics::EventsQueue().push_back([levelNumber] { engine::PublisherSdk::Get().LevelComplete(levelNumber); });
   Analytics::Design("Level_completed", "Level", std::to_string(levelNumber), false, true);
 }
@@ -156,7 +156,7 @@ void LevelLoader::LoadNextScene(std::function<void()> onBeforeLoad) {
 
 engine::Routine LevelLoader::LoadNextSceneRoutine(std::function<void()> onBeforeLoad) {
   co_await engine::WaitForCompletion(FadeCanvas(1));
-  engine::SceneManager& scenes = engine::Engine::Current().Scenes();
+  engine::SceneManager& scenes = World().Scenes();
   auto unload = scenes.UnloadSceneAsync(_currentScene);
   co_await engine::WaitUntil([&unload] { return unload->isDone; });  // by reference: see docs/engine.md
   co_await engine::NextFrame();

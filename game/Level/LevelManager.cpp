@@ -42,7 +42,7 @@ void LevelManager::Load(engine::FieldReader& r) {
 }
 
 void LevelManager::Awake() {
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   save.CreateCachedLevelData();
   if (save.IsNewSave()) {
     if (_priceList)
@@ -73,7 +73,7 @@ void LevelManager::LoadLoadables() {
 }
 
 void LevelManager::Update() {
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   // Play time is real time; the samples follow game time, so a faster game samples more often.
   // The sum is kept in double: summed in float, 3600 steps of 1/60 s come to 59.9993 s, so every
   // minute took a frame more and a long run lost a minute an hour. The save keeps the float; when
@@ -97,7 +97,7 @@ void LevelManager::Update() {
 }
 
 void LevelManager::ReportPlaytime() {
-  Analytics::Dictionary dic{{"Time", std::to_string(SaveFile::Instance().playMinutes)}};
+  Analytics::Dictionary dic{{"Time", std::to_string(SaveFile::Of(*this).playMinutes)}};
   if (!_fpsShots.empty()) {
     auto [minIt, maxIt] = std::minmax_element(_fpsShots.begin(), _fpsShots.end());
     const float average = std::accumulate(_fpsShots.begin(), _fpsShots.end(), 0.0f) / static_cast<float>(_fpsShots.size());

@@ -54,7 +54,7 @@ void LevelProgress::Awake() {
 int LevelProgress::PlayerLevel() const {
   // Without its caller the level still reads from the one progress that holds it.
   const std::string progress = _levelUpProgress ? _levelUpProgress->GetProgressName() : kPlayerLevelProgress;
-  return SaveFile::Instance().GetProgress(progress);
+  return SaveFile::Of(*this).GetProgress(progress);
 }
 
 bool LevelProgress::IsMaxLevel() const {
@@ -62,9 +62,7 @@ bool LevelProgress::IsMaxLevel() const {
   return PlayerLevel() >= static_cast<int>(n);
 }
 
-int LevelProgress::CountedMilestones() const {
-  return static_cast<int>(SaveFile::Instance().playerLevelItems().size());
-}
+int LevelProgress::CountedMilestones() const { return static_cast<int>(SaveFile::Of(*this).playerLevelItems().size()); }
 
 int LevelProgress::NextThreshold() const {
   return _settings ? ThresholdAt(_settings->LevelUpAmounts, PlayerLevel()) : 0;
@@ -86,7 +84,7 @@ std::string LevelProgress::GetProgressAmountFormatted() const {
 
 void LevelProgress::OnProgress(const std::string& progress) {
   if (!_settings) return;
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   const int counter = save.GetProgress(progress);
   const auto& items = _settings->Items;
   auto milestone = std::find_if(items.begin(), items.end(), [&](const PlayerLevelItem& i) {
@@ -112,7 +110,7 @@ void LevelProgress::LevelUp() {
   if (_keys) _keys->SetValue(IntExtensions::SaturatingAdd(_keys->Value(), 1));
   _levelUpProgress->Call();
   if (_playerLevelUpEvent) _playerLevelUpEvent->Invoke();
-  SaveFile::Instance().SaveToDefaultPath();
+  SaveFile::Of(*this).SaveToDefaultPath();
   Analytics::Design("LevelUp", _levelUpProgress->GetProgressName(), std::to_string(PlayerLevel()), true, true);
   // One line per level gained: the simulator's log shows the pace of the player level.
   engine::Log::Info("Player level " + std::to_string(PlayerLevel() + 1) + " reached with " +

@@ -33,7 +33,7 @@ void ProgressCaller::Awake() {
 
 void ProgressCaller::Call() {
   if (!HasConditionToCall()) return;
-  SaveFile::Instance().AddProgress(_progress);
+  SaveFile::Of(*this).AddProgress(_progress);
   // Counted first, so a caller wired without its channel still keeps the player's progress;
   // only the broadcast is lost, and the designer is told which object to fix.
   if (_onProgressUpdated)
@@ -46,14 +46,14 @@ void ProgressCaller::Call() {
 
 bool ProgressCaller::HasConditionToCall() const {
   if (!_callOnlyIfHasCondition) return true;
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   if (!_condition.empty() && save.GetProgress(_condition) < _conditionLevel) return false;
   for (const ConditionLevel& c : _additionalConditions)
     if (save.GetProgress(c.Condition) < c.Level) return false;
   return true;
 }
 
-int ProgressCaller::GetProgress() const { return SaveFile::Instance().GetProgress(_progress); }
+int ProgressCaller::GetProgress() const { return SaveFile::Of(*this).GetProgress(_progress); }
 
 void ProgressCaller::SetTargetTransform(int level) {
   engine::Transform* target = _customTargetCameraTransform ? _customTargetCameraTransform.Get() : &GetTransform();

@@ -5,7 +5,7 @@
 namespace game {
 
 void SaveOnLoseFocus::OnApplicationFocus(bool hasFocus) {
-  if (!hasFocus) SaveFile::Instance().SaveToDefaultPath();
+  if (!hasFocus) SaveFile::Of(*this).SaveToDefaultPath();
 }
 
 }  // namespace game

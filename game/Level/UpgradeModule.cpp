@@ -58,7 +58,7 @@ void UpgradeModule::Load(engine::FieldReader& r) {
     r.Fail("an upgrade module's durations and delays must be at least 0");
 }
 
-int UpgradeModule::GetProgress() const { return SaveFile::Instance().GetProgress(_progress); }
+int UpgradeModule::GetProgress() const { return SaveFile::Of(*this).GetProgress(_progress); }
 
 bool UpgradeModule::HasCondition() const { return _unlockList && _unlockList->HasCondition(_progress, false); }
 
@@ -211,7 +211,7 @@ void UpgradeModule::Unlock() {
     });
   }
   if (_questList) _questList->SetTargetTransformByCondition(&GetTransform(), _progress, 1, true);
-  SaveFile::Instance().AddProgress(_progress);
+  SaveFile::Of(*this).AddProgress(_progress);
   OnUpgraded.Invoke();
   if (_onProgressUpdated) _onProgressUpdated->Invoke(_progress);
 }

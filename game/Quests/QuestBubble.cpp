@@ -71,7 +71,7 @@ void QuestBubble::Set() {
     return;
   }
   if (_questData->HasCondition()) {
-    engine::Engine::Current().Destroy(&GetGameObject());
+    World().Destroy(&GetGameObject());
     return;
   }
   if (bubble) bubble->GetGameObject().SetActive(true);
@@ -137,7 +137,7 @@ void QuestBubble::Hide() {
 void QuestBubble::Finish() {
   if (engine::Transform* bubble = _bubble.Get()) bubble->GetGameObject().SetActive(false);
   _progressConnection.Release();
-  engine::Engine::Current().Destroy(&GetGameObject());
+  World().Destroy(&GetGameObject());
 }
 
 void QuestBubble::OnTriggerEnter(engine::Collider& other) {

@@ -48,7 +48,7 @@ void QuestDirectionalArrow::Awake() {
 void QuestDirectionalArrow::OnDestroy() {
   // Detached at creation, the arrow would outlive its owner.
   if (engine::Transform* arrow = _arrow.Get(); arrow && !arrow->IsChildOf(&GetTransform()))
-    engine::Engine::Current().Destroy(&arrow->GetGameObject());
+    arrow->World().Destroy(&arrow->GetGameObject());
 }
 
 void QuestDirectionalArrow::OnMoneyChanged() {

@@ -130,7 +130,7 @@ engine::Routine QuestMoneyEffectController::PieceRoutine(int index, int amount, 
       MoneyLedger::Get().Rewarded(add);
     }
   }
-  if (engine::RectTransform* img = imageRef.Get()) engine::Engine::Current().Destroy(&img->GetGameObject());
+  if (engine::RectTransform* img = imageRef.Get()) img->World().Destroy(&img->GetGameObject());
 }
 
 }  // namespace game

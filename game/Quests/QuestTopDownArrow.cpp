@@ -69,7 +69,7 @@ void QuestTopDownArrow::Set() {
     return;
   }
   if (_questData->HasCondition()) {
-    engine::Engine::Current().Destroy(&GetGameObject());
+    World().Destroy(&GetGameObject());
     return;
   }
   if (_setAsTargetTr) _questList->SetTargetTransformByQuestName(&GetTransform(), _questName);
@@ -148,7 +148,7 @@ void QuestTopDownArrow::Finish() {
   _bob.Kill();
   _pulse.Kill();
   _updatedConnection.Release();
-  engine::Engine::Current().Destroy(&GetGameObject());
+  World().Destroy(&GetGameObject());
 }
 
 void QuestTopDownArrowsPositioner::Load(engine::FieldReader& r) { r.Field("_buyZonesHolder", _buyZonesHolder); }

@@ -84,7 +84,7 @@ engine::Routine QuestsController::InitRoutine() {
 // ---- start rules and start --------------------------------------------------------------
 
 void QuestsController::ApplyStartRules() {
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   const std::string saved = save.quest().value_or("");
   if (saved.empty() || _minQuestToNotResetSave.empty() || saved == QuestListSO::Completed || !_questList) return;
 
@@ -122,7 +122,7 @@ bool QuestsController::SetFirstQuestAsSaved() {
     _warnedEmpty = true;
     return false;
   }
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   save.quest() = _questList->Quests.front().Name();
   save.questIndex() = 1;
   save.SaveToDefaultPath(false);
@@ -130,12 +130,12 @@ bool QuestsController::SetFirstQuestAsSaved() {
 }
 
 void QuestsController::OnQuestStart() {
-  if (!SaveFile::Instance().quest().value_or("").empty()) return;
+  if (!SaveFile::Of(*this).quest().value_or("").empty()) return;
   if (SetFirstQuestAsSaved()) InitQuest();
 }
 
 void QuestsController::InitQuest() {
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   const std::string saved = save.quest().value_or("");
   if (!_startQuestsLineOnInit && saved.empty()) return;
   if (saved == kForceStart || (_startQuestsLineOnInit && saved.empty())) {
@@ -211,7 +211,7 @@ void QuestsController::OnProgressChanged(const std::string& name) {
 int QuestsController::CompletedSubsCount() const { return _quest ? _quest->GetCheckmarks().second : 0; }
 
 void QuestsController::HandleStepCompletion() {
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   SendCompletionEvents(*_quest);
   if (_quest->IsCompleted()) {
     engine::Log::Info("Quest completed: " + _quest->Name() + " (#" + std::to_string(save.questIndex()) + ")");
@@ -239,7 +239,7 @@ void QuestsController::HandleStepCompletion() {
 
 void QuestsController::AutoCompleteQuest() {
   if (!_quest) return;
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   auto raise = [&save](const QuestData& step) {
     for (int n = std::max(step.Level - save.GetProgress(step.Condition), 0); n > 0; --n) save.AddProgress(step.Condition);
   };
@@ -277,7 +277,7 @@ std::vector<std::pair<std::string, std::string>> QuestsController::EventKeys(con
 }
 
 void QuestsController::SendStartEvent(const std::string& sub) {
-  std::vector<SentQuests>& sent = SaveFile::Instance().sentQuestsEvents();
+  std::vector<SentQuests>& sent = SaveFile::Of(*this).sentQuestsEvents();
   const std::string& main = _quest->Name();
   const bool already = std::any_of(sent.begin(), sent.end(), [&](const SentQuests& s) {
     return s.MainName.value_or("") == main && s.SubName.value_or("") == sub;
@@ -291,7 +291,7 @@ void QuestsController::SendStartEvent(const std::string& sub) {
 }
 
 void QuestsController::SendCompletionEvents(const Quest& quest) {
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   const std::vector<std::string> done = quest.GetCompletedNames();
   std::vector<std::string> candidates;
   if (quest.SubQuests.empty())
@@ -333,7 +333,7 @@ bool QuestsController::HasEnoughMoneyForQuest() const {
   if (!_priceList) return true;
   const int cost = QuestStepPrice(*_priceList, _currentQuestData->Condition, _currentQuestData->Level);
   if (cost == 0) return true;
-  const int balance = _moneySo ? _moneySo->Value() : SaveFile::Instance().money();
+  const int balance = _moneySo ? _moneySo->Value() : SaveFile::Of(*this).money();
   return balance >= cost;
 }
 

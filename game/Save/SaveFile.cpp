@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Core/Component.h"
 #include "engine/Core/Log.h"
 #include "engine/Services/Base64.h"
 #include "engine/Services/Files.h"
@@ -332,14 +333,18 @@ bool OrderedIntMap::Remove(std::string_view key) {
 // ---- SaveFile ---------------------------------------------------------------------------
 
 // Registered before it loads, so anything the load reaches that asks for the save gets this one.
-SaveFile& SaveFile::Instance() {
-  engine::ServiceRegistry& services = engine::Engine::Current().Services();
+SaveFile& SaveFile::Instance(engine::Engine& world) {
+  engine::ServiceRegistry& services = world.Services();
   if (SaveFile* save = services.Find<SaveFile>()) return *save;
   std::shared_ptr<SaveFile> made(new SaveFile());
+  made->_world = &world;
   services.Set(made, engine::ServiceLayer::Game);
   made->LoadFromDisk();
   return *made;
 }
+
+SaveFile& SaveFile::Of(const engine::Component& component) { return Instance(component.World()); }
+SaveFile& SaveFile::Instance() { return Instance(engine::Engine::Current()); }
 
 void SaveFile::DestroyInstance() {
   if (engine::Engine* engine = engine::Engine::TryCurrent()) engine->Services().Remove<SaveFile>();
@@ -361,7 +366,7 @@ void SaveFile::ApplyJsonText(std::string_view text) {
 }
 
 void SaveFile::LoadFromDisk() {
-  engine::Files& files = engine::Files::Get();
+  engine::Files& files = engine::Files::Get(*_world);
   const std::string folder = files.PersistentDataPath().string();
   if (_jsonPath.empty()) _jsonPath = folder + "/settings.json";
   if (_base64Path.empty()) _base64Path = folder + "/settings.data";
@@ -373,7 +378,7 @@ void SaveFile::LoadFromDisk() {
 // The older file wins over the Base64 one and is read only once: once its content is safe in the
 // Base64 file it is deleted. Returns false when it did not load, so the Base64 file is read then.
 bool SaveFile::MigrateJsonFile() {
-  engine::Files& files = engine::Files::Get();
+  engine::Files& files = engine::Files::Get(*_world);
   try {
     std::string error;
     auto text = files.ReadAllText(_jsonPath, &error);
@@ -395,7 +400,7 @@ bool SaveFile::MigrateJsonFile() {
 }
 
 void SaveFile::LoadBase64File() {
-  engine::Files& files = engine::Files::Get();
+  engine::Files& files = engine::Files::Get(*_world);
   if (files.HasEntry(_base64Path)) {
     try {
       if (!files.Exists(_base64Path)) throw std::runtime_error(_base64Path + " is not a file (a folder?)");
@@ -428,7 +433,7 @@ void SaveFile::LoadBase64File() {
 // newest one kept) so a player or support can recover it. False when it could not be moved.
 bool SaveFile::FailedToLoad(const std::string& path, const std::string& error) {
   engine::Log::Error(std::string(kLoadFailed) + error);
-  engine::Files& files = engine::Files::Get();
+  engine::Files& files = engine::Files::Get(*_world);
   std::string reason;
   // A folder cannot replace a file (nor a file a folder): then the next spare name is used.
   for (int spare = 0; spare < 10; ++spare) {
@@ -448,7 +453,7 @@ bool SaveFile::SaveToDefaultPath(bool) {
     return false;
   }
   std::string error;
-  if (engine::Files::Get().WriteAllText(_base64Path, engine::Base64::Encode(ToJsonText()), &error)) return true;
+  if (engine::Files::Get(*_world).WriteAllText(_base64Path, engine::Base64::Encode(ToJsonText()), &error)) return true;
   engine::Log::Error("Save writing failed: " + error);
   return false;
 }

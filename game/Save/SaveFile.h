@@ -1,8 +1,9 @@
 #pragma once
 // Everything the game remembers between runs, in memory, with the one file format that holds it:
 // `settings.data` (Base64 of the UTF-8 of the indented JSON) in the persistent folder, and the
-// one-time migration of an older `settings.json`. One instance per process, loaded on first use
-// of Instance(); written only by SaveToDefaultPath(), at the moments the game decides.
+// one-time migration of an older `settings.json`. One per engine (a service of its world), loaded
+// from that engine's persistent folder on first use; written only by SaveToDefaultPath(), at the
+// moments the game decides. A component reaches it with Of(*this); hosts and tests with Instance().
 
 #include <cstdint>
 #include <map>
@@ -14,6 +15,11 @@
 #include <vector>
 
 #include "game/Utils/GameTypes.h"
+
+namespace engine {
+class Component;
+class Engine;
+}  // namespace engine
 
 namespace game {
 
@@ -81,8 +87,12 @@ class SaveFile {
   static constexpr std::string_view kLoadFailed = "Save loading failed, creating new save. Error: ";
   static constexpr std::string_view kCachedNull = "Cached level data is null for some reason";
 
-  /// The current engine's save (a per-engine service); created, and loaded from the persistent
+  /// `world`'s save (a per-engine service); created, and loaded from that engine's persistent
   /// folder, on first use. It goes with its engine, after every object is destroyed.
+  static SaveFile& Instance(engine::Engine& world);
+  /// The save of the component's own world (its object's engine).
+  static SaveFile& Of(const engine::Component& component);
+  /// The current engine's save: for hosts and tests.
   static SaveFile& Instance();
   /// Forgets the current engine's save; the next Instance() loads again from disk (a test that
   /// checks what a later start reads).
@@ -143,6 +153,7 @@ class SaveFile {
   void LoadBase64File();
   bool FailedToLoad(const std::string& path, const std::string& error);
 
+  engine::Engine* _world = nullptr;  // the engine whose service this is; its Files hold the file
   int _cachedLevelData = -1;  // index into levelData; -1 = not resolved
   std::string _heldBack;      // a save that failed to load and could not be set aside: not written over
   std::string _jsonPath;

@@ -57,7 +57,7 @@ void FacultySelectUI::Awake() {
       _buttonConnections.emplace_back(button->OnClick.Subscribe(this, [this, index] { OnClick(index); }));
     }
   // With three faculties chosen every room has its faculty: nothing is left to offer.
-  if (SaveFile::Instance().selectedFaculties().size() < 3 && _progressEvent)
+  if (SaveFile::Of(*this).selectedFaculties().size() < 3 && _progressEvent)
     _progressConnection = _progressEvent->Subscribe(this, &FacultySelectUI::OnProgress);
 }
 
@@ -67,7 +67,7 @@ void FacultySelectUI::OnDestroy() {
   // Leaving with a choice open (the game quits or the level unloads): the player's faculty is
   // drawn from the offer, so the school is never left without the faculty it was promised.
   if (_currentVariants.empty() || !SaveFile::HasInstance()) return;
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   save.selectedFaculties().push_back(ArrayExtensions::GetRandom(_currentVariants));
   _currentVariants.clear();
   save.SaveToDefaultPath();
@@ -75,7 +75,7 @@ void FacultySelectUI::OnDestroy() {
 
 void FacultySelectUI::OnProgress(const std::string& name) {
   if (std::find(_progresses.begin(), _progresses.end(), name) == _progresses.end()) return;
-  if (SaveFile::Instance().GetProgress(name) != 1) return;
+  if (SaveFile::Of(*this).GetProgress(name) != 1) return;
   Show();
 }
 
@@ -86,7 +86,7 @@ const FacultySelectUI::FacultyItems* FacultySelectUI::FindItem(FacultyType type)
 
 void FacultySelectUI::Show() {
   if (_shown) return;
-  const auto& selected = SaveFile::Instance().selectedFaculties();
+  const auto& selected = SaveFile::Of(*this).selectedFaculties();
   std::vector<FacultyType> offer;
   for (FacultyType type : _types) {
     if (offer.size() == kSlots) break;
@@ -112,7 +112,7 @@ void FacultySelectUI::Show() {
 
 void FacultySelectUI::OnClick(int index) {
   if (index < 0 || index >= static_cast<int>(_currentVariants.size())) return;  // a slot with nothing on offer
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   save.selectedFaculties().push_back(_currentVariants[static_cast<std::size_t>(index)]);
   _currentVariants.clear();
   if (StudentsManager* manager = _studentsManagerRef ? _studentsManagerRef->Instance() : nullptr)

@@ -65,7 +65,7 @@ void LevelUpUI::OnDestroy() {
 }
 
 void LevelUpUI::OnLevelUp() {
-  const int level = SaveFile::Instance().GetProgress(_playerLevelProgress);
+  const int level = SaveFile::Of(*this).GetProgress(_playerLevelProgress);
   if (!_unlocks || level == 0 || level > static_cast<int>(_unlocks->Items.size())) return;
   // The reward is in the balance at once, whether the window shows this level now or later.
   if (_money) {

@@ -24,7 +24,7 @@ void MoneyTakePopup::Show(int amount) {
   engine::DoMoveY(tr, tr.Position().y + _yOffset, _flyDuration).OnComplete([self] {
     if (!self) return;
     TweenExtensions::DoPopDown(*self, 0.3f, 1.1f, {}, true, 0.0f, self->LocalScale()).OnComplete([self] {
-      if (self) engine::Engine::Current().Destroy(&self->GetGameObject());
+      if (self) self->World().Destroy(&self->GetGameObject());
     });
   });
 }

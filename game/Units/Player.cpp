@@ -56,7 +56,7 @@ void Player::OnProgress(const std::string& name) {
 }
 
 void Player::OnUpgraded() {
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   if (_speeds.empty() || _capacities.empty()) {
     engine::Log::Error(GetGameObject().GetName() + ": Player needs at least one entry in _speeds and _capacities");
     return;

@@ -28,7 +28,7 @@ void DisableOnProgress::Load(engine::FieldReader& r) {
   r.Field("_waitOneFrame", _waitOneFrame);
 }
 
-bool DisableOnProgress::Reached() const { return SaveFile::Instance().GetProgress(_progress) >= _level; }
+bool DisableOnProgress::Reached() const { return SaveFile::Of(*this).GetProgress(_progress) >= _level; }
 
 // The watcher may wake after this object in the same scene; the start then waits for Start,
 // which runs after every Awake of the scene and before its first frame.

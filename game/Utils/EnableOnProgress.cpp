@@ -27,7 +27,7 @@ void EnableOnProgress::Load(engine::FieldReader& r) {
   r.Field("_waitOneFrame", _waitOneFrame);
 }
 
-bool EnableOnProgress::Reached() const { return SaveFile::Instance().GetProgress(_progress) >= _level; }
+bool EnableOnProgress::Reached() const { return SaveFile::Of(*this).GetProgress(_progress) >= _level; }
 
 void EnableOnProgress::Start() { StartCoroutine(StartRoutine()); }
 

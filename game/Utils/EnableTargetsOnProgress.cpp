@@ -24,7 +24,7 @@ void EnableTargetsOnProgress::Load(engine::FieldReader& r) {
   r.Field("_pop", _pop);
 }
 
-bool EnableTargetsOnProgress::Reached() const { return SaveFile::Instance().GetProgress(_progress) >= _level; }
+bool EnableTargetsOnProgress::Reached() const { return SaveFile::Of(*this).GetProgress(_progress) >= _level; }
 
 // A level reached before this scene started (a restart, a reload) gives the targets the state that
 // reaching it live gives: all shown, without a pop. Left "as designed", targets authored hidden

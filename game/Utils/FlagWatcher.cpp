@@ -22,7 +22,7 @@ void FlagWatcher::Load(engine::FieldReader& r) {
 void FlagWatcher::Awake() {
   if (_renderer) _renderer->SetEnabled(false);
   if (_progressEvent) _progressConnection = _progressEvent->Subscribe(this, &FlagWatcher::OnProgress);
-  if (!_opened && SaveFile::Instance().GetProgress(_progress) > 0) StartCoroutine(OpenRoutine());
+  if (!_opened && SaveFile::Of(*this).GetProgress(_progress) > 0) StartCoroutine(OpenRoutine());
 }
 
 void FlagWatcher::OnProgress(const std::string& progress) {

@@ -1,9 +1,10 @@
 #pragma once
-// The home of the game's per-world state: an object of type T kept in the current engine's
-// services (game layer), made on first use and destroyed with its engine, before the engine's
-// own services (see engine/Core/Service.h). The game's static fronts (`SaveFile::Instance()`,
-// `Analytics::EventsQueue()`, `Sounds::Instance()`…) are thin calls onto these, so two engines
-// in one process, on one thread or on two, never share any of it.
+// The home of the game's per-world state: an object of type T kept in an engine's services (game
+// layer), made on first use and destroyed with its engine, before the engine's own services (see
+// engine/Core/Service.h). Component code passes its own world (`GameService<T>(World())`); the
+// forms with no engine, and the game's static fronts with no argument (`SaveFile::Instance()`,
+// `Analytics::EventsQueue()`, `Sounds::Instance()`…), reach the current engine, for hosts and
+// tests. Two engines in one process, on one thread or on two, never share any of it.
 
 #include <memory>
 
@@ -17,6 +18,11 @@ T& GameService(engine::Engine& engine = engine::Engine::Current()) {
   return engine.Services().GetOr<T>([] { return std::make_shared<T>(); }, engine::ServiceLayer::Game);
 }
 
+/// `engine`'s T if it was made, else null.
+template <class T>
+T* FindGameService(engine::Engine& engine) {
+  return engine.Services().Find<T>();
+}
 /// The current engine's T if it was made; null when there is none (or no engine at all).
 template <class T>
 T* FindGameService() {

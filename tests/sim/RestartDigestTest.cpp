@@ -356,7 +356,7 @@ TEST(RestartDigest, TheBotsGameRestartedAtAwkwardFramesComesBackAsItWas) {
   RestartRun run;
   run.seed = 2;
   run.minutes = kSanitized ? 20 : 45;
-  run.randomRestarts = kSanitized ? 24 : 90;
+  run.randomRestarts = kSanitized ? 24 : 160;
   run.restartsPerMoment = kSanitized ? 3 : 8;
   Play(run);
   if (HasFatalFailure()) return;

@@ -53,12 +53,12 @@ void BaseStack<T>::Load(engine::FieldReader& r) {
 
 template <class T>
 int BaseStack<T>::SavedStack() const {
-  return SaveFile::Instance().warehouses().Get(_id);
+  return SaveFile::Of(*this).warehouses().Get(_id);
 }
 
 template <class T>
 void BaseStack<T>::SetSavedStack(int value) {
-  SaveFile::Instance().warehouses()[_id] = value;
+  SaveFile::Of(*this).warehouses()[_id] = value;
 }
 
 // ---- lifecycle ----
@@ -70,7 +70,7 @@ void BaseStack<T>::Awake() {
   if (_id.empty())
     engine::Log::Error("Pile " + GetGameObject().GetName() + " has no _id: every pile needs a unique id");
   InitCapacity();
-  if (!SaveFile::Instance().warehouses().Contains(_id)) SetSavedStack(0);
+  if (!SaveFile::Of(*this).warehouses().Contains(_id)) SetSavedStack(0);
   if (!_popTransform) {
     SpawnSavedItems();
   } else {
@@ -181,7 +181,7 @@ engine::Routine BaseStack<T>::GiveRoutine(int moneyFeelAmount) {
           coin->MoveTo(player->GetTransform(), glm::vec3(0, 1, 0), _playerIn, true);
         } else {
           // Hidden coins, coins of another kind and coins with nobody to fly to just go.
-          engine::Engine::Current().Destroy(&item->GetGameObject());
+          item->World().Destroy(&item->GetGameObject());
         }
       }
       if (i % kItemsPerFrame == 0) co_await engine::NextFrame();

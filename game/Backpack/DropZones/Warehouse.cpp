@@ -72,7 +72,7 @@ int Warehouse::GetItemIndex(const BackpackItem& item) const {
 
 engine::Transform& Warehouse::GetPoint() const { return _point ? *_point : GetTransform(); }
 
-int Warehouse::GetItemsAmount() const { return _id.empty() ? 0 : SaveFile::Instance().warehouses().Get(_id); }
+int Warehouse::GetItemsAmount() const { return _id.empty() ? 0 : SaveFile::Of(*this).warehouses().Get(_id); }
 
 void Warehouse::SetCapacity(int capacity) {
   _capacity = capacity;
@@ -95,12 +95,12 @@ glm::vec3 Warehouse::GetSlotPosition(int index) const {
 
 void Warehouse::AddToSavedCount() {
   if (_id.empty()) return;
-  OrderedIntMap& saved = SaveFile::Instance().warehouses();
+  OrderedIntMap& saved = SaveFile::Of(*this).warehouses();
   saved[_id] = IntExtensions::SaturatingAdd(saved.Get(_id), 1);
 }
 
 void Warehouse::RemoveFromSavedCount() {
-  if (!_id.empty()) SaveFile::Instance().RemoveFromWarehouse(_id);
+  if (!_id.empty()) SaveFile::Of(*this).RemoveFromWarehouse(_id);
 }
 
 // ---- adding ----
@@ -123,7 +123,7 @@ void Warehouse::RemoveAndDestroy(BackpackItem& item) {
   const engine::Ref<BackpackItem> ref(&item);
   std::erase(_itemList, ref);
   OnAmountUpdated.Invoke();
-  engine::Engine::Current().Destroy(&item.GetGameObject());
+  item.World().Destroy(&item.GetGameObject());
 }
 
 BackpackItem* Warehouse::AddItemManual(BackpackItem* item, float jumpTime, engine::Transform* from, bool setParent,
@@ -243,7 +243,7 @@ void Warehouse::RemoveItems(int amount) {
   for (int i = 0; i < amount; ++i) {
     BackpackItem* item = RemoveFromWarehouse();
     if (!item) return;
-    engine::Engine::Current().Destroy(&item->GetGameObject());
+    item->World().Destroy(&item->GetGameObject());
   }
 }
 
@@ -301,7 +301,7 @@ void Warehouse::LoadItems() {
 
 void Warehouse::Clear() {
   for (const engine::Ref<BackpackItem>& item : _itemList)
-    if (item) engine::Engine::Current().Destroy(&item->GetGameObject());
+    if (item) item->World().Destroy(&item->GetGameObject());
   _itemList.clear();
 }
 

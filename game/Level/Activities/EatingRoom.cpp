@@ -61,7 +61,7 @@ engine::Routine EatingRoom::OnActivityEnds(engine::Ref<IStudent> student) {
     if (engine::GameObject* dish = it->second.Get()) {
       const engine::Ref<engine::GameObject> ref(dish);
       TweenExtensions::DoPopDown(dish->GetTransform(), 0.3f, 1.1f, {}, true, 0.0f).OnComplete([ref] {
-        if (engine::GameObject* go = ref.Get()) engine::Engine::Current().Destroy(go);
+        if (engine::GameObject* go = ref.Get()) go->World().Destroy(go);
       });
     }
     _studentChicken.erase(it);

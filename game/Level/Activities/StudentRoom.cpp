@@ -72,7 +72,7 @@ void StudentRoom::SetRoomAsFree() {
     if (ProgressCaller* c = caller.Get()) c->SetCustomTransform(&GetTransform(), 1);
 }
 
-bool StudentRoom::HasUpgraded() const { return SaveFile::Instance().GetProgress(_upgradedProgress) > 0; }
+bool StudentRoom::HasUpgraded() const { return SaveFile::Of(*this).GetProgress(_upgradedProgress) > 0; }
 
 bool StudentRoom::CanAdd(const IStudent& student) const { return _hasInit && student.Faculty() == _facultyType; }
 

@@ -86,7 +86,7 @@ int UpgradesItem::RequiredPlayerLevel() const {
 }
 
 bool UpgradesItem::IsLocked() const {
-  return SaveFile::Instance().GetProgress(kPlayerLevelProgress) < RequiredPlayerLevel();
+  return SaveFile::Of(*this).GetProgress(kPlayerLevelProgress) < RequiredPlayerLevel();
 }
 
 void UpgradesItem::SetActive(bool f) {

@@ -213,7 +213,7 @@ void Student::RecordLeaving() {
 
 void Student::RecordVisited(StudentActivityType type) {
   if (_hasSaveInfo) {
-    auto& records = SaveFile::Instance().students();
+    auto& records = SaveFile::Of(*this).students();
     auto record = FindRecord(records, _saveInfo);
     if (record != records.end()) record->VisitedActivities.push_back(type);
   }
@@ -378,7 +378,7 @@ void Student::UpdateActivity() {
 
 void Student::OnActivityEnds(StudentActivityType /*type*/) {
   const std::string failure = [&]() -> std::string {
-    const auto& selected = SaveFile::Instance().selectedFaculties();
+    const auto& selected = SaveFile::Of(*this).selectedFaculties();
     auto it = std::find(selected.begin(), selected.end(), _facultyType);
     if (it == selected.end())
       return std::string("faculty ") + std::string(EnumNames(_facultyType)[static_cast<int>(_facultyType)]) +
@@ -415,7 +415,7 @@ void Student::BeforeExit() {
 
 void Student::RemoveSaveRecord() {
   if (!_hasSaveInfo) return;
-  auto& records = SaveFile::Instance().students();
+  auto& records = SaveFile::Of(*this).students();
   auto record = FindRecord(records, _saveInfo);
   if (record != records.end()) records.erase(record);
   _hasSaveInfo = false;

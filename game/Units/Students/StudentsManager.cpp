@@ -123,7 +123,7 @@ StudentRoom* StudentsManager::RoomForRestored(FacultyType faculty) const {
 }
 
 void StudentsManager::LoadStudents() {
-  auto& save = SaveFile::Instance();
+  auto& save = SaveFile::Of(*this);
   // A copy: nothing below should change the list, and the records dropped are removed after.
   // Students that study take the free seats first; leaving ones (their records end with the
   // leaving mark) sit on what is left or stand in their room until taken.
@@ -187,7 +187,7 @@ void StudentsManager::OnExit(Student& student) {
   std::erase_if(_students, [&](const engine::Ref<Student>& s) { return s.Get() == &student || !s; });
   engine::Ref<engine::GameObject> go(&student.GetGameObject());
   TweenExtensions::DoPopDown(student.GetTransform(), 0.3f, 1.1f, {}, true, 0.0f).OnComplete([go] {
-    if (engine::GameObject* g = go.Get()) engine::Engine::Current().Destroy(g);
+    if (engine::GameObject* g = go.Get()) g->World().Destroy(g);
   });
 }
 
@@ -196,7 +196,7 @@ void StudentsManager::OnExit(Student& student) {
 void StudentsManager::UpdateRoomsByFaculty() {
   // Rooms by position in the faculty selection; later positions get none.
   static const std::vector<std::vector<int>> kRoomsByPosition{{0, 1, 2}, {3, 4}, {5, 6}};
-  const auto& selected = SaveFile::Instance().selectedFaculties();
+  const auto& selected = SaveFile::Of(*this).selectedFaculties();
   for (std::size_t position = 0; position < selected.size() && position < kRoomsByPosition.size(); ++position)
     for (int index : kRoomsByPosition[position])
       if (index < static_cast<int>(_studentRooms.size()))

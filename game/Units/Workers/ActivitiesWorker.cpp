@@ -42,7 +42,7 @@ void ActivitiesWorker::Awake() {
 bool ActivitiesWorker::CanPreTake(FacultyType faculty) const { return _hasFaculty && faculty == _facultyType; }
 
 engine::Routine ActivitiesWorker::BeforeMainRoutine() {
-  std::vector<FacultyType>& selected = SaveFile::Instance().selectedFaculties();
+  std::vector<FacultyType>& selected = SaveFile::Of(*this).selectedFaculties();
   if (selected.empty()) {
     engine::Log::Warning(Name() + ": no faculty chosen yet; the activities worker waits for the first choice");
     co_await engine::WaitUntil([&selected] { return !selected.empty(); });

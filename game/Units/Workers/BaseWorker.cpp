@@ -95,7 +95,7 @@ void BaseWorker::OnUpgraded() {
     engine::Log::Error(Name() + ": the worker needs at least one entry in _speeds and _capacities");
     return;
   }
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Of(*this);
   const float speed = AtLevel(_speeds, save.GetProgress(_speedProgress));
   if (engine::NavMeshAgent* agent = _agent.Get()) agent->SetSpeed(speed);
   // Written straight, not through SetCapacity: resizing a worker raises no OnUpdated.

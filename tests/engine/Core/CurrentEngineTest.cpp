@@ -5,6 +5,7 @@
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Engine.h"
+#include "engine/Core/Routine.h"
 
 namespace {
 
@@ -21,7 +22,59 @@ class WhoIsCurrent final : public engine::Component {
   }
 };
 
+// Counts its callbacks and the frames its routine saw.
+class Counter final : public engine::Component {
+ public:
+  int updates = 0;
+  int disables = 0;
+  int routineFrames = 0;
+  engine::Routine Count() {
+    for (;;) {
+      co_await engine::NextFrame();
+      ++routineFrames;
+    }
+  }
+
+ protected:
+  void Update() override { ++updates; }
+  void OnDisable() override { ++disables; }
+};
+
 }  // namespace
+
+// A component's world is its object's engine: attaching, enabling, routines, activation and
+// destroys go there even while another engine is current on the thread.
+TEST(CurrentEngine, AnObjectsComponentsReachTheEngineThatMadeItWhicheverIsCurrent) {
+  engine::Engine a;
+  engine::GameObject& go = a.CreateGameObject("probe");
+  engine::Engine b;  // current from here on
+  auto& counter = go.AddComponent<Counter>();
+  EXPECT_EQ(&go.World(), &a);
+  EXPECT_EQ(&counter.World(), &a);
+  counter.StartCoroutine(counter.Count());
+  b.Step(1.0f / 60);
+  EXPECT_EQ(counter.updates, 0) << "the other engine's frame reached it";
+  EXPECT_EQ(counter.routineFrames, 0);
+  a.Step(1.0f / 60);
+  a.Step(1.0f / 60);
+  EXPECT_EQ(counter.updates, 2);
+  EXPECT_EQ(counter.routineFrames, 2);
+
+  counter.SetEnabled(false);
+  EXPECT_EQ(counter.disables, 1);
+  counter.SetEnabled(true);
+  go.SetActive(false);  // its routine stops with it
+  EXPECT_EQ(counter.disables, 2);
+  go.SetActive(true);
+  a.Step(1.0f / 60);
+  EXPECT_EQ(counter.updates, 3);
+  EXPECT_EQ(counter.routineFrames, 2);
+
+  a.Destroy(&go);
+  a.Step(1.0f / 60);
+  EXPECT_EQ(a.ObjectCount(), 0u);
+  EXPECT_EQ(engine::Engine::TryCurrent(), &b);
+}
 
 TEST(CurrentEngine, TheSteppedOrDestroyedEngineIsCurrentWhileItRuns) {
   auto a = std::make_unique<engine::Engine>();

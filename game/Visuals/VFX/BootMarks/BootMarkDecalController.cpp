@@ -29,7 +29,7 @@ void BootMarkDecalController::Update() {
   if (auto pool = _pool.lock())
     pool->Release(*this);
   else
-    engine::Engine::Current().Destroy(&GetGameObject());
+    World().Destroy(&GetGameObject());
 }
 
 }  // namespace game

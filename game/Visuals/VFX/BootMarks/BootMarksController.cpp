@@ -29,8 +29,7 @@ void BootMarksController::Awake() {
   _pool = std::make_shared<Pool>(
       [this] { return CreateDecal(); }, [](BootMarkDecalController& d) { d.GetGameObject().SetActive(true); },
       [](BootMarkDecalController& d) { d.GetGameObject().SetActive(false); },
-      [](BootMarkDecalController& d) { engine::Engine::Current().Destroy(&d.GetGameObject()); }, true, kPoolCapacity,
-      kPoolMaxSize);
+      [](BootMarkDecalController& d) { d.World().Destroy(&d.GetGameObject()); }, true, kPoolCapacity, kPoolMaxSize);
   if (_animationsListener) {
     _leftStep = _animationsListener->OnLeftStep.Subscribe(this, &BootMarksController::OnLeftStep);
     _rightStep = _animationsListener->OnRightStep.Subscribe(this, &BootMarksController::OnRightStep);
