@@ -23,7 +23,8 @@ std::string NumberText(long long v) { return Shortest(v); }
 std::string LengthMessage(const Length& length, int n) {
   const std::string range = length.Text();
   const bool one = range == "1" || range.ends_with(" 1");
-  return "expected an array of " + range + (one ? " element" : " elements") + ", got " + std::to_string(n);
+  return "expected an array of " + range + (one ? " element" : " elements") + ", got " +
+         (n < 0 ? std::string("none") : std::to_string(n));
 }
 
 }  // namespace detail

@@ -8,6 +8,7 @@
 //     r.Field("_items", _items);          // std::vector<PriceItem>: records with their own Load
 //     r.Field("_volume", _volume, Limit::Range(0, 1));   // the limit its comment states
 //     r.Field("_rows", _rows, Length::AtLeast(1));        // an array that must not be empty
+//     r.Field("_rates", _rates, Length::Exactly(2), Limit::AtLeast(0));  // both at once
 //   }
 //
 // Formats: numbers; strings; vectors as [x, y(, z(, w))]; rotations as Euler degrees [x, y, z];
@@ -17,7 +18,10 @@
 // fail with the file, the JSON location and what was expected; the reader records the first
 // error and ignores the rest of the file's fields. So does a number outside the field's Limit
 // (each element of a vector, colour or array of numbers is checked) and an array whose length
-// is outside its Length.
+// is outside its Length (an absent array is held to it too: a list that must not be empty and
+// starts empty must be written). A record takes a Limit or a Length when it has a
+// `Load(FieldReader&, const Limit&)` or `Load(FieldReader&, const Length&)` that hands it on to
+// its own numbers or list (a range's two ends, a curve's keys).
 
 #include <climits>
 #include <concepts>
@@ -74,6 +78,7 @@ struct Length {
   static constexpr Length AtLeast(int min) { return {min, INT_MAX}; }
   static constexpr Length AtMost(int max) { return {0, max}; }
   static constexpr Length Range(int min, int max) { return {min, max}; }
+  static constexpr Length Exactly(int n) { return {n, n}; }
 
   bool Allows(int n) const { return n >= min && n <= max; }
   /// "at least 1", "at most 8", "2 to 4".
@@ -133,9 +138,17 @@ class FieldReader {
   /// A value outside it fails the load; the field then keeps what was read.
   template <class T>
   bool Field(std::string_view name, T& v, const Limit& limit);
-  /// An array whose length must lie in `length`; an absent array is not checked.
+  /// An array whose length must lie in `length`; an absent array keeps its value, which must
+  /// lie in `length` too.
   template <class T, class A>
   bool Field(std::string_view name, std::vector<T, A>& v, const Length& length);
+  /// An array of numbers whose length lies in `length` and each number in `limit`.
+  template <class T, class A>
+  bool Field(std::string_view name, std::vector<T, A>& v, const Length& length, const Limit& limit);
+  /// A record that hands `length` on to its own list (a curve's keys).
+  template <class R>
+  requires requires(R& rec, FieldReader& f, const Length& l) { rec.Load(f, l); }
+  bool Field(std::string_view name, R& v, const Length& length);
 
  private:
   // Checks `value`, read as `text` from member `name` (element `element`), against `limit`.
@@ -160,7 +173,7 @@ std::string NumberText(double v);
 std::string NumberText(float v);
 std::string NumberText(long long v);
 inline std::string NumberText(int v) { return NumberText(static_cast<long long>(v)); }
-/// "expected an array of at least 1 element, got 0".
+/// "expected an array of at least 1 element, got 0"; `n` -1: "…, got none" (the field is absent).
 std::string LengthMessage(const Length& length, int n);
 template <class T>
 struct IsRef : std::false_type {};
@@ -246,8 +259,15 @@ bool FieldReader::Field(std::string_view name, T& v) {
 
 template <class T>
 bool FieldReader::Field(std::string_view name, T& v, const Limit& limit) {
-  if (!Field(name, v)) return false;
-  return CheckLimits(name, v, limit);
+  if constexpr (requires { v.Load(*this, limit); }) {  // a record that hands the limit on
+    if (!Enter(name)) return false;
+    v.Load(*this, limit);
+    Leave();
+    return !Failed();
+  } else {
+    if (!Field(name, v)) return false;
+    return CheckLimits(name, v, limit);
+  }
 }
 
 template <class T>
@@ -277,12 +297,30 @@ bool FieldReader::CheckLimits(std::string_view name, const T& v, const Limit& li
 template <class T, class A>
 bool FieldReader::Field(std::string_view name, std::vector<T, A>& v, const Length& length) {
   const int n = ArraySize(name);
-  if (n < 0) return false;
+  if (n < 0) {
+    if (!Failed() && !length.Allows(static_cast<int>(v.size()))) FailField(name, detail::LengthMessage(length, -1));
+    return false;
+  }
   if (!length.Allows(n)) {
     FailField(name, detail::LengthMessage(length, n));
     return false;
   }
   return Field(name, v);
+}
+
+template <class T, class A>
+bool FieldReader::Field(std::string_view name, std::vector<T, A>& v, const Length& length, const Limit& limit) {
+  if (!Field(name, v, length)) return false;
+  return CheckLimits(name, v, limit);
+}
+
+template <class R>
+requires requires(R& rec, FieldReader& f, const Length& l) { rec.Load(f, l); }
+bool FieldReader::Field(std::string_view name, R& v, const Length& length) {
+  if (!Enter(name)) return false;
+  v.Load(*this, length);
+  Leave();
+  return !Failed();
 }
 
 }  // namespace engine

@@ -22,6 +22,7 @@ namespace {
 constexpr float kMinBrakeSpeed = 0.5f;    // m/s: braking never crawls the last centimetres
 constexpr float kTurnMinSpeed = 0.1f;     // m/s: slower than this the facing is kept
 constexpr float kSlowdownFloor = 0.25f;   // metres: see BeforeCrowdUpdate
+constexpr float kMinAgentSize = 0.01f;    // metres: the smallest radius and height the crowd is given
 
 float Dist2D(const float* a, const float* b) { return dtVdist2D(a, b); }
 
@@ -149,8 +150,9 @@ void NavMeshWorld::Impl::TryJoin(NavMeshAgent& a) {
 
 dtCrowdAgentParams NavMeshWorld::Impl::MakeParams(const NavMeshAgent& a) const {
   dtCrowdAgentParams p{};
-  p.radius = std::max(a._radius, 0.01f);
-  p.height = std::max(a._height, 0.01f);
+  // Content is held to these on load; the floors catch values set by code.
+  p.radius = std::max(a._radius, kMinAgentSize);
+  p.height = std::max(a._height, kMinAgentSize);
   p.maxAcceleration = std::max(a._acceleration, 0.0f);
   p.maxSpeed = std::max(a._speed, 0.0f);
   p.collisionQueryRange = p.radius * 12.0f;
@@ -454,12 +456,12 @@ void NavMeshWorld::Impl::AfterCrowdUpdate(NavMeshAgent& a, float dt) {
 // ---- NavMeshAgent ------------------------------------------------------------------------
 
 void NavMeshAgent::Load(FieldReader& r) {
-  r.Field("_speed", _speed);
-  r.Field("_angularSpeed", _angularSpeed);
-  r.Field("_acceleration", _acceleration);
-  r.Field("_stoppingDistance", _stoppingDistance);
-  r.Field("_radius", _radius);
-  r.Field("_height", _height);
+  r.Field("_speed", _speed, Limit::AtLeast(0));
+  r.Field("_angularSpeed", _angularSpeed, Limit::AtLeast(0));
+  r.Field("_acceleration", _acceleration, Limit::AtLeast(0));
+  r.Field("_stoppingDistance", _stoppingDistance, Limit::AtLeast(0));
+  r.Field("_radius", _radius, Limit::AtLeast(kMinAgentSize));
+  r.Field("_height", _height, Limit::AtLeast(kMinAgentSize));
   r.Field("_autoBraking", _autoBraking);
   r.Field("_obstacleAvoidanceType", _obstacleAvoidanceType);
   r.Field("_avoidancePriority", _avoidancePriority, Limit::Range(0, 99));

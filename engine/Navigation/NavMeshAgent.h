@@ -85,12 +85,12 @@ class NavMeshAgent : public Component {
   friend class NavMeshWorld;
   NavMeshWorld* Crowd() const;  // null while disabled
 
-  float _speed = 3.5f;                ///< Top walking speed, m/s. Default 3.5.
-  float _angularSpeed = 120.0f;       ///< Fastest turn toward the walking direction, degrees/s. Default 120.
-  float _acceleration = 8.0f;         ///< Fastest change of velocity, m/s². Default 8.
-  float _stoppingDistance = 0.0f;     ///< Stops this far from the destination, metres. Default 0.
-  float _radius = 0.5f;               ///< Space kept from other agents, metres. Default 0.5.
-  float _height = 2.0f;               ///< Height for avoiding other agents, metres. Default 2.
+  float _speed = 3.5f;                ///< Top walking speed, m/s (>= 0). Default 3.5.
+  float _angularSpeed = 120.0f;       ///< Fastest turn toward the walking direction, degrees/s (>= 0). Default 120.
+  float _acceleration = 8.0f;         ///< Fastest change of velocity, m/s² (>= 0). Default 8.
+  float _stoppingDistance = 0.0f;     ///< Stops this far from the destination, metres (>= 0). Default 0.
+  float _radius = 0.5f;               ///< Space kept from other agents, metres (>= 0.01). Default 0.5.
+  float _height = 2.0f;               ///< Height for avoiding other agents, metres (>= 0.01). Default 2.
   bool _autoBraking = true;           ///< Slows down (at Acceleration) to stop at the destination. Default true.
   ObstacleAvoidanceType _obstacleAvoidanceType = ObstacleAvoidanceType::High;  ///< Steering quality around other agents. Default High.
   int _avoidancePriority = 50;        ///< 0 (most important) to 99; kept for game code, the crowd treats all alike. Default 50.

@@ -30,10 +30,6 @@ void Rigidbody::Load(FieldReader& r) {
   r.Field("_drag", _drag);
   r.Field("_angularDrag", _angularDrag);
   r.Field("_freezeRotation", _freezeRotation);
-  if (!(_mass > 0)) {
-    Log::Warning("Rigidbody mass must be above 0 (got " + std::to_string(_mass) + "); 1 is used.");
-    _mass = 1.0f;
-  }
 }
 
 void Rigidbody::OnEnable() {

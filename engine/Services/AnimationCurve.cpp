@@ -35,9 +35,11 @@ AnimationCurve AnimationCurve::Constant(float t0, float t1, float value) {
   return AnimationCurve({{t0, value, 0, 0}, {t1, value, 0, 0}});
 }
 
-void AnimationCurve::Load(FieldReader& r) {
+void AnimationCurve::Load(FieldReader& r) { Load(r, engine::Length{}); }
+
+void AnimationCurve::Load(FieldReader& r, const engine::Length& length) {
   std::vector<Keyframe> keys;
-  if (!r.Field("keys", keys)) return;
+  if (!r.Field("keys", keys, length)) return;
   std::stable_sort(keys.begin(), keys.end(), ByTime);
   for (std::size_t i = 1; i < keys.size(); ++i) {
     if (keys[i].time == keys[i - 1].time) {

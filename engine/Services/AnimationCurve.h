@@ -9,6 +9,7 @@
 namespace engine {
 
 class FieldReader;
+struct Length;
 
 struct Keyframe {
   float time = 0;        ///< Where the key sits on the curve's axis (often seconds or 0..1).
@@ -34,6 +35,8 @@ class AnimationCurve {
 
   /// Reads `keys`; keys out of order are sorted, two keys at one time fail the load.
   void Load(FieldReader& r);
+  /// The same, with as many keys as `keys` allows (`r.Field("_curve", _curve, Length::AtLeast(3))`).
+  void Load(FieldReader& r, const engine::Length& keys);
 
   // ---- commands ----
   /// Inserts a key in time order and returns its index, or -1 when a key already has that time.

@@ -36,14 +36,15 @@ void Camera::OnEnable() { EnabledSet<Camera>::Enable(this); }
 void Camera::OnDisable() { EnabledSet<Camera>::Disable(this); }
 
 void Camera::Load(FieldReader& r) {
-  r.Field("_fieldOfView", _fieldOfView);
-  r.Field("_near", _near);
+  r.Field("_fieldOfView", _fieldOfView, Limit::Range(0.01, 179));
+  r.Field("_near", _near, Limit::Above(0));
   r.Field("_far", _far);
   r.Field("_orthographic", _orthographic);
   r.Field("_orthographicSize", _orthographicSize);
   r.Field("_isMain", _isMain);
-  if (_near <= 0 || _far <= _near) r.Fail("Camera needs 0 < _near < _far");
-  _fieldOfView = std::clamp(_fieldOfView, 0.01f, 179.0f);
+  if (_far <= _near)
+    r.FailField("_far",
+                "expected a number > _near (" + detail::NumberText(_near) + "), got " + detail::NumberText(_far));
 }
 
 void Camera::SetFieldOfView(float degrees) { _fieldOfView = std::clamp(degrees, 0.01f, 179.0f); }

@@ -52,9 +52,8 @@ float EvaluateBlend(BlendCurve curve, float t) {
 }
 
 void CameraBrain::Load(FieldReader& r) {
-  r.Field("_defaultBlend", _defaultBlend);
+  r.Field("_defaultBlend", _defaultBlend, Limit::AtLeast(0));
   r.Field("_blendEase", _blendEase);
-  _defaultBlend = std::max(0.0f, _defaultBlend);
 }
 
 void CameraBrain::OnEnable() {

@@ -41,7 +41,7 @@ class CameraBrain : public Component {
   CameraPose CurrentPose() const;
   void Apply(const CameraPose& pose);
 
-  float _defaultBlend = 0.7f;                  ///< Seconds of real time from one shot to the next, default 0.7; 0 cuts.
+  float _defaultBlend = 0.7f;  ///< Real seconds from one shot to the next (>= 0), default 0.7; 0 cuts.
   BlendCurve _blendEase = BlendCurve::EaseInOut;  ///< Shape of the blend, default EaseInOut.
 
   Ref<VirtualCamera> _live;

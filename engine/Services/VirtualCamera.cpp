@@ -19,7 +19,7 @@ void VirtualCamera::Load(FieldReader& r) {
   r.Field("_follow", _follow);
   r.Field("_lookAt", _lookAt);
   r.Field("_followOffset", _followOffset);
-  r.Field("_fieldOfView", _fieldOfView);
+  r.Field("_fieldOfView", _fieldOfView, Limit::Range(0.01, 179));
 }
 
 void VirtualCamera::SetFollow(Transform* target) { _follow = Ref<Transform>(target); }

@@ -27,8 +27,7 @@ void Canvas::Load(FieldReader& r) {
   r.Field("_renderMode", _renderMode);
   r.Field("_referenceResolution", _referenceResolution, Limit::Above(0));
   r.Field("_sortingOrder", _sortingOrder);
-  r.Field("_matchWidthOrHeight", _matchWidthOrHeight);
-  _matchWidthOrHeight = std::clamp(_matchWidthOrHeight, 0.0f, 1.0f);
+  r.Field("_matchWidthOrHeight", _matchWidthOrHeight, Limit::Range(0, 1));
 }
 
 void Canvas::SetReferenceResolution(glm::vec2 size) {

@@ -58,7 +58,7 @@ class Canvas : public Component {
   RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;  ///< Overlay on the screen, or a plane in the world.
   glm::vec2 _referenceResolution{1080, 1920};  ///< Canvas units the layout was designed at, default 1080×1920 (> 0).
   int _sortingOrder = 0;                       ///< Draw order among canvases, higher on top, default 0.
-  float _matchWidthOrHeight = 0.5f;            ///< Overlay scale: 0 follows the width, 1 the height, default 0.5.
+  float _matchWidthOrHeight = 0.5f;            ///< Overlay scale, 0..1: 0 follows width, 1 height, default 0.5.
 };
 
 }  // namespace engine

@@ -16,8 +16,8 @@ class BackPackSettingsSO final : public VelkScriptable {
   /// Base capacity (items) by level of the backpack's capacity progress; a level past the end
   /// uses the last entry. Empty: the capacity is left as it is.
   std::vector<int> capacity;
-  /// Three keys whose times and tangents shape every flight arc; their values are rewritten per
-  /// flight (start height, apex, end height). Default: keys at 0, 0.5 and 1, flat.
+  /// Exactly three keys whose times and tangents shape every flight arc; their values are
+  /// rewritten per flight (start height, apex, end height). Default: keys at 0, 0.5 and 1, flat.
   engine::AnimationCurve yCurve{{{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}}};
   /// Seconds of a flight into or out of a backpack and of the re-stacking slide. Default 0.3, above 0.
   float moveTime = 0.3f;

@@ -30,7 +30,6 @@ void BackpackController::Load(engine::FieldReader& r) {
   r.Field("_upgradeEvent", _upgradeEvent);
   r.Field("_takeEffect", _takeEffect);
   r.Field("BaseCapacity", BaseCapacity);
-  if (_settings && _settings->moveTime <= 0) r.Fail("the backpack settings' moveTime must be above 0");
 }
 
 void BackpackController::Start() {

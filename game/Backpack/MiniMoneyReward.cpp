@@ -15,8 +15,7 @@ void MiniMoneyReward::Load(engine::FieldReader& r) {
   r.Field("_playerRef", _playerRef);
   r.Field("_ps", _ps);
   r.Field("_money", _money);
-  r.Field("_giveMoneyIn", _giveMoneyIn);
-  if (_giveMoneyIn < 0) r.Fail("_giveMoneyIn must be at least 0");
+  r.Field("_giveMoneyIn", _giveMoneyIn, engine::Limit::AtLeast(0));
 }
 
 void MiniMoneyReward::Give(int amount) {

@@ -34,8 +34,8 @@ glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b 
 
 void MoneyItem::Load(engine::FieldReader& r) {
   BackpackItem::Load(r);
-  r.Field("_dropCurve", _dropCurve);
-  r.Field("_moveTime", _moveTime);
+  r.Field("_dropCurve", _dropCurve, engine::Length::AtLeast(3));
+  r.Field("_moveTime", _moveTime, engine::Limit::Above(0));
   r.Field("_flyInDuration", _flyInDuration);
   r.Field("_burstDuration", _burstDuration);
   r.Field("_burstRotEase", _burstRotEase);
@@ -49,8 +49,6 @@ void MoneyItem::Load(engine::FieldReader& r) {
   r.Field("_targetFlyScaleMod", _targetFlyScaleMod);
   r.Field("_moveTargetYOffset", _moveTargetYOffset);
   r.Field("_dropHeightMod", _dropHeightMod);
-  if (_dropCurve.Length() < 3) r.Fail("a money item's _dropCurve needs at least three keys (start, apex, end)");
-  if (_moveTime <= 0) r.Fail("a money item's _moveTime must be above 0");
 }
 
 void MoneyItem::Awake() {

@@ -13,8 +13,8 @@ void ResourceDataSO::Load(engine::FieldReader& r) {
 
 void BackPackSettingsSO::Load(engine::FieldReader& r) {
   r.Field("capacity", capacity);
-  r.Field("yCurve", yCurve);
-  r.Field("moveTime", moveTime);
+  r.Field("yCurve", yCurve, engine::Length::Exactly(3));
+  r.Field("moveTime", moveTime, engine::Limit::Above(0));
 }
 
 }  // namespace game

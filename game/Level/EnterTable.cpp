@@ -62,25 +62,22 @@ void EnterTable::Load(engine::FieldReader& r) {
   r.Field("_moneyStack", _moneyStack);
   r.Field("_activationPlate", _activationPlate);
   r.Field("_fillBar", _fillBar);
-  r.Field("_passDuration", _passDuration);
+  r.Field("_passDuration", _passDuration, engine::Limit::Above(0));
   r.Field("_assistant", _assistant);
   r.Field("_settings", _settings);
   r.Field("_noFreeRooms", _noFreeRooms);
   r.Field("_studentsHolder", _studentsHolder);
-  r.Field("_dequeueDelay", _dequeueDelay);
+  r.Field("_dequeueDelay", _dequeueDelay, engine::Limit::AtLeast(0));
   r.Field("_onPass", _onPass);
   r.Field("_costumeFx", _costumeFx);
   r.Field("_costumeFxYOffset", _costumeFxYOffset);
   r.Field("_hat", _hat);
-  r.Field("_hatFlyDuration", _hatFlyDuration);
-  r.Field("_hatAfterFlyIdle", _hatAfterFlyIdle);
+  r.Field("_hatFlyDuration", _hatFlyDuration, engine::Limit::AtLeast(0));
+  r.Field("_hatAfterFlyIdle", _hatAfterFlyIdle, engine::Limit::AtLeast(0));
   r.Field("_hatFlyStrength", _hatFlyStrength);
   r.Field("_hatFlyEase", _hatFlyEase);
-  r.Field("_happyDelay", _happyDelay);
-  r.Field("_happyDuration", _happyDuration);
-  if (_passDuration <= 0) r.Fail("_passDuration must be above 0");
-  for (float seconds : {_dequeueDelay, _hatFlyDuration, _hatAfterFlyIdle, _happyDelay, _happyDuration})
-    if (seconds < 0) r.Fail("the enter table's durations must be at least 0");
+  r.Field("_happyDelay", _happyDelay, engine::Limit::AtLeast(0));
+  r.Field("_happyDuration", _happyDuration, engine::Limit::AtLeast(0));
 }
 
 // ---- lifecycle ----

@@ -4,9 +4,6 @@
 
 namespace game {
 
-void EnterTableSettingsSO::Load(engine::FieldReader& r) {
-  r.Field("PassCost", PassCost);
-  if (PassCost < 0) r.Fail("PassCost must be at least 0");
-}
+void EnterTableSettingsSO::Load(engine::FieldReader& r) { r.Field("PassCost", PassCost, engine::Limit::AtLeast(0)); }
 
 }  // namespace game

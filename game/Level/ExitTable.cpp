@@ -33,8 +33,8 @@ constexpr float kLeaveDelay = 0.2f;  // seconds before a rewarded student sets o
 void ExitTable::Load(engine::FieldReader& r) {
   r.Field("_activationPlate", _activationPlate);
   r.Field("_outCollider", _outCollider);
-  r.Field("_happyDelay", _happyDelay);
-  r.Field("_happyDuration", _happyDuration);
+  r.Field("_happyDelay", _happyDelay, engine::Limit::AtLeast(0));
+  r.Field("_happyDuration", _happyDuration, engine::Limit::AtLeast(0));
   r.Field("_onExit", _onExit);
   r.Field("_exitEffect", _exitEffect);
   r.Field("_progressEvent", _progressEvent);
@@ -42,12 +42,8 @@ void ExitTable::Load(engine::FieldReader& r) {
   r.Field("_studentPreExitPos", _studentPreExitPos);
   r.Field("_assistant", _assistant);
   r.Field("_moneyStack", _moneyStack);
-  r.Field("_rewards", _rewards);
+  r.Field("_rewards", _rewards, engine::Length::Exactly(2), engine::Limit::AtLeast(0));
   r.Field("_upgradeProgress", _upgradeProgress);
-  if (_rewards.size() < 2)
-    r.Fail("_rewards needs two entries: the reward and the reward from an upgraded faculty room");
-  if (std::any_of(_rewards.begin(), _rewards.end(), [](int v) { return v < 0; })) r.Fail("_rewards must be at least 0");
-  if (_happyDelay < 0 || _happyDuration < 0) r.Fail("the exit table's durations must be at least 0");
 }
 
 void ExitTable::Awake() {

@@ -37,8 +37,7 @@ void LevelProgress::Load(engine::FieldReader& r) {
   r.Field("_playerLevelUpEvent", _playerLevelUpEvent);
   r.Field("_levelUpProgress", _levelUpProgress);
   r.Field("_keys", _keys);
-  r.Field("_blockDelay", _blockDelay);
-  if (_blockDelay < 0) r.Fail("_blockDelay must be at least 0");
+  r.Field("_blockDelay", _blockDelay, engine::Limit::AtLeast(0));
 }
 
 void LevelProgress::Awake() {

@@ -39,12 +39,12 @@ void UpgradeModule::Load(engine::FieldReader& r) {
   r.Field("_progress", _progress);
   r.Field("_conditionCam", _conditionCam);
   r.Field("_buyCam", _buyCam);
-  r.Field("_showConditionDuration", _showConditionDuration);
-  r.Field("_delayBeforeCondition", _delayBeforeCondition);
+  r.Field("_showConditionDuration", _showConditionDuration, engine::Limit::AtLeast(0));
+  r.Field("_delayBeforeCondition", _delayBeforeCondition, engine::Limit::AtLeast(0));
   r.Field("_levelToDelay", _levelToDelay);
   r.Field("_canSkipDelay", _canSkipDelay);
-  r.Field("_showBuyDuration", _showBuyDuration);
-  r.Field("_showBuyDelay", _showBuyDelay);
+  r.Field("_showBuyDuration", _showBuyDuration, engine::Limit::AtLeast(0));
+  r.Field("_showBuyDelay", _showBuyDelay, engine::Limit::AtLeast(0));
   r.Field("_showOnCondition", _showOnCondition);
   r.Field("_hideOnCondition", _hideOnCondition);
   r.Field("_hideOnUnlock", _hideOnUnlock);
@@ -52,10 +52,7 @@ void UpgradeModule::Load(engine::FieldReader& r) {
   r.Field("_upgradePlate", _upgradePlate);
   r.Field("_pop", _pop);
   r.Field("_showConditionOnStart", _showConditionOnStart);
-  r.Field("_delayToStartShowCondition", _delayToStartShowCondition);
-  if (_showConditionDuration < 0 || _showBuyDuration < 0 || _showBuyDelay < 0 || _delayBeforeCondition < 0 ||
-      _delayToStartShowCondition < 0)
-    r.Fail("an upgrade module's durations and delays must be at least 0");
+  r.Field("_delayToStartShowCondition", _delayToStartShowCondition, engine::Limit::AtLeast(0));
 }
 
 int UpgradeModule::GetProgress() const { return SaveFile::Of(*this).GetProgress(_progress); }

@@ -76,13 +76,12 @@ class UpgradeModule final : public VelkBehaviour {
   engine::Ref<engine::VirtualCamera>
       _conditionCam;  ///< The condition shot: activating its object moves the view there; optional.
   engine::Ref<engine::VirtualCamera> _buyCam;  ///< The buy shot; optional.
-  float _showConditionDuration = 1;  ///< Seconds of the condition shot; objects appear at its middle. Default 1.
-  float _delayBeforeCondition =
-      0;                       ///< Seconds before the condition shot while the level equals `_levelToDelay`. Default 0.
-  int _levelToDelay = 0;       ///< The level at which `_delayBeforeCondition` applies. Default 0.
-  bool _canSkipDelay = true;   ///< Skip that wait when the previous reveal started under 5 s ago. Default true.
-  float _showBuyDuration = 2;  ///< Seconds of the buy shot. Default 2.
-  float _showBuyDelay = 0;     ///< Seconds before the buy shot. Default 0.
+  float _showConditionDuration = 1;  ///< Seconds of the condition shot (>= 0); objects appear at its middle. Default 1.
+  float _delayBeforeCondition = 0;   ///< Seconds (>= 0) before the condition shot at level `_levelToDelay`. Default 0.
+  int _levelToDelay = 0;             ///< The level at which `_delayBeforeCondition` applies. Default 0.
+  bool _canSkipDelay = true;         ///< Skip that wait when the previous reveal started under 5 s ago. Default true.
+  float _showBuyDuration = 2;        ///< Seconds of the buy shot (>= 0). Default 2.
+  float _showBuyDelay = 0;           ///< Seconds before the buy shot (>= 0). Default 0.
   std::vector<engine::Ref<engine::GameObject>>
       _showOnCondition;  ///< Shown (popped in) while the next level's condition holds.
   std::vector<engine::Ref<engine::GameObject>> _hideOnCondition;  ///< Hidden when the condition holds.
@@ -93,7 +92,7 @@ class UpgradeModule final : public VelkBehaviour {
                      ///< drawn popping in. Default true.
   bool _showConditionOnStart =
       false;  ///< Shortly after start, show the condition shot if it holds at level 0. Default false.
-  float _delayToStartShowCondition = 1;  ///< Seconds of that wait. Default 1.
+  float _delayToStartShowCondition = 1;  ///< Seconds of that wait (>= 0). Default 1.
 
   bool _hasConditionShowed = false;  // the current level's condition reveal was done (or is not wanted)
   bool _unlockedShowed = false;      // the final state was shown

@@ -59,8 +59,8 @@ void UpgradePlate::Load(engine::FieldReader& r) {
   r.Field("_priceList", _priceList);
   r.Field("_cost", _cost);
   r.Field("_money", _money);
-  r.Field("_dropMoneyAmount", _dropMoneyAmount);
-  r.Field("_dropRate", _dropRate);
+  r.Field("_dropMoneyAmount", _dropMoneyAmount, engine::Limit::AtLeast(0));
+  r.Field("_dropRate", _dropRate, engine::Limit::AtLeast(0));
   r.Field("_moneyItem", _moneyItem);
   r.Field("_playerRef", _playerRef);
   r.Field("_moneyIcon", _moneyIcon);
@@ -73,10 +73,7 @@ void UpgradePlate::Load(engine::FieldReader& r) {
   r.Field("_name", _name);
   r.Field("_shakePlus", _shakePlus);
   r.Field("_shakeFadeMod", _shakeFadeMod);
-  r.Field("_shakeDuration", _shakeDuration);
-  if (_dropMoneyAmount < 0) r.Fail("an upgrade plate's _dropMoneyAmount must be at least 0");
-  if (_dropRate < 0) r.Fail("an upgrade plate's _dropRate must be at least 0");
-  if (_shakeDuration <= 0) r.Fail("an upgrade plate's _shakeDuration must be above 0");
+  r.Field("_shakeDuration", _shakeDuration, engine::Limit::Above(0));
 }
 
 void UpgradePlate::Awake() { Initialize(); }

@@ -27,10 +27,9 @@ void QuestBubble::Load(engine::FieldReader& r) {
   r.Field("_questsControllerRef", _questsControllerRef);
   r.Field("_bubble", _bubble);
   r.Field("_progressEvent", _progressEvent);
-  r.Field("_showDuration", _showDuration);
+  r.Field("_showDuration", _showDuration, engine::Limit::AtLeast(0));
   r.Field("_setAsTargetForQuestCamera", _setAsTargetForQuestCamera);
   r.Field("_playerRef", _playerRef);
-  if (_showDuration < 0) r.Fail("_showDuration must be >= 0");
 }
 
 void QuestBubble::Generate(const std::string& questName, QuestListSO* questList) {

@@ -67,7 +67,7 @@ class QuestBubble : public VelkBehaviour {
   QuestsControllerRefSO* _questsControllerRef = nullptr;  ///< The quest line.
   engine::Ref<engine::Transform> _bubble;             ///< The object shown and hidden.
   ProgressEvent* _progressEvent = nullptr;            ///< The progress broadcast.
-  float _showDuration = 7.0f;                         ///< Seconds a shown bubble stays, default 7.
+  float _showDuration = 7.0f;                         ///< Seconds a shown bubble stays, default 7 (>= 0).
   bool _setAsTargetForQuestCamera = false;            ///< Make this object the step's target.
   PlayerRefSO* _playerRef = nullptr;                  ///< The player whose entry shows the bubble.
 

@@ -71,16 +71,14 @@ void QuestFollowingArrows::Load(engine::FieldReader& r) {
   r.Field("_rotOffset", _rotOffset);
   r.Field("_offsetFromPlayer", _offsetFromPlayer);
   r.Field("_offsetFromTarget", _offsetFromTarget);
-  r.Field("_distanceBetweenArrows", _distanceBetweenArrows);
-  r.Field("_warmupAmount", _warmupAmount);
+  r.Field("_distanceBetweenArrows", _distanceBetweenArrows, engine::Limit::Above(0));
+  r.Field("_warmupAmount", _warmupAmount, engine::Limit::AtLeast(0));
   r.Field("_hideEffect", _hideEffect);
   r.Field("_effectOffset", _effectOffset);
   r.Field("_questUpdatedEvent", _questUpdatedEvent);
   r.Field("_money", _money);
   r.Field("_questsControllerRef", _questsControllerRef);
   r.Field("_speed", _speed);
-  if (_distanceBetweenArrows <= 0) r.Fail("_distanceBetweenArrows must be > 0");
-  if (_warmupAmount < 0) r.Fail("_warmupAmount must be >= 0");
 }
 
 void QuestFollowingArrows::Awake() {

@@ -30,7 +30,7 @@ void QuestMoneyEffectController::Load(engine::FieldReader& r) {
   r.Field("_moneyTarget", _moneyTarget);
   r.Field("_startPos", _startPos);
   r.Field("_startPosRandomness", _startPosRandomness);
-  r.Field("_minMaxMoneyAmount", _minMaxMoneyAmount);
+  r.Field("_minMaxMoneyAmount", _minMaxMoneyAmount, engine::Limit::AtLeast(1));
   r.Field("_spawnRate", _spawnRate);
   r.Field("_duration", _duration);
   r.Field("_rotationSpeed", _rotationSpeed);
@@ -39,7 +39,6 @@ void QuestMoneyEffectController::Load(engine::FieldReader& r) {
   r.Field("_moveEase", _moveEase);
   r.Field("_randomStartPointTargetMod", _randomStartPointTargetMod);
   r.Field("_moneySo", _moneySo);
-  if (_minMaxMoneyAmount.Min() < 1) r.Fail("_minMaxMoneyAmount must start at 1 or more");
 }
 
 void QuestMoneyEffectController::Play(int amount, int reward) {

@@ -37,7 +37,7 @@ class QuestMoneyEffectController : public VelkBehaviour {
   engine::Ref<engine::RectTransform> _moneyTarget; ///< Where they fly (the money counter).
   engine::Ref<engine::RectTransform> _startPos;    ///< Where they appear.
   FloatRange _startPosRandomness{-50.0f, 50.0f};   ///< Spread around the start, canvas units, default -50..50.
-  IntRange _minMaxMoneyAmount{5, 20};              ///< Images per play, clamped into Min..Max, default 5..20.
+  IntRange _minMaxMoneyAmount{5, 20};              ///< Images per play, clamped into Min..Max (>= 1), default 5..20.
   FloatRange _spawnRate{0.015f, 0.06f};            ///< Seconds between two images, default 0.015..0.06.
   FloatRange _duration{0.75f, 1.25f};              ///< Seconds of the flight to the target, default 0.75..1.25.
   FloatRange _rotationSpeed{30.0f, 90.0f};         ///< Spin while spreading, degrees per second, default 30..90.

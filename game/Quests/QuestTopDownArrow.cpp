@@ -30,8 +30,7 @@ void QuestTopDownArrow::Load(engine::FieldReader& r) {
   r.Field("_scaleTween", _scaleTween);
   r.Field("_topDownMod", _topDownMod);
   r.Field("_scaleTweenMod", _scaleTweenMod);
-  r.Field("_tweenDuration", _tweenDuration);
-  if (_tweenDuration <= 0) r.Fail("_tweenDuration must be > 0");
+  r.Field("_tweenDuration", _tweenDuration, engine::Limit::Above(0));
 }
 
 void QuestTopDownArrow::Generate(const std::string& questName, QuestListSO* questList) {

@@ -60,7 +60,7 @@ class QuestTopDownArrow : public VelkBehaviour {
   bool _scaleTween = false;                               ///< Pulse the scale while shown, default off.
   float _topDownMod = 1.0f;                               ///< Bob depth below the resting height, world units, default 1.
   float _scaleTweenMod = 1.25f;                           ///< Pulse scale factor, default 1.25.
-  float _tweenDuration = 0.35f;                           ///< Seconds of one way of bob and pulse, default 0.35.
+  float _tweenDuration = 0.35f;                           ///< Seconds of one way of bob and pulse, default 0.35 (> 0).
 
   glm::vec3 _initialScale{1.0f};
   QuestData* _questData = nullptr;

@@ -54,13 +54,12 @@ void QuestsController::Load(engine::FieldReader& r) {
   r.Field("_questStartEvent", _questStartEvent);
   r.Field("_questUpdatedEvent", _questUpdatedEvent);
   r.Field("_questCamera", _questCamera);
-  r.Field("_cameraDuration", _cameraDuration);
+  r.Field("_cameraDuration", _cameraDuration, engine::Limit::AtLeast(0));
   r.Field("_startQuestsLineOnInit", _startQuestsLineOnInit);
   r.Field("_progressEvent", _progressEvent);
   r.Field("_moneySo", _moneySo);
   r.Field("_startRules", _startRules);
   r.Field("_minQuestToNotResetSave", _minQuestToNotResetSave);
-  if (_cameraDuration < 0) r.Fail("_cameraDuration must be >= 0");
 }
 
 void QuestsController::Awake() {

@@ -96,7 +96,7 @@ class QuestsController : public VelkBehaviour {
   QuestStartEventSO* _questStartEvent = nullptr;      ///< The start signal.
   QuestUpdatedEventSO* _questUpdatedEvent = nullptr;  ///< Carries (quest, step) at every announcement.
   engine::Ref<engine::VirtualCamera> _questCamera;    ///< Shot flown to each new step's target (optional; kept inactive).
-  float _cameraDuration = 1.5f;                       ///< Seconds the quest camera holds a target, default 1.5.
+  float _cameraDuration = 1.5f;                       ///< Seconds the quest camera holds a target, default 1.5 (>= 0).
   bool _startQuestsLineOnInit = false;                ///< Start by itself when the save has no quest yet.
   ProgressEvent* _progressEvent = nullptr;            ///< The progress broadcast: listened to, and raised by auto-completion.
   MoneySO* _moneySo = nullptr;                        ///< The balance (money check; the reset's start money).

@@ -13,8 +13,7 @@ void LevelUpUnlockItem::Load(engine::FieldReader& r) {
 
 void LevelUpUnlockItems::Load(engine::FieldReader& r) {
   r.Field("Items", Items);
-  r.Field("Reward", Reward);
-  if (Reward < 0) r.Fail("Reward must be at least 0");
+  r.Field("Reward", Reward, engine::Limit::AtLeast(0));
 }
 
 void LevelUpUnlocksSO::Load(engine::FieldReader& r) {

@@ -21,9 +21,7 @@ void PlayerLevelProgressSO::Load(engine::FieldReader& r) {
   r.Field("Items", rows);
   Items.clear();
   for (MilestoneRow& row : rows) Items.push_back({std::move(row.Progress), row.Level});
-  r.Field("LevelUpAmounts", LevelUpAmounts);
-  for (int amount : LevelUpAmounts)
-    if (amount < 0) r.Fail("LevelUpAmounts must be at least 0");
+  r.Field("LevelUpAmounts", LevelUpAmounts, engine::Limit::AtLeast(0));
 }
 
 }  // namespace game

@@ -41,8 +41,7 @@ void FacultySelectUI::Load(engine::FieldReader& r) {
   r.Field("_names", _names);
   r.Field("_buttons", _buttons);
   r.Field("_studentsManagerRef", _studentsManagerRef);
-  r.Field("_delayToShow", _delayToShow);
-  if (_delayToShow < 0) r.Fail("_delayToShow must be at least 0");
+  r.Field("_delayToShow", _delayToShow, engine::Limit::AtLeast(0));
 }
 
 void FacultySelectUI::Awake() {

@@ -33,8 +33,7 @@ void LevelUpUI::Load(engine::FieldReader& r) {
   r.Field("_rewardText", _rewardText);
   r.Field("_money", _money);
   r.Field("_canvasGroup", _canvasGroup);
-  r.Field("_delayToShow", _delayToShow);
-  if (_delayToShow < 0) r.Fail("_delayToShow must be at least 0");
+  r.Field("_delayToShow", _delayToShow, engine::Limit::AtLeast(0));
   r.Field("_andMore", _andMore);
   r.Field("_namePrefix", _namePrefix);
   r.Field("_levelText", _levelText);

@@ -36,11 +36,13 @@ void Leader::Load(engine::FieldReader& r) {
   r.Field("_capacity", _capacity);
   r.Field("_isPlayer", _isPlayer);
   r.Field("_followPoint", _followPoint);
-  r.Field("_allowedActivitiesToTake", _allowedActivitiesToTake);
+  r.Field("_allowedActivitiesToTake", _allowedActivitiesToTake, AllowedActivitiesLength());
   r.Field("_max", _max);
   r.Field("_speed", _speed);
   r.Field("CanInteract", CanInteract);
 }
+
+engine::Length Leader::AllowedActivitiesLength() const { return {}; }
 
 void Leader::Take(IStudent& student) {
   AddUnique(Followers, RefTo(&student));

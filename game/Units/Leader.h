@@ -11,6 +11,10 @@
 #include "engine/Core/Object.h"
 #include "game/Units/ILeader.h"
 
+namespace engine {
+struct Length;
+}
+
 namespace game {
 
 class PopTransform;
@@ -60,6 +64,9 @@ class Leader : public engine::Component, public ILeader {
   void WriteCapacity(int capacity) { _capacity = capacity; }
   /// Workers that switch what they take rewrite entries of the list.
   std::vector<StudentActivityType>& AllowedActivities() { return _allowedActivitiesToTake; }
+  /// How many entries content must give `_allowedActivitiesToTake`: any, unless a worker's jobs
+  /// rewrite entries of it.
+  virtual engine::Length AllowedActivitiesLength() const;
 
   // The first step of a contact counts like every later one.
   void OnTriggerEnter(engine::Collider& other) override { OnTriggerStay(other); }

@@ -26,6 +26,11 @@ class BaseRange {
     r.Field("_min", _min);
     r.Field("_max", _max);
   }
+  /// The same, with both ends in `limit` (`r.Field("_count", _count, Limit::AtLeast(1))`).
+  void Load(engine::FieldReader& r, const engine::Limit& limit) {
+    r.Field("_min", _min, limit);
+    r.Field("_max", _max, limit);
+  }
 
  private:
   T _min{};  ///< Lower end.

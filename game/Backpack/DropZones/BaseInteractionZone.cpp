@@ -19,9 +19,8 @@ constexpr float kLeastTick = 0.05f;  // zone seconds: no two ticks closer than t
 void BaseInteractionZone::Load(engine::FieldReader& r) {
   r.Field("_playerTakeOnMouseUp", _playerTakeOnMouseUp);
   r.Field("_moveCurve", _moveCurve);
-  r.Field("_dropMultiplier", _dropMultiplier);
+  r.Field("_dropMultiplier", _dropMultiplier, engine::Limit::Above(0));
   r.Field("_exceptions", _exceptions);
-  if (_dropMultiplier <= 0) r.Fail("a zone's _dropMultiplier must be above 0");
 }
 
 void BaseInteractionZone::AddException(IConsumer& consumer) {

@@ -40,13 +40,12 @@ void BaseStack<T>::Load(engine::FieldReader& r) {
   Warehouse::Load(r);
   r.Field("_playerRef", _playerRef);
   r.Field("_intAsset", _intAsset);
-  r.Field("_takeDuration", _takeDuration);
+  r.Field("_takeDuration", _takeDuration, engine::Limit::Above(0));
   r.Field("_moveCurve", _moveCurve);
   r.Field("_onTake", _onTake);
   r.Field("_popTransform", _popTransform);
   r.Field("_takePopup", _takePopup);
   r.Field("_takePopupSpawnTr", _takePopupSpawnTr);
-  if (_takeDuration <= 0) r.Fail("a pile's _takeDuration must be above 0");
 }
 
 // ---- the saved amount ----

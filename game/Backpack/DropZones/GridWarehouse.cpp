@@ -6,8 +6,8 @@
 namespace game {
 
 void GridWarehouse::Load(engine::FieldReader& r) {
-  r.Field("_rightAmount", _rightAmount);
-  r.Field("_forwardAmount", _forwardAmount);
+  r.Field("_rightAmount", _rightAmount, engine::Limit::AtLeast(1));
+  r.Field("_forwardAmount", _forwardAmount, engine::Limit::AtLeast(1));
   r.Field("_offset", _offset);
   r.Field("_firstCube", _firstCube);
 }

@@ -29,8 +29,8 @@ constexpr float kZeroLength = 0.00001f;   // a `toPos` shorter than this means "
 
 void Warehouse::Load(engine::FieldReader& r) {
   GridWarehouse::Load(r);
-  r.Field("_maxAmount", _maxAmount);
-  r.Field("_maxVisualAmount", _maxVisualAmount);
+  r.Field("_maxAmount", _maxAmount, engine::Limit::AtLeast(0));
+  r.Field("_maxVisualAmount", _maxVisualAmount, engine::Limit::AtLeast(-1));
   r.Field("_id", _id);
   r.Field("_point", _point);
   r.Field("_resource", _resource);
@@ -38,9 +38,6 @@ void Warehouse::Load(engine::FieldReader& r) {
   r.Field("_loadOnStart", _loadOnStart);
   r.Field("_customRot", _customRot);
   r.Field("_addToSave", _addToSave);
-  if (_rightAmount < 1 || _forwardAmount < 1) r.Fail("a store's _rightAmount and _forwardAmount must be at least 1");
-  if (_maxAmount < 0) r.Fail("a store's _maxAmount must be at least 0");
-  if (_maxVisualAmount < -1) r.Fail("a store's _maxVisualAmount must be -1 (all) or at least 0");
 }
 
 void Warehouse::Awake() { InitCapacity(); }

@@ -113,8 +113,8 @@ class Warehouse : public GridWarehouse {
   void AddToSavedCount();
   void RemoveFromSavedCount();
 
-  int _maxAmount = 0;                      ///< Capacity (items), copied into the runtime capacity on creation.
-  int _maxVisualAmount = -1;               ///< Items shown; −1: `_maxAmount`. Default −1.
+  int _maxAmount = 0;                      ///< Capacity (items), copied into the runtime capacity on creation (>= 0).
+  int _maxVisualAmount = -1;               ///< Items shown; −1: `_maxAmount` (>= −1). Default −1.
   std::string _id;                         ///< Key in the save's Warehouses map; empty: not saved.
   engine::Ref<engine::Transform> _point;   ///< Interaction point; optional (the store's own transform).
   const ResourceDataSO* _resource = nullptr;  ///< What the store holds: its kind and item template.

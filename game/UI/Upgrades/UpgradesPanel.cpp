@@ -19,20 +19,14 @@ namespace game {
 
 void UpgradesPanel::Load(engine::FieldReader& r) {
   r.Field("_canvas", _canvas);
-  r.Field("_minMaxY", _minMaxY);
-  if (_minMaxY.size() != 2) {
-    r.Fail("_minMaxY needs exactly two heights (closed, open)");
-    _minMaxY.resize(2, 0.0f);
-  }
-  r.Field("_duration", _duration);
-  if (_duration < 0) r.Fail("_duration must be at least 0");
+  r.Field("_minMaxY", _minMaxY, engine::Length::Exactly(2));
+  r.Field("_duration", _duration, engine::Limit::AtLeast(0));
   r.Field("_items", _items);
   r.Field("_easeOpen", _easeOpen);
   r.Field("_easeClose", _easeClose);
   r.Field("_capacityProgress", _capacityProgress);
   r.Field("_capacityUpgradeImage", _capacityUpgradeImage);
-  r.Field("_imagePopDuration", _imagePopDuration);
-  if (_imagePopDuration <= 0) r.Fail("_imagePopDuration must be above 0");
+  r.Field("_imagePopDuration", _imagePopDuration, engine::Limit::Above(0));
   r.Field("_imagePopScale", _imagePopScale);
   r.Field("_imagePopEase", _imagePopEase);
   r.Field("_progressEvent", _progressEvent);

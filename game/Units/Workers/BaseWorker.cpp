@@ -40,16 +40,12 @@ void BaseWorker::Load(engine::FieldReader& r) {
   r.Field("_hireProgress", _hireProgress);
   r.Field("_analyticsName", _analyticsName);
   r.Field("_idleTr", _idleTr);
-  r.Field("_speeds", _speeds);
-  r.Field("_capacities", _capacities);
+  r.Field("_speeds", _speeds, engine::Length::AtLeast(1), engine::Limit::AtLeast(0));
+  r.Field("_capacities", _capacities, engine::Length::AtLeast(1), engine::Limit::AtLeast(0));
   r.Field("_leader", _leader);
   r.Field("_speedProgress", _speedProgress);
   r.Field("_capacityProgress", _capacityProgress);
   r.Field("_progressEvent", _progressEvent);
-  if (_speeds.empty() || _capacities.empty()) r.Fail("a worker needs at least one entry in _speeds and in _capacities");
-  if (std::any_of(_speeds.begin(), _speeds.end(), [](float v) { return v < 0; })) r.Fail("_speeds must be at least 0");
-  if (std::any_of(_capacities.begin(), _capacities.end(), [](int v) { return v < 0; }))
-    r.Fail("_capacities must be at least 0");
 }
 
 void BaseWorker::Awake() {

@@ -21,9 +21,10 @@ void RoomsWorker::Load(engine::FieldReader& r) {
   r.Field("_studentsManager", _studentsManager);
   r.Field("_studentsHolder", _studentsHolder);
   r.Field("_exitTable", _exitTable);
-  // Its jobs rewrite the first entry.
-  if (AllowedActivities().empty()) r.Fail("a rooms worker needs at least one entry in _allowedActivitiesToTake");
 }
+
+// Its jobs rewrite the first entry.
+engine::Length RoomsWorker::AllowedActivitiesLength() const { return engine::Length::AtLeast(1); }
 
 void RoomsWorker::Awake() {
   BaseWorker::Awake();

@@ -27,6 +27,7 @@ class RoomsWorker : public BaseWorker {
  protected:
   void Awake() override;
   engine::Routine MainRoutine() override;
+  engine::Length AllowedActivitiesLength() const override;
 
  private:
   void SetFirstAllowed(StudentActivityType type);

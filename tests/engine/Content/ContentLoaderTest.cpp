@@ -17,6 +17,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Scenes/SceneManager.h"
+#include "engine/Services/AnimationCurve.h"
 
 using namespace engine;
 
@@ -107,10 +108,62 @@ class TestProbe : public Component {
 
 class TestMover : public Component {};
 
+// A record whose two ends take one limit, as a designer's min..max range does.
+struct Span {
+  float min = 1, max = 2;
+  void Load(FieldReader& r) {
+    r.Field("_min", min);
+    r.Field("_max", max);
+  }
+  void Load(FieldReader& r, const Limit& limit) {
+    r.Field("_min", min, limit);
+    r.Field("_max", max, limit);
+  }
+};
+
+// One field for each kind of limit a read can carry.
+class TestLimits : public Component {
+ public:
+  float _atLeast = 0;                                  // >= 0
+  int _above = 1;                                      // > 0
+  float _atMost = 0;                                   // <= 10
+  float _below = 0;                                    // < 1
+  double _range = 0;                                   // 0 to 1
+  glm::vec2 _size{1.0f};                               // each >= 0
+  Color _color;                                        // each channel 0..1
+  std::vector<long long> _steps;                       // each > 0
+  Span _span;                                          // both ends >= 1
+  std::vector<Stop> _rows{1};                          // at least one row
+  std::vector<int> _tags;                              // at most 2
+  std::vector<int> _route{1};                          // 1 to 3
+  std::vector<float> _pair{0.0f, 0.0f};                // exactly 2, each >= 0
+  std::vector<int> _required;                          // at least 1: must be written
+  AnimationCurve _curve{{{0, 0}, {0.5f, 1}, {1, 0}}};  // at least 3 keys
+
+  void Load(FieldReader& r) override {
+    r.Field("_atLeast", _atLeast, Limit::AtLeast(0));
+    r.Field("_above", _above, Limit::Above(0));
+    r.Field("_atMost", _atMost, Limit::AtMost(10));
+    r.Field("_below", _below, Limit::Below(1));
+    r.Field("_range", _range, Limit::Range(0, 1));
+    r.Field("_size", _size, Limit::AtLeast(0));
+    r.Field("_color", _color, Limit::Range(0, 1));
+    r.Field("_steps", _steps, Limit::Above(0));
+    r.Field("_span", _span, Limit::AtLeast(1));
+    r.Field("_rows", _rows, Length::AtLeast(1));
+    r.Field("_tags", _tags, Length::AtMost(2));
+    r.Field("_route", _route, Length::Range(1, 3));
+    r.Field("_pair", _pair, Length::Exactly(2), Limit::AtLeast(0));
+    r.Field("_required", _required, Length::AtLeast(1));
+    r.Field("_curve", _curve, Length::AtLeast(3));
+  }
+};
+
 void RegisterTestTypes() {
   auto& r = ComponentRegistry::Instance();
   r.RegisterComponent<TestProbe>("TestProbe");
   r.RegisterComponent<TestMover>("TestMover");
+  r.RegisterComponent<TestLimits>("TestLimits");
   r.RegisterAsset<TestPriceListSO>("TestPriceListSO");
   r.RegisterAsset<TestOtherSO>("TestOtherSO");
   RegisterEngineTypes(r);
@@ -497,6 +550,65 @@ TEST_F(ContentTest, NumbersOnTheEdgesOfTheirLimitsLoad) {
   EXPECT_FLOAT_EQ(ProbeOf(Root(scene, "Low"))->_share, 0.0f);
   EXPECT_FLOAT_EQ(ProbeOf(Root(scene, "High"))->_share, 1.0f);
   EXPECT_EQ(ProbeOf(Root(scene, "High"))->_route.size(), 3u);
+}
+
+TEST_F(ContentTest, EveryKindOfLimitNamesItsFieldAndRange) {
+  struct Case {
+    const char* label;
+    std::string fields;  // besides "_required": [1], unless `required` is false
+    std::string expected;
+    bool required = true;
+  };
+  const std::vector<Case> cases = {
+      {"at least", R"("_atLeast": -1)", "/_atLeast: expected a number >= 0, got -1"},
+      {"above", R"("_above": 0)", "/_above: expected a number > 0, got 0"},
+      {"at most", R"("_atMost": 10.5)", "/_atMost: expected a number <= 10, got 10.5"},
+      {"below", R"("_below": 1)", "/_below: expected a number < 1, got 1"},
+      {"range", R"("_range": -0.25)", "/_range: expected a number in the range 0 to 1, got -0.25"},
+      {"vector element", R"("_size": [2, -0.5])", "/_size/1: expected every element >= 0, element 1 is -0.5"},
+      {"colour channel", R"("_color": [1, 0.5, 0, 2])",
+       "/_color/3: expected every element in the range 0 to 1, element 3 is 2"},
+      {"array element", R"("_steps": [3, 0])", "/_steps/1: expected every element > 0, element 1 is 0"},
+      {"record's end", R"("_span": {"_min": 0.5})", "/_span/_min: expected a number >= 1, got 0.5"},
+      {"array too short", R"("_rows": [])", "/_rows: expected an array of at least 1 element, got 0"},
+      {"array too long", R"("_tags": [1, 2, 3])", "/_tags: expected an array of at most 2 elements, got 3"},
+      {"array outside a range of lengths", R"("_route": [1, 2, 3, 4])",
+       "/_route: expected an array of 1 to 3 elements, got 4"},
+      {"array not of its exact length", R"("_pair": [1])", "/_pair: expected an array of 2 elements, got 1"},
+      {"element of an array of fixed length", R"("_pair": [1, -2])",
+       "/_pair/1: expected every element >= 0, element 1 is -2"},
+      {"required array absent", "", "/_required: expected an array of at least 1 element, got none", false},
+      {"record's list", R"("_curve": {"keys": [{"time": 0}, {"time": 1}]})",
+       "/_curve/keys: expected an array of at least 3 elements, got 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string fields = c.required ? R"("_required": [1])" : "";
+    if (!c.fields.empty()) fields += (fields.empty() ? "" : ", ") + c.fields;
+    const std::string text =
+        R"({"objects": [{"name": "L", "components": [{"type": "TestLimits", "fields": {)" + fields + "}}]}]}";
+    engine.Scenes().SetSceneSource(
+        [&text](Engine& e, Scene& s) { return ContentLoader::ParseSceneText(e, s, text, "limits.json"); });
+    LogCapture log;
+    EXPECT_EQ(engine.Scenes().LoadSceneImmediate("Limits"), nullptr);
+    std::vector<std::string> errors;  // the file's error line, apart from the scene manager's own
+    for (const LogEntry& e : log.Entries())
+      if (e.level == LogLevel::Error && e.message.starts_with("limits.json")) errors.push_back(e.message);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "limits.json: at /objects/0/components/0/fields" + c.expected);
+  }
+}
+
+TEST_F(ContentTest, EveryKindOfLimitTakesItsEdges) {
+  content.Write("scenes/Edges.json", R"({"objects": [{"name": "L", "components": [{"type": "TestLimits", "fields": {
+    "_atLeast": 0, "_above": 1, "_atMost": 10, "_below": 0.999, "_range": 1, "_size": [0, 0], "_color": [0, 1, 0, 1],
+    "_steps": [1], "_span": {"_min": 1, "_max": 1}, "_rows": [{}], "_tags": [1, 2], "_route": [1, 2, 3],
+    "_pair": [0, 0], "_required": [0], "_curve": {"keys": [{"time": 0}, {"time": 0.5}, {"time": 1}]}}}]}]})");
+  Scene* scene = engine.Scenes().LoadSceneImmediate("Edges");
+  ASSERT_NE(scene, nullptr);
+  const auto* limits = Root(scene, "L")->GetComponent<TestLimits>();
+  EXPECT_EQ(limits->_span.max, 1.0f);
+  EXPECT_EQ(limits->_curve.Length(), 3);
 }
 
 // ---- build list and shipped content ---------------------------------------------------------

@@ -178,5 +178,5 @@ TEST_F(ExitTableTest, UpgradeShowsTheAssistantAndMovesThePlateDuringPlayAndAtThe
 
 TEST_F(ExitTableTest, FewerThanTwoRewardsIsAContentError) {
   EXPECT_EQ(Build("[25]"), nullptr);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "_rewards needs two entries"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "/fields/_rewards: expected an array of 2 elements, got 1"));
 }

@@ -148,11 +148,14 @@ TEST_F(ExitWorkerTest, SizingListsAndTheRoomsWorkersListAreCheckedOnLoad) {
   struct Case {
     std::string kind, fields, error;
   };
-  for (const Case& c :
-       {Case{"ExitWorker", R"("_speeds": [], "_capacities": [1])", "at least one entry in _speeds"},
-        Case{"ExitWorker", R"("_speeds": [3], "_capacities": [2, -1])", "_capacities must be at least 0"},
-        Case{"ActivitiesWorker", R"("_speeds": [-3], "_capacities": [1])", "_speeds must be at least 0"},
-        Case{"RoomsWorker", R"("_allowedActivitiesToTake": [])", "at least one entry in _allowedActivitiesToTake"}}) {
+  for (const Case& c : {Case{"ExitWorker", R"("_speeds": [], "_capacities": [1])",
+                             "/fields/_speeds: expected an array of at least 1 element, got 0"},
+                        Case{"ExitWorker", R"("_speeds": [3], "_capacities": [2, -1])",
+                             "/fields/_capacities/1: expected every element >= 0, element 1 is -1"},
+                        Case{"ActivitiesWorker", R"("_speeds": [-3], "_capacities": [1])",
+                             "/fields/_speeds/0: expected every element >= 0, element 0 is -3"},
+                        Case{"RoomsWorker", R"("_allowedActivitiesToTake": [])",
+                             "/fields/_allowedActivitiesToTake: expected an array of at least 1 element, got 0"}}) {
     log.Clear();
     EXPECT_EQ(Load(workerstest::Worker(c.kind, "Broken", "[0, 0, 0]", c.fields)), nullptr) << c.fields;
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error)) << c.fields;
