@@ -35,7 +35,7 @@ struct AppOptions {
   std::optional<glm::vec2> joystick;
   double joystickSeconds = 3.0;  ///< Default 3.
   bool fullscreen = false;       ///< Start fullscreen (F11 toggles either way).
-  bool bot = false;              ///< The bot plays (sim/Bot.h), for a person to watch; not with --joystick.
+  bool bot = false;              ///< The bot plays (bot/BotPlayer.h), for a person to watch; not with --joystick.
   bool help = false;
 };
 

@@ -15,6 +15,7 @@
 #include "app/SdlInput.h"
 #include "app/UiRenderer.h"
 #include "app/Window.h"
+#include "bot/BotPlayer.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
@@ -28,7 +29,6 @@
 #include "game/UI/FacultySelectUI.h"
 #include "game/UI/LevelUpUI.h"
 #include "game/UI/Upgrades/UpgradesPanel.h"
-#include "sim/Bot.h"
 
 namespace app {
 
@@ -287,7 +287,7 @@ class FrameLoop {
   SdlInput& _input;
   Renderer& _renderer;
   UiRenderer& _ui;
-  std::unique_ptr<sim::Bot> _bot = _options.bot ? std::make_unique<sim::Bot>() : nullptr;
+  std::unique_ptr<bot::BotPlayer> _bot = _options.bot ? std::make_unique<bot::BotPlayer>() : nullptr;
   glm::ivec2 _pixels{0}, _points{0};
   float _smoothedMs = 1000.0f / 60.0f;
   std::string _closedBy;

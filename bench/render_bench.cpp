@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/FrameShapes.h"
+#include "bot/BotPlayer.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Transform.h"
 #include "engine/Render/ShapeBatcher.h"
@@ -19,7 +20,6 @@
 #include "engine/Services/ScriptedInput.h"
 #include "game/GameSession.h"
 #include "game/Visuals/RevealEffects.h"
-#include "sim/Bot.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class Campus {
     auto input = std::make_shared<engine::ScriptedInput>();
     _session.World().MakeCurrent();
     engine::Input::Set(input);
-    sim::Bot bot;
+    bot::BotPlayer bot;
     const int frames = 60 * (botMinutes > 0 ? botMinutes * 60 : 25);
     for (int i = 0; i < frames; ++i) {
       if (botMinutes > 0) {

@@ -1,4 +1,4 @@
-#include "sim/Bot.h"
+#include "bot/BotPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +44,7 @@
 #include "game/Units/Students/StudentTakeController.h"
 #include "game/Units/Students/StudentsManager.h"
 
-namespace sim {
+namespace bot {
 
 namespace {
 
@@ -250,7 +250,7 @@ struct Errand {
   bool onPlate = false;  ///< The goal is a plate (see `via`).
 };
 
-struct Bot::Impl {
+struct BotPlayer::Impl {
   engine::Ref<game::Player> player;
   Walker walker;
   Errand errand;
@@ -324,14 +324,14 @@ struct Bot::Impl {
   bool WantsRow(game::UpgradesItem& row) const { return row.CanBuy() && MayBuyBeside(row.NextCost(), QuestCost()); }
 };
 
-Bot::Bot() : _impl(std::make_unique<Impl>()) {}
-Bot::~Bot() = default;
-void Bot::Update() { _impl->Update(); }
-void Bot::Forget() { _impl = std::make_unique<Impl>(); }
-glm::vec2 Bot::Stick() const { return _impl->stick; }
-const std::string& Bot::Doing() const { return _impl->doing; }
+BotPlayer::BotPlayer() : _impl(std::make_unique<Impl>()) {}
+BotPlayer::~BotPlayer() = default;
+void BotPlayer::Update() { _impl->Update(); }
+void BotPlayer::Forget() { _impl = std::make_unique<Impl>(); }
+glm::vec2 BotPlayer::Stick() const { return _impl->stick; }
+const std::string& BotPlayer::Doing() const { return _impl->doing; }
 
-void Bot::Impl::Update() {
+void BotPlayer::Impl::Update() {
   stick = {0, 0};
   if (!player) {
     player = engine::Ref<game::Player>(engine::Engine::Current().FindObjectOfType<game::Player>());
@@ -382,7 +382,7 @@ void Bot::Impl::Update() {
 
 // ---- windows: the faculty choice and the level-up window wait for a press ----
 
-bool Bot::Impl::HandleWindows(double now) {
+bool BotPlayer::Impl::HandleWindows(double now) {
   // The windows are looked for again only when one is missing (a level not loaded yet, or gone
   // with a restart): a search of the world every frame would cost more than the frame itself.
   if ((!levelUpWindow || !facultyWindow) && now - windowsSoughtAt >= kSeekWindowsEvery) {
@@ -414,7 +414,8 @@ bool Bot::Impl::HandleWindows(double now) {
 
 // ---- stations ----
 
-std::vector<Bot::Impl::Station> Bot::Impl::StationsFor(StudentActivityType wish, game::FacultyType faculty) const {
+std::vector<BotPlayer::Impl::Station> BotPlayer::Impl::StationsFor(StudentActivityType wish,
+                                                                   game::FacultyType faculty) const {
   std::vector<Station> out;
   if (wish == StudentActivityType::Exit) {
     for (game::ExitTable* table : level.exitTables.Get())
@@ -444,7 +445,7 @@ std::vector<Bot::Impl::Station> Bot::Impl::StationsFor(StudentActivityType wish,
   return out;
 }
 
-std::map<std::pair<StudentActivityType, game::FacultyType>, int> Bot::Impl::FreePlaces() const {
+std::map<std::pair<StudentActivityType, game::FacultyType>, int> BotPlayer::Impl::FreePlaces() const {
   std::map<std::pair<StudentActivityType, game::FacultyType>, int> free;
   auto key = [](const game::Student& s) {
     // Only faculty rooms care about the faculty.
@@ -474,7 +475,7 @@ std::map<std::pair<StudentActivityType, game::FacultyType>, int> Bot::Impl::Free
 
 // ---- choosing the next errand ----
 
-void Bot::Impl::Start(Errand e, double now) {
+void BotPlayer::Impl::Start(Errand e, double now) {
   e.started = now;
   e.arrivedAt = -1;
   if (e.onPlate && e.goal)
@@ -488,7 +489,7 @@ void Bot::Impl::Start(Errand e, double now) {
   walker.Reset(now, At());
 }
 
-void Bot::Impl::Choose(double now) {
+void BotPlayer::Impl::Choose(double now) {
   if (ChooseBuy(now)) return;
   if (Me()->PreTakingAmount() > 0) {
     // Students whose take timer runs for the player follow once it is full: stand still for it.
@@ -515,7 +516,7 @@ void Bot::Impl::Choose(double now) {
 // The quest line's plate comes first. Anything else is bought while it is cheap next to the
 // quest's price, or out of what is left over once the quest's price is put aside: a player who
 // follows the quests saves for them, and still takes the small upgrades on the way.
-int Bot::Impl::QuestCost() const {
+int BotPlayer::Impl::QuestCost() const {
   game::QuestData* step = QuestStep();
   if (!step || !step->IsEarn) return 0;
   for (game::UpgradePlate* plate : level.plates.Get())
@@ -524,11 +525,11 @@ int Bot::Impl::QuestCost() const {
   return 0;
 }
 
-bool Bot::Impl::MayBuyBeside(int cost, int questCost) const {
+bool BotPlayer::Impl::MayBuyBeside(int cost, int questCost) const {
   return questCost == 0 || cost * kCheapNextToQuest <= questCost || cost <= Balance() - questCost;
 }
 
-std::optional<glm::vec3> Bot::Impl::BestBuy(std::string& label, Errand::Kind& kind, int& cost) const {
+std::optional<glm::vec3> BotPlayer::Impl::BestBuy(std::string& label, Errand::Kind& kind, int& cost) const {
   game::QuestData* step = QuestStep();
   const int questCost = QuestCost();
   auto allowed = [&](int c, bool isQuest) { return isQuest || MayBuyBeside(c, questCost); };
@@ -566,7 +567,7 @@ std::optional<glm::vec3> Bot::Impl::BestBuy(std::string& label, Errand::Kind& ki
   return best;
 }
 
-bool Bot::Impl::ChooseBuy(double now) {
+bool BotPlayer::Impl::ChooseBuy(double now) {
   Errand e;
   int cost = 0;
   std::optional<glm::vec3> at = BestBuy(e.label, e.kind, cost);
@@ -611,7 +612,7 @@ bool Bot::Impl::ChooseBuy(double now) {
   return true;
 }
 
-bool Bot::Impl::ChoosePiles(double now, bool onlyWhenNeeded) {
+bool BotPlayer::Impl::ChoosePiles(double now, bool onlyWhenNeeded) {
   std::vector<game::MoneyStack*> piles;
   long long inPiles = 0;
   for (game::MoneyStack* pile : level.piles.Get())
@@ -652,7 +653,7 @@ bool Bot::Impl::ChoosePiles(double now, bool onlyWhenNeeded) {
   return true;
 }
 
-bool Bot::Impl::ChooseDeliver(double now) {
+bool BotPlayer::Impl::ChooseDeliver(double now) {
   const glm::vec3 at = At();
   std::optional<Station> best;
   StudentActivityType bestWish = StudentActivityType::Room;
@@ -685,7 +686,7 @@ bool Bot::Impl::ChooseDeliver(double now) {
   return true;
 }
 
-bool Bot::Impl::ChoosePickup(double now) {
+bool BotPlayer::Impl::ChoosePickup(double now) {
   game::StudentsManager* manager = Manager();
   if (!manager) return false;
   auto free = FreePlaces();
@@ -765,7 +766,7 @@ bool Bot::Impl::ChoosePickup(double now) {
   return true;
 }
 
-bool Bot::Impl::ChooseAdmit(double now) {
+bool BotPlayer::Impl::ChooseAdmit(double now) {
   auto* table = level.enterTables.First();
   if (!Active(table) || !Active(table->GetActivationPlate()) || table->AssistantHired() ||
       table->GetQueueAmount() <= 0 || !table->HasFreeSeat())
@@ -783,7 +784,7 @@ bool Bot::Impl::ChooseAdmit(double now) {
   return true;
 }
 
-void Bot::Impl::ChooseIdle(double now) {
+void BotPlayer::Impl::ChooseIdle(double now) {
   // Nothing to do: wait where the quest line points, else by the enter table.
   std::optional<glm::vec3> spot;
   if (game::QuestData* step = QuestStep(); step && step->Target) spot = step->Target->Position();
@@ -802,4 +803,4 @@ void Bot::Impl::ChooseIdle(double now) {
   Start(std::move(e), now);
 }
 
-}  // namespace sim
+}  // namespace bot

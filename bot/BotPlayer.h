@@ -4,22 +4,22 @@
 // with the UI pointer (the faculty choice, the level-up continue, the upgrades panel's rows). It
 // reads the world to decide what to do next: the quest line's current target, plates and panel
 // rows it can afford, students waiting to be led and the stations their wishes need, piles
-// holding money. The simulator and the desktop game (both with --bot) call Update() before every
-// frame and hand Stick() to their input.
+// holding money. It knows the engine and the game, never a host: the simulator and the desktop
+// game (both with --bot) call Update() before every frame and hand Stick() to their input.
 
 #include <memory>
 #include <string>
 
 #include <glm/vec2.hpp>
 
-namespace sim {
+namespace bot {
 
-class Bot {
+class BotPlayer {
  public:
-  Bot();
-  ~Bot();
-  Bot(const Bot&) = delete;
-  Bot& operator=(const Bot&) = delete;
+  BotPlayer();
+  ~BotPlayer();
+  BotPlayer(const BotPlayer&) = delete;
+  BotPlayer& operator=(const BotPlayer&) = delete;
 
   /// Looks at the current engine's world and decides this frame: presses a window button when
   /// one waits, else walks to or stands at its current errand, choosing the next errand when
@@ -39,4 +39,4 @@ class Bot {
   std::unique_ptr<Impl> _impl;
 };
 
-}  // namespace sim
+}  // namespace bot

@@ -17,7 +17,7 @@ struct SimOptions {
   game::SessionOptions session;  ///< --data-dir (required here), --content, --seed, --sdk-delay.
   /// Game minutes to run, 0 to game::kMaxRunMinutes. Default 1, or 180 with --until-finish.
   double minutes = 1.0;
-  bool bot = false;          ///< The bot plays (sim/Bot.h); otherwise nobody touches the stick.
+  bool bot = false;          ///< The bot plays (bot/BotPlayer.h); otherwise nobody touches the stick.
   bool untilFinish = false;  ///< Stop once the finishing plate has been bought (or at `minutes`).
   /// Game minutes between two quits and restarts of the game (its save written, as a closed
   /// window writes it); 0: never. At a frame the seed picks within each interval. 0.01 and up.

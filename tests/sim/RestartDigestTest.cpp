@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include "bot/BotPlayer.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Object.h"
@@ -42,7 +43,6 @@
 #include "game/Units/Students/StudentTakeController.h"
 #include "game/Units/Students/StudentsManager.h"
 #include "game/Units/Workers/BaseWorker.h"
-#include "sim/Bot.h"
 
 namespace fs = std::filesystem;
 
@@ -256,7 +256,7 @@ void Play(RestartRun& run) {
   std::vector<int> taken(Moments::kKinds, 0);
   std::uniform_int_distribution<int> into(0, 30);
 
-  sim::Bot bot;
+  bot::BotPlayer bot;
   for (long long f = 1; f <= frames; ++f) {
     world.MakeCurrent();
     bot.Update();
