@@ -148,6 +148,7 @@ DataAsset* AssetDatabase::Load(const std::string& name) {
   }
   asset->SetName(name);
   asset->_typeName = type;
+  asset->_world = &m.engine;
   DataAsset* raw = asset.get();
   m.loading.emplace_back(name, std::move(asset));
 
@@ -179,6 +180,7 @@ bool AssetDatabase::Add(std::string name, std::unique_ptr<DataAsset> asset) {
   }
   m.failedAssets.erase(name);
   asset->SetName(name);
+  asset->_world = &m.engine;
   DataAsset* raw = asset.get();
   m.assets.emplace(std::move(name), std::move(asset));
   raw->OnLoaded();

@@ -1,7 +1,8 @@
 #pragma once
 // Base of data assets: shared, designer-set configuration or state (price lists, event channels,
 // settings) loaded from <content>/assets/<Name>.json by the engine's AssetDatabase. Assets belong
-// to the engine, not to a scene: they outlive scene loads and live until the engine goes.
+// to the engine, not to a scene: they outlive scene loads and live until the engine goes. An asset
+// reaches its world (the save, the services) through World(), as a component does.
 
 #include <string>
 
@@ -9,6 +10,7 @@
 
 namespace engine {
 
+class Engine;
 class FieldReader;
 
 class DataAsset : public Object {
@@ -23,10 +25,14 @@ class DataAsset : public Object {
 
   /// The content type name it was loaded as ("PriceListSO"); empty for a code-made asset.
   const std::string& TypeName() const { return _typeName; }
+  /// The engine whose asset database holds it (set before its fields are read and before
+  /// OnLoaded); the current engine's for a code-made asset not added to any database.
+  Engine& World() const;
 
  private:
   friend class AssetDatabase;
   std::string _typeName;
+  Engine* _world = nullptr;
 };
 
 }  // namespace engine

@@ -30,7 +30,7 @@ engine::Routine MiniMoneyReward::GiveRoutine(int amount) {
   co_await engine::WaitRealSeconds(_giveMoneyIn);
   if (_money) {
     _money->SetValue(IntExtensions::SaturatingAdd(_money->Value(), amount));
-    MoneyLedger::Get().Rewarded(amount);
+    MoneyLedger::Of(*this).Rewarded(amount);
   }
 }
 

@@ -51,7 +51,7 @@ void CheatsCanvas::PopButton(engine::Transform& button, bool show, float delay) 
 void CheatsCanvas::AddMoney() {
   if (_moneySo) {
     _moneySo->SetValue(_moneySo->Value() + kMoneyPerClick);
-    MoneyLedger::Get().Rewarded(kMoneyPerClick);
+    MoneyLedger::Of(*this).Rewarded(kMoneyPerClick);
   }
 }
 

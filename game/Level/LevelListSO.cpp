@@ -35,7 +35,7 @@ void LevelListSO::Load(engine::FieldReader& r) {
 }
 
 LevelListSO::Level LevelListSO::GetLevel() const {
-  SaveFile& save = SaveFile::Instance();
+  SaveFile& save = SaveFile::Instance(World());
   if (save.level >= static_cast<int>(_levels.size()) || save.level < 0) save.level = 0;
   return GetLevel(save.level);
 }
@@ -50,7 +50,7 @@ LevelListSO::Level LevelListSO::GetLevel(int index) const {
 }
 
 bool LevelListSO::IsLast() const {
-  return static_cast<int>(_levels.size()) == IntExtensions::SaturatingAdd(SaveFile::Instance().level, 1);
+  return static_cast<int>(_levels.size()) == IntExtensions::SaturatingAdd(SaveFile::Instance(World()).level, 1);
 }
 
 int LevelListSO::GetLastIndex() const { return static_cast<int>(_levels.size()) - 1; }

@@ -273,7 +273,7 @@ engine::Routine UpgradePlate::DropRoutine(int level, int cost) {
   }
   Sounds::Play(SoundType::Buy, 1);
   _money->SetValue(_money->Value() - cost);
-  MoneyLedger::Get().Spent(Progress(), level + 1, cost);
+  MoneyLedger::Of(*this).Spent(Progress(), level + 1, cost);
   module->Unlock();
   if (!self) co_return;
   Init(false);

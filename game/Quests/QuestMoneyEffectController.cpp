@@ -47,7 +47,7 @@ void QuestMoneyEffectController::Play(int amount, int reward) {
     // Nothing to show: pay at once rather than lose the reward.
     if (_moneySo) {
       _moneySo->SetValue(IntExtensions::SaturatingAdd(_moneySo->Value(), reward));
-      MoneyLedger::Get().Rewarded(reward);
+      MoneyLedger::Of(*this).Rewarded(reward);
     }
     return;
   }
@@ -126,7 +126,7 @@ engine::Routine QuestMoneyEffectController::PieceRoutine(int index, int amount, 
     *remaining -= add;
     if (_moneySo && add != 0) {
       _moneySo->SetValue(IntExtensions::SaturatingAdd(_moneySo->Value(), add));
-      MoneyLedger::Get().Rewarded(add);
+      MoneyLedger::Of(*this).Rewarded(add);
     }
   }
   if (engine::RectTransform* img = imageRef.Get()) img->World().Destroy(&img->GetGameObject());

@@ -32,7 +32,7 @@ void QuestStartController::OnProgress(const std::string& /*name*/) {
   if (!_rewardCaller || _rewardCaller->GetProgress() < _rewardMinLevel) return;
   if (_moneySo) {
     _moneySo->SetValue(IntExtensions::SaturatingAdd(_moneySo->Value(), _moneyReward));
-    MoneyLedger::Get().Rewarded(_moneyReward);
+    MoneyLedger::Of(*this).Rewarded(_moneyReward);
   }
   _progressConnection.Release();
 }

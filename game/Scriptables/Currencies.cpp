@@ -4,27 +4,27 @@
 
 namespace game {
 
-void MoneySO::Load() { _value = SaveFile::Instance().money(); }
+void MoneySO::Load() { _value = SaveFile::Instance(World()).money(); }
 
 void MoneySO::SetValue(int v) {
   _value = v;
   OnValueChanged.Invoke();
-  SaveFile::Instance().money() = _value;
+  SaveFile::Instance(World()).money() = _value;
 }
 
 void MoneySO::AddSilent(int amount) {
   _value += amount;
-  SaveFile::Instance().money() = _value;
+  SaveFile::Instance(World()).money() = _value;
 }
 
 void MoneySO::TriggerValueUpdate() { OnValueChanged.Invoke(); }
 
-void KeysSO::Load() { _value = SaveFile::Instance().stars(); }
+void KeysSO::Load() { _value = SaveFile::Instance(World()).stars(); }
 
 void KeysSO::SetValue(int v) {
   _value = v;
   OnValueChanged.Invoke();
-  SaveFile::Instance().stars() = _value;
+  SaveFile::Instance(World()).stars() = _value;
 }
 
 }  // namespace game

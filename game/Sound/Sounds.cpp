@@ -32,13 +32,13 @@ void Sounds::Load(engine::FieldReader& r) {
 }
 
 void Sounds::Awake() {
-  GameService<SoundsInstance>().instance = this;
+  GameService<SoundsInstance>(World()).instance = this;
   if (!_audioSource)
     engine::Log::Error("Sounds on '" + GetGameObject().GetName() + "' has no _audioSource; no sound will play");
 }
 
 void Sounds::OnDestroy() {
-  if (SoundsInstance* slot = FindGameService<SoundsInstance>(); slot && slot->instance.Get() == this)
+  if (SoundsInstance* slot = FindGameService<SoundsInstance>(World()); slot && slot->instance.Get() == this)
     slot->instance.Reset();
 }
 

@@ -70,7 +70,7 @@ void LevelUpUI::OnLevelUp() {
   if (_money) {
     const int reward = _unlocks->Items[static_cast<std::size_t>(level - 1)].Reward;
     _money->AddSilent(reward);
-    MoneyLedger::Get().Rewarded(reward);
+    MoneyLedger::Of(*this).Rewarded(reward);
   } else
     engine::Log::Error(GetGameObject().GetName() + ": LevelUpUI has no _money; the level-up reward is lost");
   if (_shown)

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Component;
+class Engine;
+}  // namespace engine
+
 namespace game {
 
 class MoneyLedger {
@@ -19,7 +24,11 @@ class MoneyLedger {
     double atGameSeconds = 0;  ///< engine::Time::GameTime() of the purchase.
   };
 
-  /// The current engine's ledger, made on first use.
+  /// `world`'s ledger, made on first use.
+  static MoneyLedger& Get(engine::Engine& world);
+  /// The ledger of the component's own world.
+  static MoneyLedger& Of(const engine::Component& component);
+  /// The current engine's ledger: for hosts and tests.
   static MoneyLedger& Get();
 
   void PaidIntoPile(int amount);

@@ -23,14 +23,14 @@ UpgradeWatcher* UpgradeWatcher::Instance() {
 }
 
 void UpgradeWatcher::Awake() {
-  GameService<WatcherInstance>().instance = engine::Ref<UpgradeWatcher>(this);
+  GameService<WatcherInstance>(World()).instance = engine::Ref<UpgradeWatcher>(this);
   _queueBlocked = false;
   _showQueue.clear();
   _componentsBlockers.clear();
 }
 
 void UpgradeWatcher::OnDestroy() {
-  if (WatcherInstance* slot = FindGameService<WatcherInstance>(); slot && slot->instance.Get() == this)
+  if (WatcherInstance* slot = FindGameService<WatcherInstance>(World()); slot && slot->instance.Get() == this)
     slot->instance.Reset();
 }
 

@@ -103,7 +103,7 @@ void BaseStack<T>::SpawnSavedItems() {
 template <class T>
 void BaseStack<T>::Add(int amount, int visualAmount, engine::Transform& from) {
   SetSavedStack(IntExtensions::SaturatingAdd(SavedStack(), amount));
-  if constexpr (std::is_same_v<T, MoneySO>) MoneyLedger::Get().PaidIntoPile(amount);
+  if constexpr (std::is_same_v<T, MoneySO>) MoneyLedger::Of(*this).PaidIntoPile(amount);
   if (amount > 0) OnAdd();
   if (visualAmount > 0) StartCoroutine(AddRoutine(visualAmount, engine::Ref<engine::Transform>(&from)));
 }
@@ -147,7 +147,7 @@ void BaseStack<T>::GiveToPlayer() {
   if (amount > 0) {
     if (amount > kTwoBeatsAbove) moneyFeelAmount = 2;
     if (_intSo) _intSo->SetValue(IntExtensions::SaturatingAdd(_intSo->Value(), amount));
-    if constexpr (std::is_same_v<T, MoneySO>) MoneyLedger::Get().CollectedFromPile(amount);
+    if constexpr (std::is_same_v<T, MoneySO>) MoneyLedger::Of(*this).CollectedFromPile(amount);
     SetSavedStack(0);
     OnTake();
     if (_takePopup) {

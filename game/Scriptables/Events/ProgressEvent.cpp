@@ -13,7 +13,7 @@ void ProgressEvent::ForceProgress(int levelPlus) {
     return;
   }
   for (int i = 0; i < levelPlus; ++i) {
-    SaveFile::Instance().AddProgress(_forceProgress);
+    SaveFile::Instance(World()).AddProgress(_forceProgress);
     Invoke(_forceProgress);
   }
 }

@@ -136,7 +136,7 @@ void UpgradesItem::UpgradeClick() {
   if (!CanBuy()) return;
   const int cost = NextCost();
   if (cost > 0) _money->SetValue(_money->Value() - cost);
-  MoneyLedger::Get().Spent(_progressCaller->GetProgressName(), Level() + 1, cost);
+  MoneyLedger::Of(*this).Spent(_progressCaller->GetProgressName(), Level() + 1, cost);
   Buy();
 }
 
