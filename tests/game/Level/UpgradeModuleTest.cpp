@@ -196,3 +196,30 @@ TEST_F(UpgradeModuleTest, ARestartGivesBackWhatEachBoughtLevelShowedAndHid) {
   }
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
+
+// The wait before a condition shot is taken only at its level; a purchase arms the shot again for
+// the next level, which plays when that level's condition comes.
+TEST_F(UpgradeModuleTest, TheConditionShotWaitsOnlyAtItsLevelAndAPurchaseArmsTheNextOne) {
+  Prices(R"({"_items": [{"Progress": "A", "Costs": [10, 20]}]})");
+  Unlocks(R"({"List": [{"Progress": "A", "_conditions": [{"Progress": "Key", "Level": 1},
+                                                        {"Progress": "Key", "Level": 2}]}]})");
+  Names(R"({"_items": []})");
+  ASSERT_TRUE(Build(Cam("camA") + ", " + PlateCopy("a", "A", 0, R"("_conditionCam": "camA", "_delayBeforeCondition": 1,
+                                                                   "_levelToDelay": 0, "_canSkipDelay": false)")));
+  Raise("Key");
+  Run(0.8f);
+  EXPECT_FALSE(Active("camA"));  // the wait at level 0
+  Run(0.4f);
+  EXPECT_TRUE(Active("camA"));
+  Run(1.1f);
+  EXPECT_FALSE(Active("camA"));
+  EXPECT_TRUE(PlateShown("a"));
+
+  Module("a")->Unlock();  // no buy camera: armed at once; level 2's condition is not met yet
+  Run(0.5f);
+  EXPECT_FALSE(PlateShown("a"));
+  Raise("Key");
+  Run(kFrame * 2);
+  EXPECT_TRUE(Active("camA")) << "a purchase arms the next level's shot, played without the wait";
+  EXPECT_TRUE(PlateShown("a"));  // a bought counter's broadcast shows it at once
+}

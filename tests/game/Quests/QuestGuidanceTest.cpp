@@ -8,10 +8,13 @@
 
 #include "engine/Content/AssetDatabase.h"
 #include "engine/Core/GameObject.h"
+#include "game/Quests/QuestArrow.h"
 #include "game/Quests/QuestBubble.h"
 #include "game/Quests/QuestDirectionalArrow.h"
 #include "game/Quests/QuestFollowingArrows.h"
 #include "game/Quests/QuestMoneyEffectController.h"
+#include "game/Quests/QuestTopDownArrow.h"
+#include "game/Quests/QuestUpgradePlateArrow.h"
 #include "game/Scriptables/References/PlayerRefSO.h"
 #include "tests/game/Quests/QuestLineFixture.h"
 
@@ -85,6 +88,37 @@ TEST_F(QuestGuidanceTest, ArrowsAtThePlayerHideWhileTheStepsPlateIsUnaffordable)
   EXPECT_EQ(ShownArrows(), 0);
 }
 
+// The arrow at the player faces the target at once, while the path arrows wait the step's
+// BeforeDelay; near a target in view the arrow pops down, and up again farther off.
+TEST_F(QuestGuidanceTest, TheArrowAtThePlayerFacesTheTargetAndHidesNearItInViewWhileThePathWaits) {
+  Catalogue(R"([{"QuestData": {"Name": "BuyRoom", "Condition": "Room", "IsEarn": true, "BeforeDelay": 1}}])");
+  BuildCampus(
+      R"(, {"name": "Cam", "position": [6, 1, -10], "components": [{"type": "Camera", "fields": {"_isMain": true}}]})");
+  quests->SetTargetTransformByCondition(&TargetTransform("Plate"), "Room", 1, true);
+  engine::Transform& player = Find("Player")->GetTransform();
+  auto facesTarget = [&] {
+    glm::vec3 to = TargetTransform("Plate").Position() - arrow->Position();
+    to.y = 0;
+    return glm::dot(arrow->Forward(), glm::normalize(to)) > 0.99f;
+  };
+  Run(0.6f);
+  EXPECT_TRUE(arrow->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(facesTarget());
+  EXPECT_EQ(ShownArrows(), 0);
+  Run(0.8f);
+  EXPECT_GT(ShownArrows(), 0);
+
+  player.SetPosition({-6, 0, 6});
+  Run(0.2f);
+  EXPECT_TRUE(facesTarget());
+  player.SetPosition({4.5f, 0, 0});  // within 2 of a target in view
+  Run(0.5f);
+  EXPECT_LT(arrow->LocalScale().x, 0.01f);
+  player.SetPosition({-6, 0, 0});
+  Run(0.5f);
+  EXPECT_GT(arrow->LocalScale().x, 0.95f);
+}
+
 TEST_F(QuestGuidanceTest, PathArrowsFollowTheNavigationCornersAroundAWall) {
   Catalogue(kBuyRoom);
   BuildCampus();
@@ -139,7 +173,9 @@ TEST_F(QuestGuidanceTest, ABubbleShowsWhenForcedAndGoesWithItsStep) {
   Run(0.6f);  // the line forces Gate's bubble at its start
   EXPECT_TRUE(shown("Gate"));
   EXPECT_FALSE(shown("Room"));
-  Run(7.0f);
+  Run(6.0f);
+  EXPECT_TRUE(shown("Gate"));
+  Run(1.0f);
   EXPECT_FALSE(shown("Gate"));  // 7 s, then it hides
 
   Raise("Gate");  // the next step's bubble is forced; Gate's goes for good
@@ -171,4 +207,121 @@ TEST_F(QuestGuidanceTest, TheMoneyEffectPaysExactlyTheRewardInPieces) {
     EXPECT_LE(changes, std::clamp(c.amount, 5, 20));
     Unload();
   }
+}
+
+// The pointer shows at the screen's edge while the target is off screen, turned toward it; after
+// every quest update it is gone for a moment and then pops up again.
+TEST_F(QuestGuidanceTest, TheScreenEdgePointerShowsForATargetOffScreenAndAgainAfterEachUpdate) {
+  Catalogue(kBuyRoom);
+  BuildCampus(
+      R"(, {"name": "Cam", "position": [0, 1, -10], "components": [{"type": "Camera", "fields": {"_isMain": true}}]},
+    {"name": "Far", "position": [60, 0, 0]},
+    {"name": "Hud", "components": [{"type": "Canvas"}, {"type": "RectTransform"}, {"type": "QuestTargetArrowUI", "fields": {
+      "_pointer": "pointer", "_questUpdatedEvent": "QuestUpdated", "_player": "PlayerRef"}}],
+     "children": [{"id": "pointer", "name": "Pointer", "active": false, "components": [{"type": "RectTransform"}]}]})");
+  Quest* quest = nullptr;
+  QuestData* step = nullptr;
+  updated->Subscribe(updated, [&](Quest* q, QuestData* s) {
+    quest = q;
+    step = s;
+  });
+  Run(0.2f);
+  ASSERT_NE(step, nullptr);
+  quests->SetTargetTransformByCondition(&TargetTransform("Far"), "Room", 1, true);
+  engine::GameObject& pointer = *Find("Pointer");
+  auto shown = [&pointer] { return pointer.ActiveSelf() && pointer.GetTransform().LocalScale().x > 0.95f; };
+  Run(0.5f);
+  EXPECT_TRUE(shown());
+  // Straight to the right of the player: turned by -90 degrees in the screen.
+  EXPECT_NEAR(std::remainder(pointer.GetTransform().EulerAngles().z + 90.0f, 360.0f), 0.0f, 0.5f);
+
+  TargetTransform("Far").SetPosition({0, 1, 0});  // on screen
+  Run(0.4f);
+  EXPECT_FALSE(pointer.ActiveSelf());
+  TargetTransform("Far").SetPosition({60, 0, 0});
+  Run(0.4f);
+  EXPECT_TRUE(shown());
+
+  updated->Invoke(quest, step);
+  Run(0.2f);
+  EXPECT_EQ(pointer.GetTransform().LocalScale().x, 0.0f);
+  Run(0.5f);
+  EXPECT_TRUE(shown()) << "back after the pause";
+}
+
+TEST_F(QuestGuidanceTest, ThePlateArrowHidesWhileThePlayerStandsAtItAndGoesWithItsStep) {
+  Catalogue(kBuyRoom);
+  BuildCampus(
+      R"(, {"id": "module", "name": "RoomModule", "position": [6, 0, 0], "components": [{"type": "UpgradeModule",
+      "fields": {"_questList": "Quests", "_progress": "Room", "_onProgressUpdated": "Progress"}}]},
+    {"name": "PlateArrow", "position": [6, 0, 0], "components": [{"type": "QuestUpgradePlateArrow", "fields": {
+      "_upgradeModule": "module", "_questsControllerRef": "QuestsControllerRef", "_bubble": "bubble",
+      "_progressEvent": "Progress", "_playerRef": "PlayerRef", "_minDistanceToHide": 2}}],
+     "children": [{"id": "bubble", "name": "PlateBubble"}]})");
+  auto* plateArrow = Find("PlateArrow")->GetComponent<QuestUpgradePlateArrow>();
+  engine::Transform& player = Find("Player")->GetTransform();
+  Run(0.5f);
+  EXPECT_TRUE(plateArrow->IsShown());
+  player.SetPosition({5, 0, 1.5f});  // within 2 of the arrow
+  Run(0.5f);
+  EXPECT_FALSE(plateArrow->IsShown());
+  player.SetPosition({-6, 0, 0});
+  Run(0.5f);
+  EXPECT_TRUE(plateArrow->IsShown());
+
+  Raise("Room");
+  Run(0.5f);
+  EXPECT_FALSE(plateArrow->IsShown());
+  EXPECT_FALSE(Find("PlateBubble")->ActiveSelf());
+}
+
+// At the target of a later step: the arrow above it pops up when its step becomes current (after
+// the step's BeforeDelay) and bobs down from where it is; the spinning arrow turns and bobs up
+// from the start; both go when the step is done.
+TEST_F(QuestGuidanceTest, TheArrowsAtATargetBobAndSpinAndGoWithTheirStep) {
+  Catalogue(R"([{"QuestData": {"Name": "Gate", "Condition": "Gate"}},
+                {"QuestData": {"Name": "Hall", "Condition": "Hall", "BeforeDelay": 0.5}}])");
+  Build(R"("_startQuestsLineOnInit": true)", R"(
+    {"name": "HallArrow", "position": [3, 0, 3], "components": [{"type": "QuestTopDownArrow", "fields": {
+      "_questName": "Hall", "_questList": "Quests", "_questsControllerRef": "QuestsControllerRef", "_arrow": "down",
+      "_questUpdatedEvent": "QuestUpdated", "_topDownMod": 1, "_tweenDuration": 0.5}}],
+     "children": [{"id": "down", "name": "Down", "position": [0, 3, 0]}]},
+    {"name": "Spinner", "components": [{"type": "QuestArrow", "fields": {"_questName": "Hall", "_questList": "Quests",
+      "_questsControllerRef": "QuestsControllerRef", "_bubble": "spin", "_progressEvent": "Progress",
+      "_rotateSpeed": 90, "_rotateDir": [0, 1, 0], "_upDownYMod": 1, "_upDownDuration": 0.5, "_upDownEase": "Linear"}}],
+     "children": [{"id": "spin", "name": "Spin", "position": [0, 2, 0]}]})");
+  auto* topDown = Find("HallArrow")->GetComponent<QuestTopDownArrow>();
+  engine::Transform& down = Find("Down")->GetTransform();
+  engine::Transform& spin = Find("Spin")->GetTransform();
+  ASSERT_TRUE(controller->IsCurrentQuestData("Gate"));
+  EXPECT_EQ(quests->FindQuestData("Hall")->Target.Get(), &Find("HallArrow")->GetTransform());
+  auto heights = [this](engine::Transform& t, float seconds) {
+    glm::vec2 range(1e9f, -1e9f);
+    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+      engine.Step(kFrame);
+      range = {std::min(range.x, t.Position().y), std::max(range.y, t.Position().y)};
+    }
+    return range;
+  };
+  const float turned = spin.EulerAngles().y;
+  heights(spin, 0.25f);
+  EXPECT_NEAR(spin.EulerAngles().y - turned, 22.5f, 2.0f);  // 90 degrees a second about its own y
+  const glm::vec2 spun = heights(spin, 1.0f);
+  EXPECT_NEAR(spun.x, 2.0f, 0.05f);
+  EXPECT_NEAR(spun.y, 3.0f, 0.05f);
+  EXPECT_FALSE(topDown->IsShown());  // not its step yet
+
+  Raise("Gate");
+  Run(0.3f);
+  EXPECT_FALSE(topDown->IsShown());  // the step's BeforeDelay
+  Run(0.7f);
+  EXPECT_TRUE(topDown->IsShown());
+  const glm::vec2 bob = heights(down, 1.2f);
+  EXPECT_NEAR(bob.x, 2.0f, 0.05f);
+  EXPECT_LE(bob.y, 3.0f + 1e-3f);
+
+  Raise("Hall");
+  Run(1.0f);
+  EXPECT_EQ(Find("HallArrow"), nullptr);
+  EXPECT_EQ(Find("Spinner"), nullptr);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Content/ComponentRegistry.h"
 #include "engine/Core/Transform.h"
 #include "engine/Navigation/NavMeshObstacle.h"
 #include "engine/Render/ShapeBatcher.h"
@@ -12,6 +13,7 @@
 #include "engine/Scenes/Scene.h"
 #include "engine/Scenes/SceneManager.h"
 #include "engine/Services/ClipPlayer.h"
+#include "game/Level/Activities/StudentRoom.h"
 #include "game/Level/LevelListSO.h"
 #include "game/Scriptables/References/LevelLoaderRefSO.h"
 #include "game/Utils/FlagWatcher.h"
@@ -34,6 +36,14 @@ struct ProgressSwitchesTest : upgradetest::UpgradeFixture {
     return R"({"name": ")" + name + R"(", "components": [{"type": ")" + type +
            R"(", "fields": {"_progressEvent": "ProgressEvent", )" + fields + "}}], \"children\": " + children + "}";
   }
+};
+
+// Counts the times its object came into view.
+struct ShownCounter : engine::Component {
+  int shown = 0;
+
+ protected:
+  void OnEnable() override { ++shown; }
 };
 
 }  // namespace
@@ -156,6 +166,7 @@ TEST_F(ProgressSwitchesTest, EnableTargetsOnProgressShowsAuthoredHiddenTargetsAg
 }
 
 TEST_F(ProgressSwitchesTest, AFlagOpensOnItsRoomsCounterAndTheZoneShowsObjectsForThePlayerOnly) {
+  engine::ComponentRegistry::Instance().RegisterComponent<ShownCounter>("ShownCounter");
   engine::Random::InitState(3);
   ASSERT_TRUE(Build(R"({"id": "flag", "name": "Flag", "components": [
       {"type": "ShapeRenderer"}, {"type": "ClipPlayer", "fields": {"_playAutomatically": false,
@@ -164,7 +175,7 @@ TEST_F(ProgressSwitchesTest, AFlagOpensOnItsRoomsCounterAndTheZoneShowsObjectsFo
                                          "_progressEvent": "ProgressEvent", "_progress": "Blue"}}]},
     {"name": "Zone", "position": [0, 0, 20], "components": [{"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [2, 1, 2]}},
       {"type": "TriggerObjectsActivator", "fields": {"_playerRef": "PlayerRef", "_gameObjects": ["hint"]}}]},
-    {"id": "hint", "name": "Hint", "active": false},
+    {"id": "hint", "name": "Hint", "active": false, "components": [{"type": "ShownCounter"}]},
     {"name": "Worker", "position": [-10, 0, 0], "components": [
       {"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}}]},
     {"id": "pop", "name": "Popped", "components": [{"type": "PopTransform", "fields": {"_hasShown": false}},
@@ -188,6 +199,12 @@ TEST_F(ProgressSwitchesTest, AFlagOpensOnItsRoomsCounterAndTheZoneShowsObjectsFo
   MoveTo("Player", {0.5f, 0, 20});
   Run(0.1f);
   EXPECT_TRUE(Active("Hint"));
+  MoveTo("Worker", {0, 0, 20});  // nor does a worker coming and going while the player stays
+  Run(0.1f);
+  MoveTo("Worker", {-10, 0, 0});
+  Run(0.1f);
+  EXPECT_TRUE(Active("Hint"));
+  EXPECT_EQ(Find("Hint")->GetComponent<ShownCounter>()->shown, 1) << "not even hidden for a moment";
   MoveTo("Player", {10, 0, 0});
   Run(0.1f);
   EXPECT_FALSE(Active("Hint"));
@@ -198,6 +215,24 @@ TEST_F(ProgressSwitchesTest, AFlagOpensOnItsRoomsCounterAndTheZoneShowsObjectsFo
   EXPECT_FALSE(obstacle->IsEnabled());
   engine.Step(kFrame);
   EXPECT_TRUE(obstacle->IsEnabled());
+}
+
+// A flag whose room has no faculty yet waits for it, and only then for its random delay.
+TEST_F(ProgressSwitchesTest, AFlagWaitsForItsRoomBeforeItsDelay) {
+  ASSERT_TRUE(Build(R"({"id": "room", "name": "Room", "components": [{"type": "StudentRoom", "fields": {
+      "_materials": [{"FacultyType": "Blue", "Material": "Stone", "FloorMaterial": "Grass"}]}}]},
+    {"id": "flag", "name": "Flag", "components": [{"type": "ShapeRenderer"}, {"type": "FlagWatcher", "fields": {
+      "_renderer": "flag", "_studentRoom": "room", "_delay": {"_min": 0.5, "_max": 0.5},
+      "_progressEvent": "ProgressEvent", "_progress": "Blue"}}]})"));
+  auto* renderer = Find("Flag")->GetComponent<engine::ShapeRenderer>();
+  Raise("Blue");
+  Run(1.0f);
+  EXPECT_FALSE(renderer->IsEnabled());
+  Find("Room")->GetComponent<game::StudentRoom>()->SetFaculty(game::FacultyType::Blue);
+  Run(0.3f);
+  EXPECT_FALSE(renderer->IsEnabled());
+  Run(0.3f);
+  EXPECT_TRUE(renderer->IsEnabled());
 }
 
 // The finishing plate in a level booted by the level loader: buying it restarts the game.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "engine/Core/Transform.h"
 #include "engine/Navigation/NavMeshAgent.h"
+#include "engine/Services/RecordingAudioDevice.h"
 #include "engine/Services/Spline.h"
 #include "game/Level/Activities/CookingRoom.h"
 #include "game/Level/Activities/EatingRoom.h"
@@ -269,3 +271,50 @@ TEST_F(RoomsTest, FlyingFollowsTheClosedSplineAtItsSpeedThenLandsInTheWaitingAre
 }
 
 }  // namespace
+
+// A fighting student casts in poses drawn from the room's list while the room plays its sounds
+// one after another (clip, then the pause); the end of the activity stops casting and the sound.
+TEST_F(RoomsTest, FightCastsInTheRoomsPosesWhileTheSoundLoopPlaysUntilTheEnd) {
+  durationMin = durationMax = 2.6f;
+  Build(
+      roomstest::ActivityRoom("FightRoom", "Fight", 0, 1, 1, R"(, "_castings": [3, 4],
+          "_switchBetweenCastingsTimeRange": {"_min": 0.2, "_max": 0.2},
+          "_sounds": ["fight"], "_source": "fightSfx", "_soundsDelay": {"_min": 0.5, "_max": 0.5})",
+                              R"(, {"id": "fightSfx", "name": "FightSfx", "components": [{"type": "AudioSource"}]})"));
+  engine::RecordingAudioDevice& audio = engine::RecordingAudioDevice::Install();
+  audio.SetClipLength("fight", 0.5f);
+  auto* holder = Find<game::StudentsHolder>("FightHolder");
+  game::Student& s = NewStudent({0, 0, -9}, FacultyType::Blue, StudentActivityType::Fight);
+  Lead({&s});
+  StepOn("FightPlate");
+  Run(0.4f);
+  StepOff();
+
+  std::set<int> poses;
+  bool casting = false;
+  for (int i = 0; i < 20 * 60 && !holder->HaveStudents(); ++i) {
+    engine.Step(studenttest::kFrame);
+    if (LayerWeight(s, "Casting") < 0.5f) continue;
+    casting = true;
+    poses.insert(s.Animations().GetAnimator()->GetInteger("CastId"));
+  }
+  EXPECT_TRUE(casting);
+  EXPECT_EQ(poses, (std::set<int>{3, 4}));
+  EXPECT_EQ(LayerWeight(s, "Casting"), 0.0f);
+
+  std::vector<double> plays;
+  for (const auto& c : audio.CallsOf(engine::AudioCall::Kind::Play)) {
+    EXPECT_EQ(c.clip, "fight");
+    plays.push_back(c.time);
+  }
+  ASSERT_EQ(plays.size(), 3u) << "at 0, 1 and 2 s of a 2.6 s fight";
+  EXPECT_NEAR(plays[1] - plays[0], 1.0, 0.05);
+  EXPECT_NEAR(plays[2] - plays[1], 1.0, 0.05);
+  const auto stops = audio.CallsOf(engine::AudioCall::Kind::Stop);
+  ASSERT_FALSE(stops.empty());
+  // Stopped at the end of the fight, once the casting is put away.
+  EXPECT_GT(stops.back().time - plays[0], 2.6);
+  EXPECT_LT(stops.back().time - plays[0], 3.0);
+  Run(2.0f);
+  EXPECT_EQ(audio.CallsOf(engine::AudioCall::Kind::Play).size(), 3u) << "the loop ended with the fight";
+}

@@ -77,7 +77,7 @@ TEST_F(ExitWorkerTest, CapacityTwoTakesBothLeavingStudentsOnOneTrip) {
   BuildWorker();
   ASSERT_EQ(worker->GetCapacity(), 2);
   NewStudent({2, 0, -6}, FacultyType::Blue, StudentActivityType::Exit);
-  NewStudent({2.8f, 0, -6}, FacultyType::Red, StudentActivityType::Exit);
+  NewStudent({6, 0, -9}, FacultyType::Red, StudentActivityType::Exit);  // apart: a second fetch
   ASSERT_TRUE(RunUntilAllLeft(40.0f));
   EXPECT_EQ(mostFollowers, 2);
   EXPECT_EQ(Deliveries(), (std::vector<std::string>{"ExitWorker delivered 2 students to the exit table"}));
