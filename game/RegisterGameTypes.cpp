@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/Content/ComponentRegistry.h"
+#include "engine/RegisterEngineTypes.h"
 
 namespace game {
 

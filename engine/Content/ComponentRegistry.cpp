@@ -2,12 +2,6 @@
 
 #include "engine/Content/DataAsset.h"
 #include "engine/Core/Component.h"
-#include "engine/Navigation/Navigation.h"
-#include "engine/Physics/Physics.h"
-#include "engine/Sdk/SdkTypes.h"
-#include "engine/Render/RenderTypes.h"
-#include "engine/Services/ServiceTypes.h"
-#include "engine/Ui/UiTypes.h"
 
 namespace engine {
 
@@ -55,21 +49,6 @@ std::string ComponentRegistry::NameOf(const char* mangledTypeName) const {
   std::shared_lock lock(_mutex);
   auto it = _typeNames.find(std::string_view(mangledTypeName));
   return it == _typeNames.end() ? std::string() : it->second;
-}
-
-void RegisterEngineTypes(ComponentRegistry& registry) {
-  // One line per engine module; each module lists its own types.
-  RegisterPhysicsTypes(registry);
-  RegisterNavigationTypes(registry);
-  RegisterServiceTypes(registry);
-  RegisterSdkTypes(registry);
-  RegisterUiTypes(registry);
-  RegisterRenderTypes(registry);
-}
-
-void EnsureEngineTypesRegistered() {
-  static std::once_flag once;
-  std::call_once(once, [] { RegisterEngineTypes(ComponentRegistry::Instance()); });
 }
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 #pragma once
 // Every component and data-asset type that content may name, with its factory. Types are
-// registered by explicit calls (engine types in RegisterEngineTypes, game types in the game's own
-// list), never by static initialisers that a linker could drop: adding a component is one
-// header/source pair plus one line in a registration list.
+// registered by explicit calls (engine types in engine/RegisterEngineTypes.h, game types in
+// game/RegisterGameTypes.h), never by static initialisers that a linker could drop: adding a
+// component is one header/source pair plus one line in its module's list. The registry knows no
+// module: the modules register into it.
 //
 // The registry is the one piece of content machinery shared by every engine in the process: it
 // holds only factories, which are the same for every world, and no state of any world. Hosts
@@ -62,10 +63,5 @@ class ComponentRegistry {
   std::map<std::string, std::function<std::unique_ptr<DataAsset>()>, std::less<>> _assets;
   std::map<std::string, std::string, std::less<>> _typeNames;  // mangled C++ name → content name
 };
-
-/// Registers the engine's own component types (colliders, agents, UI elements, …).
-void RegisterEngineTypes(ComponentRegistry& registry);
-/// RegisterEngineTypes into the process registry, the first time it is called in the process.
-void EnsureEngineTypesRegistered();
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/Content/Template.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
+#include "engine/RegisterEngineTypes.h"
 #include "engine/Scenes/SceneManager.h"
 #include "engine/Services/AnimationCurve.h"
 

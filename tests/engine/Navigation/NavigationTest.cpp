@@ -11,6 +11,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Navigation/Navigation.h"
+#include "engine/RegisterEngineTypes.h"
 #include "engine/Scenes/Scene.h"
 #include "engine/Scenes/SceneManager.h"
 

@@ -8,6 +8,7 @@
 #include "engine/Content/ComponentRegistry.h"
 #include "engine/Core/Random.h"
 #include "engine/Core/Time.h"
+#include "engine/RegisterEngineTypes.h"
 #include "engine/Services/Animator.h"
 #include "game/Level/ProgressCaller.h"
 #include "game/Level/QueuePoints.h"
