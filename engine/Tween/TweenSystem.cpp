@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Core/Component.h"
+#include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Tween/TweenCore.h"
 
@@ -96,8 +98,18 @@ int TweenSystem::ActiveCount() const {
   }));
 }
 
+namespace {
+// A tween runs in its target's world (a component's or an object's engine); one with no such
+// target, in the current engine.
+Engine* WorldOf(const Object* target) {
+  if (const auto* c = dynamic_cast<const Component*>(target)) return &c->World();
+  if (const auto* g = dynamic_cast<const GameObject*>(target)) return &g->World();
+  return Engine::TryCurrent();
+}
+}  // namespace
+
 int KillTweensOf(const Object* target, bool complete) {
-  Engine* e = Engine::TryCurrent();
+  Engine* e = WorldOf(target);
   if (!e) return 0;
   TweenSystem* s = e->FindSystem<TweenSystem>();
   return s ? s->KillTweensOf(target, complete) : 0;
@@ -111,7 +123,7 @@ void KillAllTweens(bool complete) {
 namespace detail {
 
 std::shared_ptr<TweenCore> Launch(std::shared_ptr<TweenCore> core, float duration) {
-  Engine* e = Engine::TryCurrent();
+  Engine* e = WorldOf(core->target.Get());
   if (!e) {
     Log::Error("A tween was made with no engine running; it does nothing.");
     return nullptr;

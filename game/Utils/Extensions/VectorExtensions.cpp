@@ -17,11 +17,13 @@ namespace {
 struct InitialScaleRecord {
   std::unordered_map<std::uint64_t, glm::vec3> scales;
 };
-std::unordered_map<std::uint64_t, glm::vec3>& InitialScales() { return GameService<InitialScaleRecord>().scales; }
+std::unordered_map<std::uint64_t, glm::vec3>& InitialScales(engine::Engine& world) {
+  return GameService<InitialScaleRecord>(world).scales;
+}
 }  // namespace
 
 glm::vec3 VectorExtensions::GetSetInitialScale(const engine::Transform& tr) {
-  return InitialScales().try_emplace(tr.GetInstanceID(), tr.LocalScale()).first->second;
+  return InitialScales(tr.GetGameObject().World()).try_emplace(tr.GetInstanceID(), tr.LocalScale()).first->second;
 }
 
 void VectorExtensions::Clear() {

@@ -6,6 +6,8 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Routine.h"
+#include "engine/Core/Transform.h"
+#include "engine/Tween/TweenShortcuts.h"
 
 namespace {
 
@@ -42,8 +44,8 @@ class Counter final : public engine::Component {
 
 }  // namespace
 
-// A component's world is its object's engine: attaching, enabling, routines, activation and
-// destroys go there even while another engine is current on the thread.
+// A component's world is its object's engine: attaching, enabling, routines, activation, tweens
+// and destroys go there even while another engine is current on the thread.
 TEST(CurrentEngine, AnObjectsComponentsReachTheEngineThatMadeItWhicheverIsCurrent) {
   engine::Engine a;
   engine::GameObject& go = a.CreateGameObject("probe");
@@ -69,6 +71,12 @@ TEST(CurrentEngine, AnObjectsComponentsReachTheEngineThatMadeItWhicheverIsCurren
   a.Step(1.0f / 60);
   EXPECT_EQ(counter.updates, 3);
   EXPECT_EQ(counter.routineFrames, 2);
+
+  engine::DoMoveX(go.GetTransform(), 1.0f, 0.01f);
+  b.Step(1.0f / 60);
+  EXPECT_EQ(go.GetTransform().Position().x, 0.0f) << "the tween ran in the other engine";
+  a.Step(1.0f / 60);
+  EXPECT_EQ(go.GetTransform().Position().x, 1.0f);
 
   a.Destroy(&go);
   a.Step(1.0f / 60);
