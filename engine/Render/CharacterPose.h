@@ -46,7 +46,7 @@ class CharacterPose : public Component {
 
   Ref<Animator> _animator;  ///< Whose parameters drive the pose; default the nearest on this object or above.
   std::string _speedParameter = "Speed";  ///< Float parameter: 0 standing, 1 walking, above 1 running; default "Speed".
-  float _stepsPerSecond = 1.6f;           ///< Full walk cycles a second at speed 1 (> 0), default 1.6.
+  float _stepsPerSecond = 1.6f;           ///< Full walk cycles a second at speed 1 (>= 0.01), default 1.6.
   float _swing = 38.0f;                   ///< Arm and leg swing at full stride, degrees (0..90), default 38.
   float _bob = 0.07f;                     ///< Body rise at each step at full stride, metres (>= 0), default 0.07.
   float _lean = 7.0f;                     ///< Forward lean at full stride, degrees, default 7.
@@ -60,10 +60,10 @@ class CharacterPose : public Component {
   std::string _rightStepEvent = "RightStep";  ///< Animator event as the right foot comes down; empty for none.
   std::string _castLayer = "Casting";         ///< Layer whose weight raises the right (wand) arm.
   std::string _castEvent = "OnSpellCast";     ///< Animator event at the top of each cast; empty for none.
-  float _castInterval = 1.6f;                 ///< Seconds between casts (> 0), default 1.6.
+  float _castInterval = 1.6f;                 ///< Seconds between casts (>= 0.05), default 1.6.
   std::string _hopTrigger = "Happy";          ///< Trigger that starts a hop; empty for none; default "Happy".
   float _hopHeight = 0.55f;                   ///< Top of the hop, metres (>= 0), default 0.55.
-  float _hopDuration = 0.5f;                  ///< Length of a hop, seconds (> 0), default 0.5.
+  float _hopDuration = 0.5f;                  ///< Length of a hop, seconds (>= 0.01), default 0.5.
 
   float _time = 0;      // seconds this pose has run, for breathing and sway
   float _phase = 0;     // walk cycle, radians

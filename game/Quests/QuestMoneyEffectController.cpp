@@ -33,7 +33,7 @@ void QuestMoneyEffectController::Load(engine::FieldReader& r) {
   r.Field("_minMaxMoneyAmount", _minMaxMoneyAmount, engine::Limit::AtLeast(1));
   r.Field("_spawnRate", _spawnRate);
   r.Field("_duration", _duration);
-  r.Field("_rotationSpeed", _rotationSpeed);
+  r.Field("_rotationSpeed", _rotationSpeed, engine::Limit::Above(0));
   r.Field("_rotationDuration", _rotationDuration);
   r.Field("_scaleDownInModMinus", _scaleDownInModMinus);
   r.Field("_moveEase", _moveEase);
@@ -87,8 +87,8 @@ engine::Routine QuestMoneyEffectController::PieceRoutine(int index, int amount, 
                [imageRef](glm::vec2 p) { if (imageRef) imageRef->SetAnchoredPosition(p); }, spreadTo, spread, image)
         .SetEase(_moveEase);
     const float angle = static_cast<float>(engine::Random::Range(0, 359));
-    const float speed = std::max(_rotationSpeed.GetRandom(), 1e-3f);
-    engine::DoLocalRotate(t, glm::vec3(0, 0, angle), angle / speed, engine::RotateMode::LocalAxisAdd);
+    engine::DoLocalRotate(t, glm::vec3(0, 0, angle), angle / _rotationSpeed.GetRandom(),
+                          engine::RotateMode::LocalAxisAdd);
   }
   co_await engine::WaitSeconds(spread);
 

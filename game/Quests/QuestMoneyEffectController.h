@@ -40,7 +40,7 @@ class QuestMoneyEffectController : public VelkBehaviour {
   IntRange _minMaxMoneyAmount{5, 20};              ///< Images per play, clamped into Min..Max (>= 1), default 5..20.
   FloatRange _spawnRate{0.015f, 0.06f};            ///< Seconds between two images, default 0.015..0.06.
   FloatRange _duration{0.75f, 1.25f};              ///< Seconds of the flight to the target, default 0.75..1.25.
-  FloatRange _rotationSpeed{30.0f, 90.0f};         ///< Spin while spreading, degrees per second, default 30..90.
+  FloatRange _rotationSpeed{30.0f, 90.0f};         ///< Spin while spreading, degrees per second (> 0), default 30..90.
   FloatRange _rotationDuration{0.3f, 0.4f};        ///< Seconds of the spread, default 0.3..0.4.
   FloatRange _scaleDownInModMinus{0.1f, 0.2f};     ///< Seconds of the shrink ending the flight, default 0.1..0.2.
   engine::Ease _moveEase = engine::Ease::InOutQuad;  ///< Easing of the spread and the flight.
