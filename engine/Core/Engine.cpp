@@ -4,7 +4,6 @@
 #include <cassert>
 
 #include "engine/Core/Log.h"
-#include "engine/Scenes/SceneManager.h"
 
 namespace engine {
 
@@ -47,7 +46,7 @@ Engine::Engine(EngineSettings settings) : _settings(settings) {
   _time.maximumDeltaTime = settings.maximumDeltaTime;
   t_alive.push_back(this);
   g_current = this;
-  _scenes = std::make_unique<SceneManager>(*this);
+  _scenes = detail::MakeSceneRoots(*this, _sceneManager);
 }
 
 Engine::~Engine() {
@@ -99,7 +98,7 @@ GameObject& Engine::NewObject(std::string name, Transform* parent, Scene* scene)
   } else {
     Scene& s = scene ? *scene : _scenes->SceneForNewObjects();
     ref._scene = &s;
-    s._roots.push_back(&ref);
+    _scenes->AddRoot(s, ref);
     ref._activeInHierarchy = true;
   }
   return ref;

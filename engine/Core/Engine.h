@@ -34,6 +34,7 @@
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Routine.h"
+#include "engine/Core/SceneRoots.h"
 #include "engine/Core/Service.h"
 #include "engine/Core/Transform.h"
 
@@ -105,7 +106,7 @@ class Engine {
 
   TimeState& Time() { return _time; }
   const TimeState& Time() const { return _time; }
-  SceneManager& Scenes() { return *_scenes; }
+  SceneManager& Scenes() { return *_sceneManager; }
   ServiceRegistry& Services() { return _services; }
   detail::RoutineScheduler& Routines() { return _routines; }
 
@@ -195,7 +196,8 @@ class Engine {
   ServiceRegistry _services;
   detail::RoutineScheduler _routines;
   std::vector<std::unique_ptr<EngineSystem>> _systems;
-  std::unique_ptr<SceneManager> _scenes;
+  std::unique_ptr<SceneRoots> _scenes;  // the scene manager, as the objects see their scenes
+  SceneManager* _sceneManager = nullptr;  // the same object, for Scenes()
   std::map<std::uint64_t, std::unique_ptr<GameObject>> _objects;
 
   // Components in creation order, by detail::CallbackList; null once gone (or, in a frame list,

@@ -9,7 +9,6 @@
 
 #include "engine/Core/Engine.h"
 #include "engine/Core/detail/EngineInternals.h"
-#include "engine/Scenes/SceneManager.h"
 
 namespace engine {
 
@@ -162,8 +161,7 @@ void Transform::DetachFromParent() {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     _parent = nullptr;
   } else if (Scene* s = go.GetScene()) {
-    auto& roots = s->_roots;
-    roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
+    detail::EngineInternals::Scenes(go.World()).RemoveRoot(*s, go);
   }
 }
 
@@ -183,9 +181,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent->_children.push_back(this);
     go._scene = parent->GetGameObject().GetScene();
   } else {
-    Scene& s = go._scene ? *go._scene : go.World().Scenes().SceneForNewObjects();
+    SceneRoots& scenes = detail::EngineInternals::Scenes(go.World());
+    Scene& s = go._scene ? *go._scene : scenes.SceneForNewObjects();
     go._scene = &s;
-    s._roots.push_back(&go);
+    scenes.AddRoot(s, go);
   }
   // Children follow the new scene.
   std::vector<Transform*> stack(_children.begin(), _children.end());
@@ -222,7 +221,7 @@ int Transform::GetSiblingIndex() const {
   const auto* list = _parent ? &_parent->_children : nullptr;
   if (list) return static_cast<int>(std::find(list->begin(), list->end(), this) - list->begin());
   if (Scene* s = GetGameObject().GetScene()) {
-    auto& roots = s->RootObjects();
+    auto& roots = detail::EngineInternals::Scenes(GetGameObject().World()).RootsOf(*s);
     return static_cast<int>(std::find(roots.begin(), roots.end(), &GetGameObject()) - roots.begin());
   }
   return 0;

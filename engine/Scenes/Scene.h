@@ -17,9 +17,7 @@ class Scene {
   const std::vector<GameObject*>& RootObjects() const { return _roots; }
 
  private:
-  friend class SceneManager;
-  friend class Engine;
-  friend class Transform;
+  friend class SceneManager;  // the only writer of a scene (the objects reach it as SceneRoots)
   std::string _name;
   int _buildIndex = -1;
   bool _loaded = false;

@@ -12,6 +12,16 @@ namespace engine {
 SceneManager::SceneManager(Engine& engine) : _engine(engine) {}
 SceneManager::~SceneManager() = default;
 
+std::unique_ptr<SceneRoots> detail::MakeSceneRoots(Engine& engine, SceneManager*& manager) {
+  auto made = std::make_unique<SceneManager>(engine);
+  manager = made.get();
+  return made;
+}
+
+void SceneManager::AddRoot(Scene& scene, GameObject& go) { scene._roots.push_back(&go); }
+
+void SceneManager::RemoveRoot(Scene& scene, GameObject& go) { std::erase(scene._roots, &go); }
+
 int SceneManager::BuildIndexOf(const std::string& name) const {
   auto it = std::find(_buildList.begin(), _buildList.end(), name);
   return it == _buildList.end() ? -1 : static_cast<int>(it - _buildList.begin());

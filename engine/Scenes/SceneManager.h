@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/SceneRoots.h"
 #include "engine/Scenes/Scene.h"
 
 namespace engine {
@@ -25,13 +26,13 @@ struct AsyncOperation {
   bool failed = false;  // the scene did not exist or could not be built (already logged)
 };
 
-class SceneManager {
+class SceneManager : public SceneRoots {
  public:
   /// Builds the objects of `scene` (named) into the engine; returns false after logging why.
   using SceneSource = std::function<bool(Engine&, Scene&)>;
 
   explicit SceneManager(Engine& engine);
-  ~SceneManager();
+  ~SceneManager() override;
 
   void SetSceneSource(SceneSource source) { _source = std::move(source); }
   void SetBuildList(std::vector<std::string> sceneNames) { _buildList = std::move(sceneNames); }
@@ -52,12 +53,15 @@ class SceneManager {
   int SceneCount() const { return static_cast<int>(_scenes.size()); }
   Scene* GetSceneAt(int index) const { return _scenes.at(static_cast<size_t>(index)).get(); }
 
-  /// Where new root objects go: the active scene (created on demand).
-  Scene& SceneForNewObjects();
+  // SceneRoots: for the engine's objects (see there).
+  Scene& SceneForNewObjects() override;
+  void AddRoot(Scene& scene, GameObject& go) override;
+  void RemoveRoot(Scene& scene, GameObject& go) override;
+  const std::vector<GameObject*>& RootsOf(const Scene& scene) const override { return scene._roots; }
   /// Called by the engine at the end of each frame.
-  void Tick();
+  void Tick() override;
   /// Destroys every scene and its objects (engine shutdown).
-  void Clear();
+  void Clear() override;
 
  private:
   struct Pending {

@@ -21,6 +21,8 @@ struct EngineInternals {
   static GameObject& NewObject(Engine& e, std::string name, Transform* parent, Scene* scene) {
     return e.NewObject(std::move(name), parent, scene);
   }
+  /// The engine's scenes as the objects see them (the roots of each, the scene for new roots).
+  static SceneRoots& Scenes(Engine& e) { return *e._scenes; }
 };
 
 }  // namespace engine::detail
