@@ -7,7 +7,8 @@ namespace app {
 std::string AppUsage() {
   return "usage: magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]\n"
          "                   [--bot | --joystick X,Y [--joystick-seconds T]]\n"
-         "                   [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]]\n"
+         "                   [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]\n"
+         "                    [--draw-every N]]\n"
          "\n"
          "Plays Magic School in a window. Keys: WASD or arrows move, F11 fullscreen, F3 frame time.\n"
          "Closing the window, SIGTERM, SIGINT or SIGHUP saves the game and exits.\n" +
@@ -20,6 +21,7 @@ std::string AppUsage() {
          "  --seconds S        game seconds before the screenshot (default 5)\n"
          "  --screenshot-on W  write the frame at which window W (levelup, faculty or panel) is fully\n"
          "                     open instead; exit 3 if it does not open within S seconds\n"
+         "  --draw-every N     draw one frame in N of the run (default 1); the game steps them all\n"
          "  --joystick X,Y     hold the stick at this push (-1..1 each, y forward), as a player would\n"
          "  --joystick-seconds T  for the first T game seconds of the run (default 3)\n"
          "  --help             this text\n";
@@ -27,7 +29,7 @@ std::string AppUsage() {
 
 AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
   AppOptions o;
-  bool secondsGiven = false, momentGiven = false;
+  bool secondsGiven = false, momentGiven = false, drawEveryGiven = false;
   auto fail = [](std::string why) { return AppParseResult{std::nullopt, std::move(why)}; };
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string error;
@@ -71,6 +73,12 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
       else
         return fail("--screenshot-on needs levelup, faculty or panel");
       momentGiven = true;
+    } else if (a == "--draw-every") {
+      double n = 0;
+      if (!value(v) || !game::ParseFlagNumber(v, n) || n < 1 || n > 3600 || n != std::floor(n))
+        return fail("--draw-every needs a whole number of frames from 1 to 3600");
+      o.drawEvery = static_cast<int>(n);
+      drawEveryGiven = true;
     } else if (a == "--joystick") {
       double x = 0, y = 0;
       auto comma = std::string::npos;
@@ -87,6 +95,7 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
   }
   if (secondsGiven && o.screenshot.empty()) return fail("--seconds only goes with --screenshot");
   if (momentGiven && o.screenshot.empty()) return fail("--screenshot-on only goes with --screenshot");
+  if (drawEveryGiven && o.screenshot.empty()) return fail("--draw-every only goes with --screenshot");
   if (o.joystick && o.bot) return fail("--joystick and --bot both want the stick; give one");
   return {o, {}};
 }

@@ -3,7 +3,8 @@
 // own.
 //   magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]
 //               [--bot | --joystick X,Y [--joystick-seconds T]]
-//               [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]] [--help]
+//               [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel] [--draw-every N]]
+//               [--help]
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,10 @@ struct AppOptions {
   ScreenshotMoment moment = ScreenshotMoment::End;
   double seconds =
       5.0;  ///< Game seconds a screenshot run lasts (fixed 1/60 s frames), default 5; at most kMaxRunMinutes.
+  /// Screenshot runs: draw one frame in this many (the game still steps every 1/60 s frame, and
+  /// the frame written is always drawn), so a long run spends its time playing, not drawing.
+  /// Default 1: every frame.
+  int drawEvery = 1;
   /// The stick held at this push (x sideways, y forward) for the first `joystickSeconds` of game
   /// time, as a player would (a scripted walk; in a window run the player's own input comes
   /// after it); none: the stick is the player's.

@@ -177,8 +177,6 @@ class FrameLoop {
       if (frame == 1 && !_session.BootSceneLoaded())
         return Fail("the boot scene '" + _session.BootScene() + "' did not load (see above)");
 
-      const glm::ivec2 px = _window.DrawableSize();
-      if (!_minimized || screenshot) Draw(px);
       const bool waiting = screenshot && _options.moment != ScreenshotMoment::End;
       if (waiting) _momentFrames = IsMomentOpen(_world, _options.moment) ? _momentFrames + 1 : 0;
       if (waiting && frame == lastFrame && _momentFrames < kMomentSettleFrames) {
@@ -186,14 +184,20 @@ class FrameLoop {
                      _options.seconds);
         return 3;
       }
-      if (waiting ? _momentFrames == kMomentSettleFrames : frame == lastFrame) {
+      const bool shot = waiting ? _momentFrames == kMomentSettleFrames : frame == lastFrame;
+      // Nothing the game steps reads the picture, so a screenshot run may leave frames undrawn;
+      // the one it writes is always drawn.
+      const bool draw = screenshot ? shot || frame % _options.drawEvery == 0 : !_minimized;
+      const glm::ivec2 px = _window.DrawableSize();
+      if (draw) Draw(px);
+      if (shot) {
         std::string error;
         if (!SaveScreenshot(_options.screenshot, px.x, px.y, error)) return Fail("screenshot: " + error);
         std::printf("magicschool: wrote %s (%dx%d, %.4g s of game time)\n", _options.screenshot.c_str(), px.x, px.y,
                     static_cast<double>(frame) * kScreenshotStep);
         return 0;
       }
-      _window.Swap();
+      if (draw || !screenshot) _window.Swap();
       if (!screenshot) Pace(now);
     }
   }

@@ -10,12 +10,13 @@ TEST(AppOptions, ReadsEveryFlagAndKeepsDefaultsForTheRest) {
   EXPECT_TRUE(none.options->session.dataDir.empty()) << "no folder: the app picks the preference folder";
   EXPECT_TRUE(none.options->screenshot.empty());
   EXPECT_DOUBLE_EQ(none.options->seconds, 5.0);
+  EXPECT_EQ(none.options->drawEvery, 1) << "a screenshot run draws every frame unless told";
   EXPECT_EQ(none.options->session.seed, 1u);
   EXPECT_FALSE(none.options->fullscreen);
   EXPECT_FALSE(none.options->bot);
 
   auto all = ParseAppOptions({"--data-dir", "/tmp/d", "--content", "c", "--screenshot", "shot.png", "--seconds", "0.5",
-                              "--seed", "4294967295", "--fullscreen", "--bot"});
+                              "--seed", "4294967295", "--fullscreen", "--bot", "--draw-every", "60"});
   ASSERT_TRUE(all.options) << all.error;
   EXPECT_EQ(all.options->session.dataDir, "/tmp/d");
   EXPECT_EQ(all.options->session.contentDir, "c");
@@ -24,6 +25,7 @@ TEST(AppOptions, ReadsEveryFlagAndKeepsDefaultsForTheRest) {
   EXPECT_EQ(all.options->session.seed, 4294967295u);
   EXPECT_TRUE(all.options->fullscreen);
   EXPECT_TRUE(all.options->bot);
+  EXPECT_EQ(all.options->drawEvery, 60);
 
   EXPECT_EQ(all.options->moment, app::ScreenshotMoment::End) << "without --screenshot-on: the last frame";
   for (auto [name, moment] : {std::pair{"levelup", app::ScreenshotMoment::LevelUp},
@@ -56,6 +58,10 @@ TEST(AppOptions, RefusesBadCommandLinesWithTheReason) {
       {{"--screenshot", "a.png", "--screenshot-on", "shop"}, "--screenshot-on needs levelup, faculty or panel"},
       {{"--screenshot", "a.png", "--screenshot-on"}, "--screenshot-on needs"},
       {{"--screenshot-on", "panel"}, "--screenshot-on only goes with --screenshot"},
+      {{"--screenshot", "a.png", "--draw-every", "0"}, "--draw-every needs a whole number"},
+      {{"--screenshot", "a.png", "--draw-every", "2.5"}, "--draw-every needs a whole number"},
+      {{"--screenshot", "a.png", "--draw-every"}, "--draw-every needs"},
+      {{"--draw-every", "4"}, "--draw-every only goes with --screenshot"},
       {{"--screenshot", "a.png", "--bot", "--joystick", "1,0"}, "--joystick and --bot both want the stick"},
       {{"--seed", "-3"}, "--seed needs"},
       {{"--seed", "4294967296"}, "--seed needs"},

@@ -148,7 +148,8 @@ TEST(AppScreenshot, ABrokenLevelSceneExitsOneWithTheFileNamed) {
 }
 
 // The shipped campus on a new game: after 20 s the loading screen is gone and the lit campus is
-// there; holding the stick for 3 s walks the player away, so the followed view changes.
+// there; holding the stick for 3 s walks the player away, so the followed view changes, and the
+// same walk drawn one frame in 50 ends on the same picture (what the longer runs rely on).
 TEST(AppScreenshot, TheShippedCampusAndThePlayerWalkingWithTheStick) {
   const std::string prefix = "env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null";
   auto shoot = [&](const std::string& name, const std::string& extra) {
@@ -160,7 +161,7 @@ TEST(AppScreenshot, TheShippedCampusAndThePlayerWalkingWithTheStick) {
     return LoadPicture(png);
   };
 
-  const Picture campus = shoot("campus", "--seconds 20");
+  const Picture campus = shoot("campus", "--seconds 20 --draw-every 60");
   ASSERT_EQ(campus.width, 1280);
   std::set<unsigned> colours;
   std::size_t grass = 0, loading = 0;
@@ -204,13 +205,15 @@ TEST(AppScreenshot, TheShippedCampusAndThePlayerWalkingWithTheStick) {
   EXPECT_GT(near(1228, 52, 0x7B4FC9, 40), 200u) << "the settings button";
   EXPECT_EQ(near(8, 8, 0xD49A1C, 40, 6) + near(1272, 8, 0x7B4FC9, 40, 6), 0u) << "nothing within the safe margin";
 
-  const Picture still = shoot("still", "--seconds 3");
+  const Picture still = shoot("still", "--seconds 3 --draw-every 60");
   const Picture walked = shoot("walked", "--seconds 3 --joystick 1,0");
   ASSERT_EQ(still.rgb.size(), walked.rgb.size());
   std::size_t changed = 0;
   for (std::size_t i = 0; i + 2 < still.rgb.size(); i += 3)
     changed += still.rgb[i] != walked.rgb[i] || still.rgb[i + 1] != walked.rgb[i + 1] || still.rgb[i + 2] != walked.rgb[i + 2];
   EXPECT_GT(changed, pixels / 20) << "the follow camera moved with the player";
+  const Picture sparse = shoot("walked-sparse", "--seconds 3 --joystick 1,0 --draw-every 50");
+  EXPECT_TRUE(sparse.rgb == walked.rgb) << "the frames left undrawn change nothing in the game";
 }
 
 namespace {
@@ -272,10 +275,10 @@ TEST(AppScreenshot, EachWindowOpensOverTheCampusWhenThePlayerWalksToItsPlate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.moment);
-    const Picture plain = shoot(std::string("plain-") + c.moment, c.save, "--seconds 3", 0);
+    const Picture plain = shoot(std::string("plain-") + c.moment, c.save, "--seconds 3 --draw-every 60", 0);
     const Picture open = shoot(c.moment, c.save,
                                std::string("--screenshot-on ") + c.moment + " --seconds " + c.seconds + " --joystick " +
-                                   c.stick + " --joystick-seconds " + c.stickSeconds,
+                                   c.stick + " --joystick-seconds " + c.stickSeconds + " --draw-every 60",
                                0);
     ASSERT_EQ(open.width, 1280);
     ASSERT_EQ(plain.width, 1280);
@@ -304,12 +307,13 @@ TEST(AppScreenshot, EachWindowOpensOverTheCampusWhenThePlayerWalksToItsPlate) {
 // With --bot the bot plays in the window, and a screenshot run takes its picture as usual: within
 // 40 s of a new game it has walked to the gates' and the first classroom's plates to buy them,
 // chosen the faculty in its window, served the enter table and led students into the classroom
-// (the game's log).
+// (the game's log). One frame a second is drawn: the game plays every frame all the same.
 TEST(AppScreenshot, TheBotPlaysInTheWindow) {
   const fs::path dir = FreshDir("bot");
   const fs::path png = dir / "shot.png";
   const AppRun run = RunApp("env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null",
-                            "--data-dir '" + (dir / "data").string() + "' --screenshot '" + png.string() + "' --seconds 40 --bot",
+                            "--data-dir '" + (dir / "data").string() + "' --screenshot '" + png.string() +
+                                "' --seconds 40 --bot --draw-every 60",
                             dir);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(LoadPicture(png).width, 1280);
