@@ -1,5 +1,6 @@
 # Front door. `make play` runs the game (or the simulator when there is no display);
 # `make test` builds and runs the whole test suite. Both install missing packages first.
+# `make test-fast` leaves out the tests labelled slow (whole games, the window's runs).
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build/release
@@ -7,7 +8,7 @@ DATA_DIR ?= $(HOME)/.local/share/magicschool
 SIM_DATA_DIR ?= build/sim-data
 SIM_MINUTES ?= 2
 
-.PHONY: play test sim bench deps build asan clean
+.PHONY: play test test-fast sim bench deps build asan clean
 
 deps:
 	@scripts/install-deps
@@ -18,6 +19,9 @@ build: deps
 
 test: build
 	@ctest --preset release -j $(JOBS)
+
+test-fast: build
+	@ctest --preset fast -j $(JOBS)
 
 play: build
 	@scripts/play "$(BUILD)" "$(DATA_DIR)" "$(SIM_DATA_DIR)" "$(SIM_MINUTES)"
