@@ -595,7 +595,8 @@ TEST_F(ContentTest, EveryKindOfLimitNamesItsFieldAndRange) {
     std::vector<std::string> errors;  // the file's error line, apart from the scene manager's own
     for (const LogEntry& e : log.Entries())
       if (e.level == LogLevel::Error && e.message.starts_with("limits.json")) errors.push_back(e.message);
-    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.size(), 1u);
+    if (errors.empty()) continue;
     EXPECT_EQ(errors[0], "limits.json: at /objects/0/components/0/fields" + c.expected);
   }
 }
