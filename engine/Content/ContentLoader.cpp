@@ -11,7 +11,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Scenes/Scene.h"
 #include "engine/Scenes/SceneManager.h"
-#include "engine/Services/RecordingAudioDevice.h"
+#include "engine/Services/Audio.h"
 
 #ifndef MAGICSCHOOL_CONTENT_DIR
 #define MAGICSCHOOL_CONTENT_DIR "content"
@@ -114,7 +114,7 @@ bool InstallContent(Engine& engine, const std::filesystem::path& root) {
   AssetDatabase::Of(engine).SetRoot(root);
   // Headless, clips are still looked up among the content's sound files, so a missing one is
   // reported as the desktop's sound device reports it.
-  if (auto* headless = dynamic_cast<RecordingAudioDevice*>(&AudioDevice::Of(engine))) headless->SetClipFolder(root / "audio");
+  AudioDevice::Of(engine).SetClipFolder(root / "audio");
   engine.Scenes().SetSceneSource(&ContentLoader::LoadScene);
   auto scenes = ContentLoader::LoadBuildList(root);
   if (!scenes) return false;

@@ -5,6 +5,7 @@
 // `AudioDevice::Get()` gives the current engine's device; headless a RecordingAudioDevice.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ class IAudioDevice {
   virtual bool IsPlaying(std::uint64_t sourceId) const = 0;
   /// Length of the clip in seconds at pitch 1; 0 for a clip the device does not know.
   virtual float ClipLength(std::string_view clip) const = 0;
+  /// Where the content's sound files are (<folder>/<clip>.wav); the content loader tells the
+  /// engine's device when it installs the content. A device that was given its folder when it was
+  /// made keeps that one (the default does nothing).
+  virtual void SetClipFolder(const std::filesystem::path& /*folder*/) {}
 };
 
 class AudioDevice {

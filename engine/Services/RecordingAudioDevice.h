@@ -40,7 +40,7 @@ class RecordingAudioDevice : public IAudioDevice {
   void SetClipLength(std::string clip, float seconds) { _lengths[std::move(clip)] = seconds; }
   void SetDefaultClipLength(float seconds) { _defaultLength = seconds; }
   /// Where clips are sound files (<folder>/<clip>.wav); empty (the default) checks nothing.
-  void SetClipFolder(std::filesystem::path folder) { _clipFolder = std::move(folder); }
+  void SetClipFolder(const std::filesystem::path& folder) override { _clipFolder = folder; }
 
   const std::vector<AudioCall>& Calls() const { return _calls; }
   /// The calls of one kind, in order.
