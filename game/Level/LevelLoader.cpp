@@ -31,12 +31,16 @@ constexpr int kBootSceneIndex = 1;
 struct LoaderState {
   bool analyticsInitialized = false;
 };
-void SetAnalyticsInitialized() { GameService<LoaderState>().analyticsInitialized = true; }
+void SetAnalyticsInitialized(engine::Engine& world) { GameService<LoaderState>(world).analyticsInitialized = true; }
+bool IsAnalyticsInitialized(engine::Engine& world) {
+  const LoaderState* state = FindGameService<LoaderState>(world);
+  return state && state->analyticsInitialized;
+}
 }  // namespace
 
 bool LevelLoader::AnalyticsInitialized() {
-  const LoaderState* state = FindGameService<LoaderState>();
-  return state && state->analyticsInitialized;
+  engine::Engine* world = engine::Engine::TryCurrent();
+  return world && IsAnalyticsInitialized(*world);
 }
 
 void LevelLoader::Load(engine::FieldReader& r) {
@@ -65,7 +69,7 @@ void LevelLoader::Awake() {
 // The pump: at most one queued send per frame, and none before the publisher SDK allowed it.
 void LevelLoader::Update() {
   Analytics::Queue& queue = Analytics::EventsQueue();
-  if (!AnalyticsInitialized() || queue.empty()) return;
+  if (!IsAnalyticsInitialized(World()) || queue.empty()) return;
   std::function<void()> send = std::move(queue.front());
   queue.pop_front();
   try {
@@ -77,17 +81,17 @@ void LevelLoader::Update() {
 
 engine::Routine LevelLoader::InitializationRoutine() {
   SetFill(engine::Random::Range(0.15f, 0.2f));
-  engine::EventSdk::Get().Initialize();
+  engine::EventSdk::Get(World()).Initialize();
   SetFill(engine::Random::Range(0.25f, 0.3f));
 
-  if (engine::PublisherSdk::Get().IsInitialized())
-    SetAnalyticsInitialized();
+  if (engine::PublisherSdk::Get(World()).IsInitialized())
+    SetAnalyticsInitialized(World());
   else
-    co_await WaitForConditionOrGracePeriod([] { return engine::PublisherSdk::Get().IsInitialized(); });
+    co_await WaitForConditionOrGracePeriod([this] { return engine::PublisherSdk::Get(World()).IsInitialized(); });
   SetFill(engine::Random::Range(0.35f, 0.4f));
 
   // There is no editor build, so the event SDK is always waited for.
-  co_await WaitForConditionOrGracePeriod([] { return engine::EventSdk::Get().IsInitialized(); });
+  co_await WaitForConditionOrGracePeriod([this] { return engine::EventSdk::Get(World()).IsInitialized(); });
   SetFill(engine::Random::Range(0.4f, 0.5f));
 
   // The level-start reports carry the saved level as it is, before the list may wrap it.
@@ -110,14 +114,14 @@ engine::Routine LevelLoader::WaitForConditionOrGracePeriod(std::function<bool()>
     _waitingSdkTime += engine::Time::DeltaTime();
     co_await engine::NextFrame();
   }
-  engine::PublisherSdk& publisher = engine::PublisherSdk::Get();
+  engine::PublisherSdk& publisher = engine::PublisherSdk::Get(World());
   if (publisher.IsInitialized())
-    SetAnalyticsInitialized();
+    SetAnalyticsInitialized(World());
   else
-    _sdkInitialized = publisher.OnInitialized.Subscribe(this, [] { OnSdkInitialized(); });
+    _sdkInitialized = publisher.OnInitialized.Subscribe(this, [this] { OnSdkInitialized(); });
 }
 
-void LevelLoader::OnSdkInitialized() { SetAnalyticsInitialized(); }
+void LevelLoader::OnSdkInitialized() { SetAnalyticsInitialized(World()); }
 
 engine::Routine LevelLoader::Load(std::string scene) {
   _currentScene = scene;

@@ -54,7 +54,7 @@ class LevelLoader final : public VelkBehaviour {
   void SetFill(float fill);
   float Fill() const;
   engine::Tween FadeCanvas(float alpha);
-  static void OnSdkInitialized();
+  void OnSdkInitialized();
 
   LevelListSO* _levelList = nullptr;          ///< The level scenes; the save's `level` picks one.
   engine::Ref<engine::Image> _image;          ///< Loading bar; its fill (0..1) shows the progress.

@@ -119,5 +119,5 @@ TEST(TwoWorlds, TwoGamesSteppedInTurnOnOneThreadEachEndAsItWouldAlone) {
     EXPECT_EQ(engine::Base64::Decode(ReadFile(folder.root / "b" / "settings.data")).value_or(""), bSave.ToJsonText());
   }
   EXPECT_NE(first, second) << "the two seeds played alike: the comparison shows nothing";
-  EXPECT_EQ(second, alone) << game::DigestDiff(alone, second);
+  EXPECT_TRUE(second == alone) << "what differs from the game played alone:\n" << game::DigestDiff(alone, second);
 }
