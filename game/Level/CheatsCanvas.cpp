@@ -43,9 +43,11 @@ void CheatsCanvas::Show() {
 // Peak factor 1.1, to scale 1 or 0, on unscaled time.
 void CheatsCanvas::PopButton(engine::Transform& button, bool show, float delay) {
   if (show)
-    TweenExtensions::DoPopUp(button, _showDuration, 1.1f, {}, glm::vec3(1.0f)).SetDelay(delay).SetUpdate(true);
+    TweenExtensions::DoPopUp(button, {.duration = _showDuration, .targetScale = glm::vec3(1.0f)})
+        .SetDelay(delay)
+        .SetUpdate(true);
   else
-    TweenExtensions::DoPopDown(button, _showDuration, 1.1f, {}, true, 0.0f).SetDelay(delay).SetUpdate(true);
+    TweenExtensions::DoPopDown(button, {.duration = _showDuration}).SetDelay(delay).SetUpdate(true);
 }
 
 void CheatsCanvas::AddMoney() {

@@ -79,7 +79,7 @@ engine::Routine Train::TrainCycle() {
 engine::Routine Train::Arrive() {
   SetGoing(true);
   engine::Transform& tr = GetTransform();
-  TweenExtensions::DoPopUp(tr, 0.3f, 1.1f, {}, _initialScale, false, true, 0.75f, 0.25f);
+  TweenExtensions::DoPopUp(tr, {.targetScale = _initialScale});
   tr.SetPosition(_start->Position());
   engine::Tween drive = engine::DoMove(tr, _unload->Position(), _startUnloadDuration).SetEase(_startUnloadEase);
   co_await engine::WaitForCompletion(drive);
@@ -124,7 +124,7 @@ engine::Routine Train::Exit() {
   engine::Tween drive = engine::DoMove(tr, _exit->Position(), _unloadExitDuration).SetEase(_unloadExitEase);
   co_await engine::WaitForCompletion(drive);
   SetGoing(false);
-  TweenExtensions::DoPopDown(tr, 0.3f, 1.1f, {}, true);
+  TweenExtensions::DoPopDown(tr);
 }
 
 }  // namespace game

@@ -128,7 +128,8 @@ void UpgradeModule::UpdateState(bool hasCondition, bool unlocked) {
     engine::Transform& tr = go->GetTransform();
     const glm::vec3 scale = VectorExtensions::GetSetInitialScale(tr);
     if (_pop)
-      TweenExtensions::DoPopUp(tr, kPopDuration, kPopPercent, {}, scale, true, true, 0.75f, 0.25f);
+      TweenExtensions::DoPopUp(
+          tr, {.duration = kPopDuration, .percent = kPopPercent, .targetScale = scale, .fromZero = true});
     else
       tr.SetLocalScale(scale);
   }

@@ -153,9 +153,10 @@ void UpgradePlate::Init(bool instant) {
     return;
   }
   engine::Ref<engine::GameObject> go(&plate->GetGameObject());
-  TweenExtensions::DoPopDown(plate->GetTransform(), kPopDownDuration, kPopDownPercent, {}, true, 0.0f).OnComplete([go] {
-    if (engine::GameObject* g = go.Get()) g->SetActive(false);
-  });
+  TweenExtensions::DoPopDown(plate->GetTransform(), {.duration = kPopDownDuration, .percent = kPopDownPercent})
+      .OnComplete([go] {
+        if (engine::GameObject* g = go.Get()) g->SetActive(false);
+      });
 }
 
 void UpgradePlate::OnBalanceChanged() {

@@ -21,10 +21,10 @@ bool HasPendingRewards() { return !SaveFile::Instance().questPendingRewards().em
 QuestsController* Controller(const QuestsControllerRefSO* ref) { return ref ? ref->Instance() : nullptr; }
 
 engine::Sequence PopUp(engine::Transform& transform, const glm::vec3& initialScale) {
-  return TweenExtensions::DoPopUp(transform, 0.3f, 1.1f, {}, initialScale, false, true);
+  return TweenExtensions::DoPopUp(transform, {.targetScale = initialScale});
 }
 
-engine::Sequence PopDown(engine::Transform& transform) { return TweenExtensions::DoPopDown(transform, 0.3f, 1.1f, {}, true, 0.0f); }
+engine::Sequence PopDown(engine::Transform& transform) { return TweenExtensions::DoPopDown(transform); }
 
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 

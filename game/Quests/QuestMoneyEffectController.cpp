@@ -81,7 +81,7 @@ engine::Routine QuestMoneyEffectController::PieceRoutine(int index, int amount, 
     engine::Transform& t = image->GetTransform();
     image->SetAnchoredPosition(anchoredAt(startCentre + engine::Random::InsideUnitCircle() * _startPosRandomness.GetRandom()));
     const glm::vec3 ownScale = t.LocalScale();
-    TweenExtensions::DoPopUp(t, 0.3f, 1.1f, {}, ownScale, true);
+    TweenExtensions::DoPopUp(t, {.targetScale = ownScale, .fromZero = true});
     const glm::vec2 spreadTo = anchoredAt(startCentre + engine::Random::InsideUnitCircle() * _randomStartPointTargetMod.GetRandom());
     engine::To([imageRef] { return imageRef ? imageRef->AnchoredPosition() : glm::vec2(0.0f); },
                [imageRef](glm::vec2 p) { if (imageRef) imageRef->SetAnchoredPosition(p); }, spreadTo, spread, image)

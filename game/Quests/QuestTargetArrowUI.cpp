@@ -125,7 +125,7 @@ void QuestTargetArrowUI::Show() {
   _wasDisabled = false;
   if (!pointer || pointer->GetGameObject().ActiveSelf() || _pointerTween.IsActive()) return;
   pointer->GetGameObject().SetActive(true);
-  _pointerTween = TweenExtensions::DoPopUp(pointer->GetTransform(), 0.2f, 1.1f, {}, glm::vec3(1.0f));
+  _pointerTween = TweenExtensions::DoPopUp(pointer->GetTransform(), {.duration = 0.2f, .targetScale = glm::vec3(1.0f)});
 }
 
 }  // namespace game

@@ -42,7 +42,7 @@ void FillBar::Init(float max, bool show) {
   }
   _showed = true;
   if (engine::Transform* bar = BarTransform())
-    TweenExtensions::DoPopUp(*bar, _popDuration, 1.1f, {}, _initialScale, false, true, 0.75f, 0.25f);
+    TweenExtensions::DoPopUp(*bar, {.duration = _popDuration, .targetScale = _initialScale});
 }
 
 void FillBar::SetCurrent(float current) {
@@ -63,14 +63,13 @@ void FillBar::PopUp(float percent, bool fromInitialScale) {
   engine::Transform* bar = BarTransform();
   if (!bar) return;
   if (fromInitialScale) bar->SetLocalScale(_initialScale);
-  TweenExtensions::DoPopUp(*bar, _popDuration, percent, {}, _initialScale, false, true, 0.75f, 0.25f);
+  TweenExtensions::DoPopUp(*bar, {.duration = _popDuration, .percent = percent, .targetScale = _initialScale});
 }
 
 void FillBar::Hide() {
   if (!_showed) return;
   _showed = false;
-  if (engine::Transform* bar = BarTransform())
-    TweenExtensions::DoPopDown(*bar, _popDuration, 1.1f, {}, true, 0.0f, bar->LocalScale());
+  if (engine::Transform* bar = BarTransform()) TweenExtensions::DoPopDown(*bar, {.duration = _popDuration});
 }
 
 }  // namespace game

@@ -51,7 +51,8 @@ void LevelProgressView::Render() {
 }
 
 void LevelProgressView::OnLevelUp() {
-  if (auto* text = _level.Get()) TweenExtensions::DoPopUp(text->GetTransform(), 0.3f, 1.3f, {}, glm::vec3(1.0f), false, true, 0.75f, 0.25f);
+  if (auto* text = _level.Get())
+    TweenExtensions::DoPopUp(text->GetTransform(), {.percent = 1.3f, .targetScale = glm::vec3(1.0f)});
 }
 
 }  // namespace game

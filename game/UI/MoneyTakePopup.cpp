@@ -19,11 +19,11 @@ void MoneyTakePopup::Load(engine::FieldReader& r) {
 void MoneyTakePopup::Show(int amount) {
   if (_text) _text->SetText("+" + StringExtensions::PrettifyNumber(amount));
   engine::Transform& tr = GetTransform();
-  TweenExtensions::DoPopUp(tr, 0.3f, 1.1f, {}, tr.LocalScale(), true, true, 0.75f, 0.25f);
+  TweenExtensions::DoPopUp(tr, {.fromZero = true});
   engine::Ref<engine::Transform> self(&tr);
   engine::DoMoveY(tr, tr.Position().y + _yOffset, _flyDuration).OnComplete([self] {
     if (!self) return;
-    TweenExtensions::DoPopDown(*self, 0.3f, 1.1f, {}, true, 0.0f, self->LocalScale()).OnComplete([self] {
+    TweenExtensions::DoPopDown(*self).OnComplete([self] {
       if (self) self->World().Destroy(&self->GetGameObject());
     });
   });

@@ -33,7 +33,7 @@ void QuestView::OnQuestUpdated(Quest* quest, QuestData* /*step*/) {
   const bool isNew = quest && quest != _quest;
   _quest = quest;
   Render();
-  if (isNew && _panel) TweenExtensions::DoPopUp(_panel->GetTransform(), 0.3f, 1.1f, {}, glm::vec3(1.0f));
+  if (isNew && _panel) TweenExtensions::DoPopUp(_panel->GetTransform(), {.targetScale = glm::vec3(1.0f)});
 }
 
 void QuestView::Render() {

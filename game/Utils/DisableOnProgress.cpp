@@ -71,7 +71,7 @@ engine::Routine DisableOnProgress::VanishRoutine() {
   }
   engine::Transform& own = GetTransform();
   if (own.ChildCount() == 0) {
-    engine::Sequence pop = TweenExtensions::DoPopDown(own, kPopDuration, kPopPercent, {}, true, 0.0f);
+    engine::Sequence pop = TweenExtensions::DoPopDown(own, {.duration = kPopDuration, .percent = kPopPercent});
     co_await engine::WaitForKill(pop);
     if (self) GetGameObject().SetActive(false);
     co_return;
@@ -82,7 +82,7 @@ engine::Routine DisableOnProgress::VanishRoutine() {
   for (std::size_t i = 0; i < children.size(); ++i) {
     if (i > 0) delay += kDelayPerChild;
     if (engine::Transform* child = children[i].Get())
-      TweenExtensions::DoPopDown(*child, kPopDuration, kPopPercent, {}, true, 0.0f).SetDelay(delay);
+      TweenExtensions::DoPopDown(*child, {.duration = kPopDuration, .percent = kPopPercent}).SetDelay(delay);
     co_await engine::NextFrame();
   }
   co_await engine::WaitSeconds(delay + kPopDuration);

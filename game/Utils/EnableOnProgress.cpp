@@ -50,7 +50,7 @@ engine::Routine EnableOnProgress::AppearRoutine() {
   if (_waitOneFrame) co_await engine::EndOfFrame();
   engine::Transform& self = GetTransform();
   if (self.ChildCount() == 0) {
-    TweenExtensions::DoPopUp(self, kPopDuration, kPopPercent, {}, self.LocalScale(), true, true, 0.75f, 0.25f);
+    TweenExtensions::DoPopUp(self, {.duration = kPopDuration, .percent = kPopPercent, .fromZero = true});
     co_return;
   }
   std::vector<engine::Ref<engine::Transform>> shown;
@@ -61,8 +61,8 @@ engine::Routine EnableOnProgress::AppearRoutine() {
   for (const auto& ref : shown) {
     if (engine::Transform* child = ref.Get()) {
       child->GetGameObject().SetActive(true);
-      engine::Sequence pop = TweenExtensions::DoPopUp(*child, kPopDuration, kPopPercent, {}, child->LocalScale(), true,
-                                                      true, 0.75f, 0.25f);
+      engine::Sequence pop =
+          TweenExtensions::DoPopUp(*child, {.duration = kPopDuration, .percent = kPopPercent, .fromZero = true});
       pop.SetDelay(delay);
       // The obstacle carves again at the child's full size once the pop is over.
       if (engine::NavMeshObstacle* obstacle = child->GetGameObject().GetComponent<engine::NavMeshObstacle>()) {

@@ -51,7 +51,7 @@ void EnableTargetsOnProgress::OnProgress(const std::string& /*progress*/) {
 engine::Routine EnableTargetsOnProgress::AppearRoutine() {
   engine::Transform& self = GetTransform();
   if (self.ChildCount() == 0) {
-    TweenExtensions::DoPopUp(self, kPopDuration, kPopPercent, {}, self.LocalScale(), true, true, 0.75f, 0.25f);
+    TweenExtensions::DoPopUp(self, {.duration = kPopDuration, .percent = kPopPercent, .fromZero = true});
     co_return;
   }
   std::vector<engine::Ref<engine::GameObject>> shown;
@@ -63,7 +63,7 @@ engine::Routine EnableTargetsOnProgress::AppearRoutine() {
     if (engine::GameObject* go = t.Get()) {
       go->SetActive(true);
       engine::Transform& tr = go->GetTransform();
-      TweenExtensions::DoPopUp(tr, kPopDuration, kPopPercent, {}, tr.LocalScale(), true, true, 0.75f, 0.25f)
+      TweenExtensions::DoPopUp(tr, {.duration = kPopDuration, .percent = kPopPercent, .fromZero = true})
           .SetDelay(delay);
       delay += kDelayPerTarget;
     }

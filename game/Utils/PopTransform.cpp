@@ -50,8 +50,8 @@ void PopTransform::Show(bool f, bool instantly, std::function<void()> onComplete
     return;
   }
   engine::Sequence pop =
-      f ? TweenExtensions::DoPopUp(GetTransform(), duration, 1.1f, {}, _initialScale, false, true, 0.75f, 0.25f)
-        : TweenExtensions::DoPopDown(GetTransform(), duration, 1.1f, {}, true, 0.0f, GetTransform().LocalScale());
+      f ? TweenExtensions::DoPopUp(GetTransform(), {.duration = duration, .targetScale = _initialScale})
+        : TweenExtensions::DoPopDown(GetTransform(), {.duration = duration});
   pop.OnComplete([this, f, onComplete = std::move(onComplete)] { Finish(f, onComplete); });
   _popTween = pop;
 }
@@ -78,8 +78,8 @@ void PopTransform::PopUp() {
   if (now - _prevPopUpTime < _nextPopUpDelay) return;
   _prevPopUpTime = now;
   _popTween.Kill();
-  _popTween = TweenExtensions::DoPopUp(GetTransform(), _popUpDuration, _popUpPercent, {}, _initialScale, false, true,
-                                       0.75f, 0.25f);
+  _popTween = TweenExtensions::DoPopUp(
+      GetTransform(), {.duration = _popUpDuration, .percent = _popUpPercent, .targetScale = _initialScale});
 }
 
 }  // namespace game

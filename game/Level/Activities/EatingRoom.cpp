@@ -60,7 +60,7 @@ engine::Routine EatingRoom::OnActivityEnds(engine::Ref<IStudent> student) {
   if (it != _studentChicken.end()) {
     if (engine::GameObject* dish = it->second.Get()) {
       const engine::Ref<engine::GameObject> ref(dish);
-      TweenExtensions::DoPopDown(dish->GetTransform(), 0.3f, 1.1f, {}, true, 0.0f).OnComplete([ref] {
+      TweenExtensions::DoPopDown(dish->GetTransform()).OnComplete([ref] {
         if (engine::GameObject* go = ref.Get()) go->World().Destroy(go);
       });
     }

@@ -55,8 +55,8 @@ void StudentRoom::SetFaculty(FacultyType faculty) {
     // The pop settles on the scale recorded before the first pop, so a faculty assigned again
     // while a pop runs does not leave the renderer a little too large.
     engine::Transform& tr = shape->GetTransform();
-    TweenExtensions::DoPopUp(tr, kPopDuration, kPopPercent, {}, VectorExtensions::GetSetInitialScale(tr), false, true,
-                             0.75f, 0.25f)
+    TweenExtensions::DoPopUp(
+        tr, {.duration = kPopDuration, .percent = kPopPercent, .targetScale = VectorExtensions::GetSetInitialScale(tr)})
         .SetDelay(static_cast<float>(k) * kPopStagger);
     ++k;
   }

@@ -143,7 +143,7 @@ void UpgradesItem::UpgradeClick() {
 void UpgradesItem::Buy() {
   _progressCaller->Call();
   if (_upgradeEvent) _upgradeEvent->Invoke();
-  TweenExtensions::DoPopUp(GetTransform(), 0.3f, 1.1f, {}, _initialScale, false, true, 0.75f, 0.25f);
+  TweenExtensions::DoPopUp(GetTransform(), {.targetScale = _initialScale});
   Sounds::Play(SoundType::Buy, 1.0f);
   const int level = Level();
   if (auto* fill = _fill.Get()) {

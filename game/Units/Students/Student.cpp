@@ -408,7 +408,7 @@ void Student::AddOnTakenNextTime(std::function<void()> action) { _onTakenActions
 void Student::BeforeExit() {
   if (!_broom.empty() && _broom[0]) _broom[0]->SetActive(true);
   if (_broom.size() > 1 && _broom[1])
-    TweenExtensions::DoPopUp(_broom[1]->GetTransform(), 0.3f, 1.1f, {}, glm::vec3(1.0f), false, true, 0.75f, 0.25f);
+    TweenExtensions::DoPopUp(_broom[1]->GetTransform(), {.targetScale = glm::vec3(1.0f)});
   if (_animations) _animations->SetFlying(true);
   RemoveSaveRecord();
 }

@@ -186,7 +186,7 @@ void StudentsManager::OnTaken(Student& student) {
 void StudentsManager::OnExit(Student& student) {
   std::erase_if(_students, [&](const engine::Ref<Student>& s) { return s.Get() == &student || !s; });
   engine::Ref<engine::GameObject> go(&student.GetGameObject());
-  TweenExtensions::DoPopDown(student.GetTransform(), 0.3f, 1.1f, {}, true, 0.0f).OnComplete([go] {
+  TweenExtensions::DoPopDown(student.GetTransform()).OnComplete([go] {
     if (engine::GameObject* g = go.Get()) g->World().Destroy(g);
   });
 }

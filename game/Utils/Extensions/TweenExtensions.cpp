@@ -64,41 +64,65 @@ engine::Sequence FloatPop(float from, float to, std::function<void(float)> onUpd
 
 }  // namespace
 
+engine::Sequence TweenExtensions::DoPopUp(engine::Transform& transform, PopUpOptions options) {
+  glm::vec3 targetScale = options.targetScale;
+  if (IsNearlyZero(targetScale)) targetScale = transform.LocalScale();
+  if (options.fromZero) transform.SetLocalScale(glm::vec3(0.0f));
+  if (options.killRunning) KillRegistered(transform);
+
+  engine::Sequence s = engine::MakeSequence();
+  s.Append(engine::DoScale(transform, targetScale * options.percent, options.duration * options.startDurationPercent)
+               .SetEase(engine::Ease::OutQuad));
+  s.AppendCallback([onPopped = std::move(options.onPopped)] {
+    if (onPopped) onPopped();
+  });
+  s.Append(engine::DoScale(transform, targetScale, options.duration * options.endDurationPercent)
+               .SetEase(engine::Ease::InQuad));
+  s.SetTarget(&transform);
+  const float shares = options.startDurationPercent + options.endDurationPercent;
+  Register(transform, s, options.fromZero, shares > 0.0f ? options.startDurationPercent / shares : 1.0f);
+  return s;
+}
+
+engine::Sequence TweenExtensions::DoPopDown(engine::Transform& transform, PopDownOptions options) {
+  if (options.killRunning) KillRegistered(transform);
+  glm::vec3 startScale = options.startScale;
+  if (IsNearlyZero(startScale)) startScale = transform.LocalScale();
+
+  engine::Sequence s = engine::MakeSequence();
+  s.Append(engine::DoScale(transform, startScale * options.percent, options.duration * 0.25f)
+               .SetEase(engine::Ease::OutQuad));
+  s.AppendCallback([onPopped = std::move(options.onPopped)] {
+    if (onPopped) onPopped();
+  });
+  s.Append(engine::DoScale(transform, options.targetScale, options.duration * 0.75f).SetEase(engine::Ease::InQuad));
+  s.SetTarget(&transform);
+  Register(transform, s);
+  return s;
+}
+
 engine::Sequence TweenExtensions::DoPopUp(engine::Transform& transform, float duration, float percent,
                                           std::function<void()> onPopped, glm::vec3 targetScale, bool fromZero,
                                           bool kill, float startDurationPercent, float endDurationPercent) {
-  if (IsNearlyZero(targetScale)) targetScale = transform.LocalScale();
-  if (fromZero) transform.SetLocalScale(glm::vec3(0.0f));
-  if (kill) KillRegistered(transform);
-
-  engine::Sequence s = engine::MakeSequence();
-  s.Append(engine::DoScale(transform, targetScale * percent, duration * startDurationPercent)
-               .SetEase(engine::Ease::OutQuad));
-  s.AppendCallback([onPopped = std::move(onPopped)] {
-    if (onPopped) onPopped();
-  });
-  s.Append(engine::DoScale(transform, targetScale, duration * endDurationPercent).SetEase(engine::Ease::InQuad));
-  s.SetTarget(&transform);
-  const float shares = startDurationPercent + endDurationPercent;
-  Register(transform, s, fromZero, shares > 0.0f ? startDurationPercent / shares : 1.0f);
-  return s;
+  return DoPopUp(transform, {.duration = duration,
+                             .percent = percent,
+                             .onPopped = std::move(onPopped),
+                             .targetScale = targetScale,
+                             .fromZero = fromZero,
+                             .killRunning = kill,
+                             .startDurationPercent = startDurationPercent,
+                             .endDurationPercent = endDurationPercent});
 }
 
 engine::Sequence TweenExtensions::DoPopDown(engine::Transform& transform, float duration, float percent,
                                             std::function<void()> onPopped, bool kill, float targetScale,
                                             glm::vec3 startScale) {
-  if (kill) KillRegistered(transform);
-  if (IsNearlyZero(startScale)) startScale = transform.LocalScale();
-
-  engine::Sequence s = engine::MakeSequence();
-  s.Append(engine::DoScale(transform, startScale * percent, duration * 0.25f).SetEase(engine::Ease::OutQuad));
-  s.AppendCallback([onPopped = std::move(onPopped)] {
-    if (onPopped) onPopped();
-  });
-  s.Append(engine::DoScale(transform, targetScale, duration * 0.75f).SetEase(engine::Ease::InQuad));
-  s.SetTarget(&transform);
-  Register(transform, s);
-  return s;
+  return DoPopDown(transform, {.duration = duration,
+                               .percent = percent,
+                               .onPopped = std::move(onPopped),
+                               .killRunning = kill,
+                               .targetScale = targetScale,
+                               .startScale = startScale});
 }
 
 engine::Sequence TweenExtensions::DoPopUp(float from, float to, std::function<void(float)> onUpdate, float duration,

@@ -22,17 +22,39 @@ class TweenExtensions {
  public:
   TweenExtensions() = delete;
 
-  /// Scales to target × `percent` over duration × `startDurationPercent` (quadratic out), calls
-  /// `onPopped`, then settles on the target over duration × `endDurationPercent` (quadratic in).
-  /// A zero `targetScale` means the current scale; `fromZero` starts from scale 0; `kill` stops
-  /// the pop running on this transform first. Seconds of game time unless the caller changes it.
+  /// A pop up: grows past its target scale and settles on it. The defaults are the game's usual
+  /// pop; name only what differs: `DoPopUp(tr, {.percent = 1.3f, .fromZero = true})`. Name at
+  /// least one: empty braces pick the positional form below with a zero duration (`DoPopUp(tr)`
+  /// is the default pop).
+  struct PopUpOptions {
+    float duration = 0.3f;               ///< Seconds of the whole pop (game time unless changed on it).
+    float percent = 1.1f;                ///< The peak is the target × percent.
+    std::function<void()> onPopped{};    ///< Called at the peak; optional.
+    glm::vec3 targetScale{0.0f};         ///< The scale it settles on; zero means the current scale.
+    bool fromZero = false;               ///< Starts from scale 0 (a reveal) instead of where it is.
+    bool killRunning = true;             ///< Stops the pop running on this transform first.
+    float startDurationPercent = 0.75f;  ///< Share of `duration` spent growing (quadratic out).
+    float endDurationPercent = 0.25f;    ///< Share of `duration` spent settling (quadratic in).
+  };
+  /// A pop down: swells a little and shrinks away.
+  struct PopDownOptions {
+    float duration = 0.3f;             ///< Seconds: a quarter swelling (quadratic out), the rest shrinking.
+    float percent = 1.1f;              ///< The swell is the start × percent.
+    std::function<void()> onPopped{};  ///< Called at the swell's peak; optional.
+    bool killRunning = true;           ///< Stops the pop running on this transform first.
+    float targetScale = 0.0f;          ///< The uniform scale it shrinks to.
+    glm::vec3 startScale{0.0f};        ///< The scale it swells from; zero means the current scale.
+  };
+
+  /// Starts a pop up on `transform` and remembers it as the transform's running pop.
+  static engine::Sequence DoPopUp(engine::Transform& transform, PopUpOptions options);
+  /// Starts a pop down on `transform` and remembers it as the transform's running pop.
+  static engine::Sequence DoPopDown(engine::Transform& transform, PopDownOptions options);
+  /// The same pops with their settings in order (`kill` is `killRunning`).
   static engine::Sequence DoPopUp(engine::Transform& transform, float duration = 0.3f, float percent = 1.1f,
                                   std::function<void()> onPopped = {}, glm::vec3 targetScale = glm::vec3(0.0f),
                                   bool fromZero = false, bool kill = true, float startDurationPercent = 0.75f,
                                   float endDurationPercent = 0.25f);
-  /// Swells to start × `percent` over a quarter of the duration (quadratic out), calls
-  /// `onPopped`, then shrinks uniformly to `targetScale` over the rest (quadratic in). A zero
-  /// `startScale` means the current scale.
   static engine::Sequence DoPopDown(engine::Transform& transform, float duration = 0.3f, float percent = 1.1f,
                                     std::function<void()> onPopped = {}, bool kill = true, float targetScale = 0.0f,
                                     glm::vec3 startScale = glm::vec3(0.0f));

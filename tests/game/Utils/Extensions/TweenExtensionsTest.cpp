@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/Core/Engine.h"
@@ -136,4 +137,91 @@ TEST_F(TweenExtensionsTest, OnlyPopsFromZeroAreListedAndOnlyWhileTheyRun) {
   }
   EXPECT_TRUE(pops.empty()) << "listed no longer than the pop runs";
   EXPECT_GT(last, 0.8f);
+}
+
+// Each positional call and its options call, started on a transform that is already popping,
+// must scale it frame for frame alike, pop at the same frame, stop (or spare) the running pop
+// alike and be listed alike as a reveal.
+TEST_F(TweenExtensionsTest, PositionalFormsAreTheOptionsFormsWithTheSettingsInOrder) {
+  using Start = std::function<engine::Sequence(engine::Transform&, std::function<void()>)>;
+  struct Case {
+    const char* name;
+    Start positional, options;
+  };
+  using Up = TweenExtensions::PopUpOptions;
+  using Down = TweenExtensions::PopDownOptions;
+  const glm::vec3 half(0.5f), big(3.0f);
+  const Case cases[] = {
+      {"up: duration, percent, onPopped, target",
+       [&](engine::Transform& t, auto cb) { return TweenExtensions::DoPopUp(t, 0.4f, 1.3f, cb, half); },
+       [&](engine::Transform& t, auto cb) {
+         return TweenExtensions::DoPopUp(t, Up{.duration = 0.4f, .percent = 1.3f, .onPopped = cb, .targetScale = half});
+       }},
+      {"up from zero",
+       [&](engine::Transform& t, auto cb) { return TweenExtensions::DoPopUp(t, 0.3f, 1.1f, cb, half, true); },
+       [&](engine::Transform& t, auto cb) {
+         return TweenExtensions::DoPopUp(t, Up{.onPopped = cb, .targetScale = half, .fromZero = true});
+       }},
+      {"up sparing the running pop",
+       [&](engine::Transform& t, auto cb) { return TweenExtensions::DoPopUp(t, 0.3f, 1.1f, cb, half, false, false); },
+       [&](engine::Transform& t, auto cb) {
+         return TweenExtensions::DoPopUp(t, Up{.onPopped = cb, .targetScale = half, .killRunning = false});
+       }},
+      {"up with its own shares",
+       [&](engine::Transform& t, auto cb) {
+         return TweenExtensions::DoPopUp(t, 0.3f, 1.1f, cb, glm::vec3(0.0f), true, true, 0.2f, 0.5f);
+       },
+       [&](engine::Transform& t, auto cb) {
+         return TweenExtensions::DoPopUp(
+             t, Up{.onPopped = cb, .fromZero = true, .startDurationPercent = 0.2f, .endDurationPercent = 0.5f});
+       }},
+      {"down: duration, percent, onPopped, target",
+       [&](engine::Transform& t, auto cb) { return TweenExtensions::DoPopDown(t, 0.4f, 1.3f, cb, true, 0.25f); },
+       [&](engine::Transform& t, auto cb) {
+         return TweenExtensions::DoPopDown(
+             t, Down{.duration = 0.4f, .percent = 1.3f, .onPopped = cb, .targetScale = 0.25f});
+       }},
+      {"down sparing the running pop, from a start scale",
+       [&](engine::Transform& t, auto cb) { return TweenExtensions::DoPopDown(t, 0.3f, 1.1f, cb, false, 0.0f, big); },
+       [&](engine::Transform& t, auto cb) {
+         return TweenExtensions::DoPopDown(t, Down{.onPopped = cb, .killRunning = false, .startScale = big});
+       }},
+  };
+
+  struct Trace {
+    std::vector<glm::vec3> scales;
+    int poppedAt = -1;
+    bool runningSpared = false;
+    float revealShare = -1;  // -1: not listed as a reveal
+  };
+  auto trace = [&](const Start& start) {
+    engine::Transform& t = engine.CreateGameObject("traced").GetTransform();
+    t.SetLocalScale(glm::vec3(2.0f));
+    engine::Sequence running = TweenExtensions::DoPopUp(t, 1.0f, 1.2f, {}, glm::vec3(1.0f));
+    engine.Step(kFrame);
+    engine.Step(kFrame);
+    Trace out;
+    int frame = 0;
+    start(t, [&] { out.poppedAt = frame; });
+    out.runningSpared = running.IsActive();
+    std::vector<TweenExtensions::RunningPop> pops;
+    TweenExtensions::PopsFromZero(pops);
+    for (const auto& pop : pops)
+      if (pop.transform == &t) out.revealShare = pop.growShare;
+    for (frame = 0; frame < 45; ++frame) {
+      engine.Step(kFrame);
+      out.scales.push_back(t.LocalScale());
+    }
+    running.Kill();
+    return out;
+  };
+
+  for (const Case& c : cases) {
+    const Trace a = trace(c.positional), b = trace(c.options);
+    EXPECT_EQ(a.scales, b.scales) << c.name;
+    EXPECT_EQ(a.poppedAt, b.poppedAt) << c.name;
+    EXPECT_GE(a.poppedAt, 0) << c.name;
+    EXPECT_EQ(a.runningSpared, b.runningSpared) << c.name;
+    EXPECT_EQ(a.revealShare, b.revealShare) << c.name;
+  }
 }
