@@ -188,26 +188,34 @@ void BackpackItem::PreRemove(BackpackController& backpack) {
   KillMovement();
 }
 
-void BackpackItem::Remove(BackpackController& backpack, const glm::vec3& end, const glm::quat& rot, bool destroyAtFinish,
-                          bool scaleDown, std::function<void()> onFinish, bool disableAtFinish, float targetScale) {
+void BackpackItem::Remove(BackpackController& backpack, const glm::vec3& end, const glm::quat& rot,
+                          RemoveOptions options) {
   SetCurve(backpack);
   PreRemove(backpack);
   Show(true);
-  _moveRoutine = StartCoroutine(RemoveFlight(end, rot, destroyAtFinish, scaleDown, std::move(onFinish), disableAtFinish,
-                                             targetScale, backpack.MoveTime()));
+  _moveRoutine = StartCoroutine(RemoveFlight(end, rot, std::move(options), backpack.MoveTime()));
   if (_child) engine::DoLocalMove(*_child, glm::vec3(0.0f), kModelSlideBack);
 }
 
-engine::Routine BackpackItem::RemoveFlight(glm::vec3 end, glm::quat rot, bool destroyAtFinish, bool scaleDown,
-                                           std::function<void()> onFinish, bool disableAtFinish, float targetScale,
-                                           float moveTime) {
+void BackpackItem::Remove(BackpackController& backpack, const glm::vec3& end, const glm::quat& rot,
+                          bool destroyAtFinish, bool scaleDown, std::function<void()> onFinish, bool disableAtFinish,
+                          float targetScale) {
+  Remove(backpack, end, rot,
+         {.destroyAtFinish = destroyAtFinish,
+          .scaleDown = scaleDown,
+          .onFinish = std::move(onFinish),
+          .disableAtFinish = disableAtFinish,
+          .targetScale = targetScale});
+}
+
+engine::Routine BackpackItem::RemoveFlight(glm::vec3 end, glm::quat rot, RemoveOptions options, float moveTime) {
   Moving = true;
   Detach();
   engine::Transform& tr = GetTransform();
   const glm::vec3 startPos = tr.Position();
   const glm::quat startRot = tr.Rotation();
   const glm::vec3 modelScale = _child ? _child->LocalScale() : glm::vec3(1.0f);
-  const glm::vec3 finishScale = modelScale * targetScale;
+  const glm::vec3 finishScale = modelScale * options.targetScale;
   SetArcKeys(startPos.y, end.y);
 
   float t = 0;
@@ -217,18 +225,19 @@ engine::Routine BackpackItem::RemoveFlight(glm::vec3 end, glm::quat rot, bool de
     const float c = std::clamp(t, 0.0f, 1.0f);
     tr.SetPosition({startPos.x + (end.x - startPos.x) * c, _curve.Evaluate(t), startPos.z + (end.z - startPos.z) * c});
     tr.SetRotation(glm::slerp(startRot, rot, c));
-    if (scaleDown && _child) _child->SetLocalScale(Lerp(modelScale, finishScale, c));
+    if (options.scaleDown && _child) _child->SetLocalScale(Lerp(modelScale, finishScale, c));
   }
 
   tr.SetPosition(end);
   tr.SetRotation(rot);
   _moveRoutine = {};
-  if (onFinish) onFinish();
+  if (options.onFinish) options.onFinish();
   Moving = false;
   OnRemoved.Invoke(Type);
-  if (destroyAtFinish)
+  if (options.destroyAtFinish)
     World().Destroy(&GetGameObject());
-  else if (disableAtFinish) Show(false);
+  else if (options.disableAtFinish)
+    Show(false);
 }
 
 void BackpackItem::RemoveAndDestroy(BackpackController& backpack) {

@@ -36,9 +36,18 @@ class BackpackItem : public VelkBehaviour {
   void Init(ResourceType type);
   /// Appends the item to `backpack`'s stack and flies it into its slot; `onComplete` when it lands.
   virtual void Add(BackpackController& backpack, std::function<void()> onComplete = {});
-  /// Takes the item out of `backpack` and flies it to `end`, turning to `rot`. With `scaleDown`
-  /// the model shrinks to its scale × `targetScale`. At the end: `onFinish`, OnRemoved, then
-  /// destroyed (`destroyAtFinish`) or hidden (`disableAtFinish`).
+  /// What becomes of an item flown out of a backpack (Remove); by default it lands as it is.
+  struct RemoveOptions {
+    bool destroyAtFinish = false;      ///< Destroys the item when it lands.
+    bool scaleDown = false;            ///< Shrinks the model on the way, to its scale × `targetScale`.
+    std::function<void()> onFinish{};  ///< Called when it lands, before OnRemoved; optional.
+    bool disableAtFinish = false;      ///< Hides the item when it lands (unless it is destroyed).
+    float targetScale = 0;             ///< The model's end scale factor with `scaleDown`. Default 0.
+  };
+  /// Takes the item out of `backpack` and flies it to `end`, turning to `rot`. At the end:
+  /// `onFinish`, OnRemoved, then destroyed or hidden as the options say.
+  void Remove(BackpackController& backpack, const glm::vec3& end, const glm::quat& rot, RemoveOptions options);
+  /// The same with the options in order.
   void Remove(BackpackController& backpack, const glm::vec3& end, const glm::quat& rot, bool destroyAtFinish,
               bool scaleDown, std::function<void()> onFinish = {}, bool disableAtFinish = false, float targetScale = 0);
   /// Takes the item out of `backpack`, re-stacks it, raises OnRemoved and destroys the item.
@@ -89,8 +98,7 @@ class BackpackItem : public VelkBehaviour {
  private:
   friend class BackpackController;
   engine::Routine AddFlight(engine::Ref<BackpackController> backpack, std::function<void()> onComplete);
-  engine::Routine RemoveFlight(glm::vec3 end, glm::quat rot, bool destroyAtFinish, bool scaleDown,
-                               std::function<void()> onFinish, bool disableAtFinish, float targetScale, float moveTime);
+  engine::Routine RemoveFlight(glm::vec3 end, glm::quat rot, RemoveOptions options, float moveTime);
   void PreRemove(BackpackController& backpack);
   void Show(bool shown);
   void Detach();

@@ -196,12 +196,11 @@ bool Warehouse::MoveToWarehouse(IConsumer& consumer) {
   OnAmountUpdated.Invoke();
   engine::Ref<Warehouse> self(this);
   const glm::quat rot = engine::quat::Euler(engine::quat::ToEuler(GetDropRotation()) + _customRot);
-  item->Remove(
-      backpack, GetNextPosition(), rot, false, false,
-      [self, ref] {
-        if (self && ref) self->OnItemAddedAfterMove.Invoke(*ref);
-      },
-      ItemAmount() > _maxVisualAmount, 1);
+  auto landed = [self, ref] {
+    if (self && ref) self->OnItemAddedAfterMove.Invoke(*ref);
+  };
+  item->Remove(backpack, GetNextPosition(), rot,
+               {.onFinish = std::move(landed), .disableAtFinish = ItemAmount() > _maxVisualAmount});
   OnSpecificItemAdded.Invoke(*item, &consumer);
   if (_addToSave) AddToSavedCount();
   backpack.RemoveSpaces();

@@ -177,3 +177,24 @@ TEST_F(WarehouseTest, AnItemTakenIntoABackpackRemembersItsStoreAndReturnsToIt) {
   EXPECT_TRUE(Near(top->GetTransform().Position(), store->GetSlotPosition(1)));
   EXPECT_EQ(Errors(), 0);
 }
+
+TEST_F(WarehouseTest, AnItemFromABackpackPastTheDisplayLimitLandsHiddenAndReportsItsLanding) {
+  Save().warehouses()["shelf"] = 3;
+  Build(R"("_maxAmount": 10, "_maxVisualAmount": 2, "_id": "shelf", "_addToSave": true)");
+  engine.Step(kFrame);
+  auto& carrier = *Find("Carrier")->GetComponent<backpacktest::TestCarrier>();
+  store->MoveFromWarehouse(carrier);
+  Run(0.5f);
+  ASSERT_EQ(backpack->Items.size(), 1u);
+  BackpackItem* item = backpack->Items[0].Get();
+  int landed = 0;
+  store->OnItemAddedAfterMove.Subscribe(this, [&](BackpackItem& it) { landed += &it == item; });
+
+  ASSERT_TRUE(store->MoveToWarehouse(carrier));
+  EXPECT_TRUE(item->GetGameObject().ActiveSelf());  // shown on its way
+  Run(0.5f);
+  EXPECT_EQ(landed, 1);
+  EXPECT_FALSE(item->GetGameObject().ActiveSelf());  // the third of a store that shows two
+  EXPECT_EQ(Shown(), 2);
+  EXPECT_EQ(store->ItemAmount(), 3);
+}
