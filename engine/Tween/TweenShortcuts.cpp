@@ -75,6 +75,32 @@ class ValueCore : public TweenCore {
   T _end{};
 };
 
+// How a tween reads and writes one property of a transform. The transform is the tween's target,
+// so the tween stops before it would touch a destroyed one.
+template <class T>
+struct Accessor {
+  std::function<T()> get;
+  std::function<void(T)> set;
+};
+
+Accessor<glm::vec3> PositionOf(Transform* tr, bool local) {
+  if (local) return {[tr] { return tr->LocalPosition(); }, [tr](glm::vec3 v) { tr->SetLocalPosition(v); }};
+  return {[tr] { return tr->Position(); }, [tr](glm::vec3 v) { tr->SetPosition(v); }};
+}
+Accessor<glm::quat> RotationOf(Transform* tr, bool local) {
+  if (local) return {[tr] { return tr->LocalRotation(); }, [tr](glm::quat q) { tr->SetLocalRotation(q); }};
+  return {[tr] { return tr->Rotation(); }, [tr](glm::quat q) { tr->SetRotation(q); }};
+}
+Accessor<glm::vec3> LocalScaleOf(Transform* tr) {
+  return {[tr] { return tr->LocalScale(); }, [tr](glm::vec3 v) { tr->SetLocalScale(v); }};
+}
+
+template <class Core, class T>
+void Bind(Core& core, Accessor<T> property) {
+  core.getter = std::move(property.get);
+  core.setter = std::move(property.set);
+}
+
 template <class T>
 Tween LaunchValue(std::function<T()> get, std::function<void(T)> set, T end, float duration, Object* target,
                   Ease ease = Ease::OutQuad) {
@@ -88,6 +114,10 @@ Tween LaunchValue(std::function<T()> get, std::function<void(T)> set, T end, flo
     core->hasTarget = true;
   }
   return Tween(Launch(core, duration));
+}
+template <class T>
+Tween LaunchValue(Accessor<T> property, T end, float duration, Object* target) {
+  return LaunchValue(std::move(property.get), std::move(property.set), end, duration, target);
 }
 
 // Position along a line with `jumps` parabolic arcs of `power` height on top of it.
@@ -224,13 +254,7 @@ Tween LaunchOffset(Transform& t, bool scale, bool shake, const glm::vec3& amount
                    float elasticity, bool fadeOut) {
   Transform* tr = &t;
   auto core = std::make_shared<OffsetCore>();
-  if (scale) {
-    core->getter = [tr] { return tr->LocalScale(); };
-    core->setter = [tr](glm::vec3 v) { tr->SetLocalScale(v); };
-  } else {
-    core->getter = [tr] { return tr->LocalPosition(); };
-    core->setter = [tr](glm::vec3 v) { tr->SetLocalPosition(v); };
-  }
+  Bind(*core, scale ? LocalScaleOf(tr) : PositionOf(tr, true));
   core->shake = shake;
   core->amount = amount;
   core->vibrato = std::max(1, vibrato);
@@ -245,13 +269,7 @@ Tween LaunchOffset(Transform& t, bool scale, bool shake, const glm::vec3& amount
 Tween LaunchJump(Transform& t, bool local, const glm::vec3& end, float power, int jumps, float duration) {
   Transform* tr = &t;
   auto core = std::make_shared<JumpCore>();
-  if (local) {
-    core->getter = [tr] { return tr->LocalPosition(); };
-    core->setter = [tr](glm::vec3 v) { tr->SetLocalPosition(v); };
-  } else {
-    core->getter = [tr] { return tr->Position(); };
-    core->setter = [tr](glm::vec3 v) { tr->SetPosition(v); };
-  }
+  Bind(*core, PositionOf(tr, local));
   core->endValue = end;
   core->power = power;
   core->jumps = std::max(1, jumps);
@@ -264,13 +282,7 @@ Tween LaunchRotate(Transform& t, bool local, RotateMode mode, const glm::vec3& e
                    std::function<glm::quat(const glm::quat&, bool)> endOf, float duration) {
   Transform* tr = &t;
   auto core = std::make_shared<RotateCore>();
-  if (local) {
-    core->getter = [tr] { return tr->LocalRotation(); };
-    core->setter = [tr](glm::quat q) { tr->SetLocalRotation(q); };
-  } else {
-    core->getter = [tr] { return tr->Rotation(); };
-    core->setter = [tr](glm::quat q) { tr->SetRotation(q); };
-  }
+  Bind(*core, RotationOf(tr, local));
   core->mode = mode;
   core->euler = euler;
   core->endOf = std::move(endOf);
@@ -294,23 +306,13 @@ Tween RotateQuaternion(Transform& t, bool local, const glm::quat& end, float dur
 // One axis of a position, the others left as they are each frame.
 Tween MoveAxis(Transform& t, bool local, int axis, float end, float duration) {
   Transform* tr = &t;
-  std::function<float()> get;
-  std::function<void(float)> set;
-  if (local) {
-    get = [tr, axis] { return tr->LocalPosition()[axis]; };
-    set = [tr, axis](float v) {
-      glm::vec3 p = tr->LocalPosition();
-      p[axis] = v;
-      tr->SetLocalPosition(p);
-    };
-  } else {
-    get = [tr, axis] { return tr->Position()[axis]; };
-    set = [tr, axis](float v) {
-      glm::vec3 p = tr->Position();
-      p[axis] = v;
-      tr->SetPosition(p);
-    };
-  }
+  const Accessor<glm::vec3> position = PositionOf(tr, local);
+  auto get = [position, axis] { return position.get()[axis]; };
+  auto set = [position, axis](float v) {
+    glm::vec3 p = position.get();
+    p[axis] = v;
+    position.set(p);
+  };
   return LaunchValue<float>(std::move(get), std::move(set), end, duration, tr);
 }
 
@@ -341,14 +343,10 @@ Tween MakeTo(std::function<Color()> get, std::function<void(Color)> set, Color e
 }  // namespace detail
 
 Tween DoMove(Transform& t, const glm::vec3& end, float duration) {
-  Transform* tr = &t;
-  return detail::LaunchValue<glm::vec3>([tr] { return tr->Position(); }, [tr](glm::vec3 v) { tr->SetPosition(v); },
-                                        end, duration, tr);
+  return detail::LaunchValue(detail::PositionOf(&t, false), end, duration, &t);
 }
 Tween DoLocalMove(Transform& t, const glm::vec3& end, float duration) {
-  Transform* tr = &t;
-  return detail::LaunchValue<glm::vec3>([tr] { return tr->LocalPosition(); },
-                                        [tr](glm::vec3 v) { tr->SetLocalPosition(v); }, end, duration, tr);
+  return detail::LaunchValue(detail::PositionOf(&t, true), end, duration, &t);
 }
 Tween DoMoveX(Transform& t, float end, float duration) { return detail::MoveAxis(t, false, 0, end, duration); }
 Tween DoMoveY(Transform& t, float end, float duration) { return detail::MoveAxis(t, false, 1, end, duration); }
@@ -398,9 +396,7 @@ Tween DoLookAt(Transform& t, const glm::vec3& worldTarget, float duration, const
 }
 
 Tween DoScale(Transform& t, const glm::vec3& end, float duration) {
-  Transform* tr = &t;
-  return detail::LaunchValue<glm::vec3>([tr] { return tr->LocalScale(); },
-                                        [tr](glm::vec3 v) { tr->SetLocalScale(v); }, end, duration, tr);
+  return detail::LaunchValue(detail::LocalScaleOf(&t), end, duration, &t);
 }
 Tween DoScale(Transform& t, float end, float duration) { return DoScale(t, glm::vec3(end), duration); }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -452,6 +453,53 @@ TEST_F(TweenFixture, JumpArcsAboveTheLineAndLandsExactly) {
   EXPECT_NEAR(tr.Position().y, 0.5f, 1e-3f);
   Frames(30);
   EXPECT_EQ(tr.Position(), end);
+}
+
+// A child under a moved, turned and scaled parent: the world shortcuts end on world values, the
+// local ones on values in the parent's frame, and a punch swings along the parent's axes.
+TEST_F(TweenFixture, WorldAndLocalShortcutsEndInTheirOwnFrame) {
+  Transform& parent = engine.CreateGameObject("holder").GetTransform();
+  parent.SetPosition({10, 0, 0});
+  parent.SetRotation(quat::Euler({0, 90, 0}));
+  parent.SetLocalScale(glm::vec3(2));
+  tr.SetParent(&parent, false);
+  const glm::vec3 p(1, 2, 3), euler(0, 30, 0);
+  const glm::quat q = quat::Euler(euler);
+  auto near = [](const glm::vec3& a, const glm::vec3& b) { return glm::length(a - b) < 1e-4f; };
+  auto turned = [](const glm::quat& a, const glm::quat& b) { return quat::Angle(a, b) < 1e-2f; };
+  struct Case {
+    const char* name;
+    std::function<void()> start;
+    std::function<bool()> ended;
+  };
+  const Case cases[] = {
+      {"DoMove", [&] { DoMove(tr, p, 0.5f); }, [&] { return near(tr.Position(), p); }},
+      {"DoLocalMove", [&] { DoLocalMove(tr, p, 0.5f); }, [&] { return near(tr.LocalPosition(), p); }},
+      {"DoMoveY", [&] { DoMoveY(tr, 5, 0.5f); }, [&] { return std::abs(tr.Position().y - 5) < 1e-4f; }},
+      {"DoLocalMoveZ", [&] { DoLocalMoveZ(tr, 5, 0.5f); }, [&] { return std::abs(tr.LocalPosition().z - 5) < 1e-4f; }},
+      {"DoJump", [&] { DoJump(tr, p, 1, 1, 0.5f); }, [&] { return near(tr.Position(), p); }},
+      {"DoLocalJump", [&] { DoLocalJump(tr, p, 1, 1, 0.5f); }, [&] { return near(tr.LocalPosition(), p); }},
+      {"DoRotate", [&] { DoRotate(tr, euler, 0.5f); }, [&] { return turned(tr.Rotation(), q); }},
+      {"DoLocalRotate", [&] { DoLocalRotate(tr, euler, 0.5f); }, [&] { return turned(tr.LocalRotation(), q); }},
+      {"DoRotateQuaternion", [&] { DoRotateQuaternion(tr, q, 0.5f); }, [&] { return turned(tr.Rotation(), q); }},
+      {"DoLocalRotateQuaternion", [&] { DoLocalRotateQuaternion(tr, q, 0.5f); },
+       [&] { return turned(tr.LocalRotation(), q); }},
+      {"DoScale", [&] { DoScale(tr, 3.0f, 0.5f); }, [&] { return near(tr.LocalScale(), glm::vec3(3)); }},
+  };
+  for (const Case& c : cases) {
+    tr.SetLocalPosition(glm::vec3(0));
+    tr.SetLocalRotation(glm::quat(1, 0, 0, 0));
+    tr.SetLocalScale(glm::vec3(1));
+    c.start();
+    Frames(31);
+    EXPECT_TRUE(c.ended()) << c.name;
+  }
+
+  tr.SetLocalPosition(glm::vec3(0));
+  DoPunchPosition(tr, {1, 0, 0}, 1, 1);
+  Frames(15);
+  EXPECT_GT(std::abs(tr.LocalPosition().x), 0.1f);
+  EXPECT_LT(std::abs(tr.LocalPosition().z), 1e-4f);
 }
 
 TEST_F(TweenFixture, RotateTakesTheShortestWayUnlessAskedNotTo) {
