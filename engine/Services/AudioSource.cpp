@@ -21,7 +21,7 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() {
-  if (IsPlaying()) AudioDevice::Get().Stop(GetInstanceID());
+  if (IsPlaying()) AudioDevice::Of(World()).Stop(GetInstanceID());
 }
 
 void AudioSource::Play() {
@@ -29,7 +29,7 @@ void AudioSource::Play() {
     Log::Warning("AudioSource on '" + GetGameObject().GetName() + "': Play() with no clip set; nothing plays");
     return;
   }
-  AudioDevice::Get().Play(_clip, _loop, _volume, _pitch, GetInstanceID());
+  AudioDevice::Of(World()).Play(_clip, _loop, _volume, _pitch, GetInstanceID());
 }
 
 void AudioSource::PlayOneShot(const std::string& clip, float volumeScale) {
@@ -37,21 +37,21 @@ void AudioSource::PlayOneShot(const std::string& clip, float volumeScale) {
     Log::Warning("AudioSource on '" + GetGameObject().GetName() + "': PlayOneShot() with no clip; nothing plays");
     return;
   }
-  AudioDevice::Get().PlayOneShot(clip, std::clamp(_volume * volumeScale, 0.0f, 1.0f), _pitch, GetInstanceID());
+  AudioDevice::Of(World()).PlayOneShot(clip, std::clamp(_volume * volumeScale, 0.0f, 1.0f), _pitch, GetInstanceID());
 }
 
-void AudioSource::Stop() { AudioDevice::Get().Stop(GetInstanceID()); }
+void AudioSource::Stop() { AudioDevice::Of(World()).Stop(GetInstanceID()); }
 
-bool AudioSource::IsPlaying() const { return AudioDevice::Get().IsPlaying(GetInstanceID()); }
+bool AudioSource::IsPlaying() const { return AudioDevice::Of(World()).IsPlaying(GetInstanceID()); }
 
 void AudioSource::SetVolume(float volume) {
   _volume = std::clamp(volume, 0.0f, 1.0f);
-  if (IsPlaying()) AudioDevice::Get().SetParameters(GetInstanceID(), _volume, _pitch);
+  if (IsPlaying()) AudioDevice::Of(World()).SetParameters(GetInstanceID(), _volume, _pitch);
 }
 
 void AudioSource::SetPitch(float pitch) {
   _pitch = pitch;
-  if (IsPlaying()) AudioDevice::Get().SetParameters(GetInstanceID(), _volume, _pitch);
+  if (IsPlaying()) AudioDevice::Of(World()).SetParameters(GetInstanceID(), _volume, _pitch);
 }
 
 }  // namespace engine

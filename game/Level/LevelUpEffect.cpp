@@ -33,7 +33,7 @@ void LevelUpEffect::OnLevelUp() {
     else
       particle->Play();  // no player registered: the burst plays where it stands
   }
-  Sounds::Play(SoundType::LevelUp, 1.0f);
+  Sounds::Play(*this, SoundType::LevelUp, 1.0f);
 }
 
 }  // namespace game

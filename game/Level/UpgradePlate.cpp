@@ -244,7 +244,7 @@ engine::Routine UpgradePlate::DropRoutine(int level, int cost) {
       if (MoneyItem* coin = engine::Instantiate<MoneyItem>(*coinTemplate, at, glm::quat(1, 0, 0, 0)))
         DropCoin(*coin, self->GetTransform().Position(), inFlight);
     }
-    Sounds::Play(SoundType::Drop, 1 + static_cast<float>(i) * kPitchStep);
+    Sounds::Play(*self, SoundType::Drop, 1 + static_cast<float>(i) * kPitchStep);
     co_await engine::WaitSeconds(interval);
     if (i % kDropRateEvery == 0) interval *= kDropRateFactor;
   }
@@ -272,7 +272,7 @@ engine::Routine UpgradePlate::DropRoutine(int level, int cost) {
     _isUpgrading = false;
     co_return;
   }
-  Sounds::Play(SoundType::Buy, 1);
+  Sounds::Play(*this, SoundType::Buy, 1);
   _money->SetValue(_money->Value() - cost);
   MoneyLedger::Of(*this).Spent(Progress(), level + 1, cost);
   module->Unlock();

@@ -114,7 +114,7 @@ engine::Routine QuestMoneyEffectController::PieceRoutine(int index, int amount, 
         engine::DoScale(img->GetTransform(), 0.0f, s);
       }
     } else {
-      Sounds::Play(SoundType::Take, 1.0f + static_cast<float>(index) / 30.0f);
+      Sounds::Play(*this, SoundType::Take, 1.0f + static_cast<float>(index) / 30.0f);
       engine::Haptics::Play(engine::HapticType::LightImpact);
     }
   }

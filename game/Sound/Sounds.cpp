@@ -20,6 +20,11 @@ Sounds* Sounds::Instance() {
   return slot ? slot->instance.Get() : nullptr;
 }
 
+Sounds* Sounds::Of(const engine::Component& from) {
+  const SoundsInstance* slot = FindGameService<SoundsInstance>(from.World());
+  return slot ? slot->instance.Get() : nullptr;
+}
+
 void SoundsData::Load(engine::FieldReader& r) {
   r.Field("Type", Type);
   r.Field("Clip", Clip);
@@ -43,20 +48,29 @@ void Sounds::OnDestroy() {
 }
 
 void Sounds::Play(SoundType type, float pitch) {
-  Sounds* sounds = Instance();
-  if (!sounds) return;
-  for (const SoundsData& row : sounds->_data) {
+  if (Sounds* sounds = Instance()) sounds->PlayRow(type, pitch);
+}
+
+void Sounds::Play(const engine::Component& from, SoundType type, float pitch) {
+  if (Sounds* sounds = Of(from)) sounds->PlayRow(type, pitch);
+}
+
+void Sounds::Play(const std::string& clip, float pitch, float volume) {
+  if (Sounds* sounds = Instance()) sounds->PlayClip(clip, pitch, volume);
+}
+
+void Sounds::PlayRow(SoundType type, float pitch) {
+  for (const SoundsData& row : _data) {
     if (row.Type != type) continue;
-    if (!row.Clip.empty()) Play(row.Clip, pitch, row.Volume);
+    if (!row.Clip.empty()) PlayClip(row.Clip, pitch, row.Volume);
     return;
   }
 }
 
-void Sounds::Play(const std::string& clip, float pitch, float volume) {
-  Sounds* sounds = Instance();
-  if (!sounds || !sounds->_audioSource) return;
-  sounds->_audioSource->SetPitch(pitch);
-  sounds->_audioSource->PlayOneShot(clip, volume);
+void Sounds::PlayClip(const std::string& clip, float pitch, float volume) {
+  if (!_audioSource) return;
+  _audioSource->SetPitch(pitch);
+  _audioSource->PlayOneShot(clip, volume);
 }
 
 void Sounds::Play(engine::AudioSource* audioSource) {

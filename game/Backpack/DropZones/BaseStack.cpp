@@ -189,7 +189,7 @@ engine::Routine BaseStack<T>::GiveRoutine(int moneyFeelAmount) {
     co_await engine::WaitUntil([&] { return CanMove(timer, moved); });
     if (moneyFeelAmount > 0) {
       engine::Haptics::Play(engine::HapticType::LightImpact);
-      Sounds::Play(SoundType::Take, 1 + static_cast<float>(moved) * kTakePitchStep);
+      Sounds::Play(*this, SoundType::Take, 1 + static_cast<float>(moved) * kTakePitchStep);
       moneyFeelAmount -= 1;
     }
   }

@@ -32,7 +32,7 @@ void MultipleWarehousesDrop::Move(ConsumerData& data) {
   for (const engine::Ref<BaseWarehouse>& w : _warehouses) {
     if (!canAdd(w) || !w->MoveToWarehouse(consumer)) continue;
     data.moved += 1;
-    if (backpack.IsPlayer()) Sounds::Play(_soundType, 1 + static_cast<float>(data.moved) * kPitchStep);
+    if (backpack.IsPlayer()) Sounds::Play(*this, _soundType, 1 + static_cast<float>(data.moved) * kPitchStep);
   }
 }
 

@@ -144,7 +144,7 @@ void UpgradesItem::Buy() {
   _progressCaller->Call();
   if (_upgradeEvent) _upgradeEvent->Invoke();
   TweenExtensions::DoPopUp(GetTransform(), {.targetScale = _initialScale});
-  Sounds::Play(SoundType::Buy, 1.0f);
+  Sounds::Play(*this, SoundType::Buy, 1.0f);
   const int level = Level();
   if (auto* fill = _fill.Get()) {
     _fillTween.Kill();

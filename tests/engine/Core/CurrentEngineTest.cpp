@@ -7,6 +7,9 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/Routine.h"
 #include "engine/Core/Transform.h"
+#include "engine/Services/Audio.h"
+#include "engine/Services/AudioSource.h"
+#include "engine/Services/RecordingAudioDevice.h"
 #include "engine/Tween/TweenShortcuts.h"
 
 namespace {
@@ -44,8 +47,8 @@ class Counter final : public engine::Component {
 
 }  // namespace
 
-// A component's world is its object's engine: attaching, enabling, routines, activation, tweens
-// and destroys go there even while another engine is current on the thread.
+// A component's world is its object's engine: attaching, enabling, routines, activation, tweens,
+// sounds and destroys go there even while another engine is current on the thread.
 TEST(CurrentEngine, AnObjectsComponentsReachTheEngineThatMadeItWhicheverIsCurrent) {
   engine::Engine a;
   engine::GameObject& go = a.CreateGameObject("probe");
@@ -77,6 +80,14 @@ TEST(CurrentEngine, AnObjectsComponentsReachTheEngineThatMadeItWhicheverIsCurren
   EXPECT_EQ(go.GetTransform().Position().x, 0.0f) << "the tween ran in the other engine";
   a.Step(1.0f / 60);
   EXPECT_EQ(go.GetTransform().Position().x, 1.0f);
+
+  go.AddComponent<engine::AudioSource>().PlayOneShot("coin");
+  const auto oneShots = [](engine::Engine& e) {
+    auto& device = dynamic_cast<engine::RecordingAudioDevice&>(engine::AudioDevice::Of(e));
+    return device.CallsOf(engine::AudioCall::Kind::PlayOneShot).size();
+  };
+  EXPECT_EQ(oneShots(a), 1u);
+  EXPECT_EQ(oneShots(b), 0u);
 
   a.Destroy(&go);
   a.Step(1.0f / 60);
