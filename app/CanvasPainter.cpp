@@ -57,7 +57,8 @@ struct Frame {
     }
     const glm::vec4 c = p.clip * glm::vec4(local, 0.0f, 1.0f);
     if (c.w <= 1e-4f) return false;
-    out = {(c.x / c.w * 0.5f + 0.5f) * static_cast<float>(screen.x), (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(screen.y)};
+    out = {(c.x / c.w * 0.5f + 0.5f) * static_cast<float>(screen.x),
+           (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(screen.y)};
     return true;
   }
 };
@@ -139,7 +140,8 @@ void RadialFill(Mesh& m, const engine::Rect& r, glm::vec2 uvMin, glm::vec2 uvMax
   };
   auto edge = [&](float a) {
     const glm::vec2 d(std::cos(a), std::sin(a));
-    const float t = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f, std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f);
+    const float t = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f,
+                             std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f);
     return c + d * t;
   };
   const float sweep = 2 * kPi * fill;
@@ -241,7 +243,8 @@ void Lines(ImFont& font, float size, std::string_view s, float width, std::vecto
   }
 }
 
-void PaintText(Frame& f, const Place& place, const engine::Text& text, const engine::Rect& r, float alpha, ImDrawList& dl) {
+void PaintText(Frame& f, const Place& place, const engine::Text& text, const engine::Rect& r, float alpha,
+               ImDrawList& dl) {
   const std::string& s = text.GetText();
   if (s.empty() || !f.font) return;
   // The box on screen: its centre, and its half axes carried through the same mapping (so a
@@ -275,7 +278,8 @@ void PaintText(Frame& f, const Place& place, const engine::Text& text, const eng
   for (std::string_view line : lines) {
     const float width = f.font->CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + line.size()).x;
     const float x = column == 0 ? min.x : column == 1 ? (min.x + max.x - width) * 0.5f : max.x - width;
-    if (shadow) dl.AddText(f.font, size, ImVec2(x + drop * 0.5f, y + drop), shadowColor, line.data(), line.data() + line.size());
+    if (shadow)
+      dl.AddText(f.font, size, ImVec2(x + drop * 0.5f, y + drop), shadowColor, line.data(), line.data() + line.size());
     dl.AddText(f.font, size, ImVec2(x, y), color, line.data(), line.data() + line.size());
     y += lineHeight;
   }
@@ -317,7 +321,8 @@ void PaintTree(Frame& f, const engine::GameObject& go, const Place& parent, floa
     place.clip = f.viewProjection * t.LocalToWorldMatrix() * glm::translate(glm::mat4(1.0f), glm::vec3(offset, 0.0f));
   } else if (!root) {
     const glm::vec2 pivot = rect ? PivotInParent(*rect) : glm::vec2(0.0f);
-    const glm::vec3 ax = t.LocalRotation() * glm::vec3(scale.x, 0, 0), ay = t.LocalRotation() * glm::vec3(0, scale.y, 0);
+    const glm::vec3 ax = t.LocalRotation() * glm::vec3(scale.x, 0, 0),
+                    ay = t.LocalRotation() * glm::vec3(0, scale.y, 0);
     place.affine = parent.affine * glm::mat3(glm::vec3(ax.x, ax.y, 0), glm::vec3(ay.x, ay.y, 0), glm::vec3(pivot, 1));
   }
 
@@ -337,7 +342,8 @@ void PaintTree(Frame& f, const engine::GameObject& go, const Place& parent, floa
 Frame MakeFrame(SpriteAtlas& atlas, ImFont* font, void* atlasTexture, glm::ivec2 screen, glm::vec2 fbScale,
                 PaintFigures& figures) {
   const ImGuiIO& io = ImGui::GetIO();
-  return Frame{atlas, font, atlasTexture, io.Fonts->TexID, io.Fonts->TexUvWhitePixel, screen, fbScale, glm::mat4(1.0f), figures};
+  return Frame{atlas,  font,    atlasTexture,    io.Fonts->TexID, io.Fonts->TexUvWhitePixel,
+               screen, fbScale, glm::mat4(1.0f), figures};
 }
 
 Mesh& SharedMesh() {
@@ -351,7 +357,8 @@ CanvasPainter::CanvasPainter(SpriteAtlas& atlas, ImFont* font, void* atlasTextur
 
 void CanvasPainter::BeginFrame(glm::ivec2 screenPixels, glm::vec2 framebufferScale) {
   _screen = glm::max(screenPixels, glm::ivec2(1));
-  _fbScale = glm::vec2(framebufferScale.x > 0 ? framebufferScale.x : 1, framebufferScale.y > 0 ? framebufferScale.y : 1);
+  _fbScale =
+      glm::vec2(framebufferScale.x > 0 ? framebufferScale.x : 1, framebufferScale.y > 0 ? framebufferScale.y : 1);
   _figures = {};
 }
 
@@ -431,10 +438,12 @@ void CanvasPainter::PaintOverlays(engine::Engine& world, ImDrawList& dl) {
   Frame f = MakeFrame(_atlas, _font, _atlasTexture, _screen, _fbScale, _figures);
   std::vector<const engine::Canvas*> roots;
   for (const engine::Canvas* c : engine::Canvas::Enabled(world))
-    if (c->IsEnabled() && c->GetRenderMode() == engine::RenderMode::ScreenSpaceOverlay && !HasCanvasAbove(c->GetGameObject()))
+    if (c->IsEnabled() && c->GetRenderMode() == engine::RenderMode::ScreenSpaceOverlay &&
+        !HasCanvasAbove(c->GetGameObject()))
       roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const engine::Canvas* a, const engine::Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+  std::stable_sort(roots.begin(), roots.end(), [](const engine::Canvas* a, const engine::Canvas* b) {
+    return a->SortingOrder() < b->SortingOrder();
+  });
   for (const engine::Canvas* c : roots) {
     // The root's local origin is its centre (see RectTransform): the screen's centre, scaled.
     Place place;

@@ -15,13 +15,20 @@ struct Rumble {
 Rumble RumbleOf(engine::HapticType type) {
   using engine::HapticType;
   switch (type) {
-    case HapticType::LightImpact: return {0.20f, 0.35f, 35};
-    case HapticType::MediumImpact: return {0.40f, 0.55f, 45};
-    case HapticType::HeavyImpact: return {0.75f, 0.85f, 60};
-    case HapticType::Selection: return {0.10f, 0.25f, 20};
-    case HapticType::Success: return {0.35f, 0.50f, 70};
-    case HapticType::Warning: return {0.50f, 0.60f, 90};
-    case HapticType::Failure: return {0.70f, 0.80f, 120};
+    case HapticType::LightImpact:
+      return {0.20f, 0.35f, 35};
+    case HapticType::MediumImpact:
+      return {0.40f, 0.55f, 45};
+    case HapticType::HeavyImpact:
+      return {0.75f, 0.85f, 60};
+    case HapticType::Selection:
+      return {0.10f, 0.25f, 20};
+    case HapticType::Success:
+      return {0.35f, 0.50f, 70};
+    case HapticType::Warning:
+      return {0.50f, 0.60f, 90};
+    case HapticType::Failure:
+      return {0.70f, 0.80f, 120};
   }
   return {0.20f, 0.35f, 35};
 }

@@ -1,12 +1,12 @@
 #include "app/OpenAlAudioDevice.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <AL/al.h>
+#include <AL/alc.h>
 
 #include "app/WavFile.h"
 #include "engine/Core/Engine.h"
@@ -69,7 +69,8 @@ struct OpenAlAudioDevice::Impl {
       alGenBuffers(1, &clip.buffer);
       alBufferData(clip.buffer, format, wav->bytes.data(), static_cast<ALsizei>(wav->bytes.size()), wav->sampleRate);
       if (alGetError() != AL_NO_ERROR) {
-        engine::Log::Warning("sound: clip '" + std::string(name) + "' was refused by the sound device; it stays silent");
+        engine::Log::Warning("sound: clip '" + std::string(name) +
+                             "' was refused by the sound device; it stays silent");
         alDeleteBuffers(1, &clip.buffer);
         clip.buffer = 0;
       }
@@ -138,7 +139,8 @@ struct OpenAlAudioDevice::Impl {
   }
 };
 
-OpenAlAudioDevice::OpenAlAudioDevice(std::filesystem::path clipFolder, bool openDevice) : _impl(std::make_unique<Impl>()) {
+OpenAlAudioDevice::OpenAlAudioDevice(std::filesystem::path clipFolder, bool openDevice)
+    : _impl(std::make_unique<Impl>()) {
   _impl->folder = std::move(clipFolder);
   if (!openDevice) return;
   _impl->device = alcOpenDevice(nullptr);

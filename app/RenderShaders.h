@@ -150,7 +150,8 @@ void main() {
 }
 )";
 
-// The sky, drawn after the solid shapes where they left the far plane: zenith blue down to a warm pale horizon, by the view ray's height.
+// The sky, drawn after the solid shapes where they left the far plane: zenith blue down to a warm pale horizon, by the
+// view ray's height.
 constexpr const char* kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
 uniform mat4 uInverseViewProjection;

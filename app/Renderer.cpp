@@ -35,13 +35,13 @@ const glm::vec3 kGroundAmbient(0.20f, 0.24f, 0.30f);  // cool bounce from below
 const glm::vec3 kRim(0.30f, 0.27f, 0.22f);            // warm edge light on characters
 const glm::vec3 kDefaultSun(1.0f, 0.93f, 0.80f);
 const glm::vec3 kDefaultTravel(0.45f, -1.0f, 0.55f);  // sunlight's direction without a DirectionalLight
-constexpr float kSkyAmbientScale = 0.9f;         // a DirectionalLight's ambient is the sky's half of the hemisphere
-constexpr float kFogStart = 38.0f;               // metres from the eye where the haze begins
-constexpr float kFogDensity = 0.018f;            // per metre past the start
-constexpr int kShadowSize = 2048;                // texels along each side of the sun's depth map
-constexpr float kShadowReach = 55.0f;            // metres of the view, from the eye, that get shadows
-constexpr float kShadowDepth = 80.0f;            // metres towards the sun in which casters are caught
-constexpr int kWantedSamples = 4;                // MSAA samples asked for when the driver offers them
+constexpr float kSkyAmbientScale = 0.9f;  // a DirectionalLight's ambient is the sky's half of the hemisphere
+constexpr float kFogStart = 38.0f;        // metres from the eye where the haze begins
+constexpr float kFogDensity = 0.018f;     // per metre past the start
+constexpr int kShadowSize = 2048;         // texels along each side of the sun's depth map
+constexpr float kShadowReach = 55.0f;     // metres of the view, from the eye, that get shadows
+constexpr float kShadowDepth = 80.0f;     // metres towards the sun in which casters are caught
+constexpr int kWantedSamples = 4;         // MSAA samples asked for when the driver offers them
 
 struct MeshBuffers {
   GLuint vertices = 0;

@@ -1,19 +1,19 @@
 #include "app/SdlInput.h"
 
-#include "app/UiFocus.h"
-#include "engine/Core/Engine.h"
-#include "engine/Ui/UiRaycaster.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include <glm/geometric.hpp>
 
+#include "app/UiFocus.h"
+#include "engine/Core/Engine.h"
+#include "engine/Ui/UiRaycaster.h"
+
 namespace app {
 
 namespace {
-constexpr float kPadDeadZone = 0.2f;    // of the stick's travel
+constexpr float kPadDeadZone = 0.2f;     // of the stick's travel
 constexpr float kStickDeadZone = 0.05f;  // of the on-screen stick's radius
 enum Direction { Up, Down, Left, Right };
 
@@ -32,21 +32,35 @@ glm::vec2 DeadZone(glm::vec2 v, float zone) {
 
 int KeyDirection(SDL_Scancode code) {
   switch (code) {
-    case SDL_SCANCODE_W: case SDL_SCANCODE_UP: return Up;
-    case SDL_SCANCODE_S: case SDL_SCANCODE_DOWN: return Down;
-    case SDL_SCANCODE_A: case SDL_SCANCODE_LEFT: return Left;
-    case SDL_SCANCODE_D: case SDL_SCANCODE_RIGHT: return Right;
-    default: return -1;
+    case SDL_SCANCODE_W:
+    case SDL_SCANCODE_UP:
+      return Up;
+    case SDL_SCANCODE_S:
+    case SDL_SCANCODE_DOWN:
+      return Down;
+    case SDL_SCANCODE_A:
+    case SDL_SCANCODE_LEFT:
+      return Left;
+    case SDL_SCANCODE_D:
+    case SDL_SCANCODE_RIGHT:
+      return Right;
+    default:
+      return -1;
   }
 }
 
 int PadDirection(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Right;
-    default: return -1;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return Right;
+    default:
+      return -1;
   }
 }
 
@@ -99,7 +113,8 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-      if ((!_pointerHeld && !_uiPress) || _mouseHolds) MovePointer(FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      if ((!_pointerHeld && !_uiPress) || _mouseHolds)
+        MovePointer(FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

@@ -80,10 +80,10 @@ class SdlInput : public engine::IInput {
   glm::ivec2 _drawablePixels{1280, 720};
   bool _keys[4] = {false, false, false, false};  // up, down, left, right
   bool _pointerHeld = false, _pointerDown = false, _pointerUp = false;
-  bool _mouseHolds = false;        // the held pointer is the mouse, not a finger
-  bool _uiPress = false;           // the press began on the overlay: no stick, a click on release
+  bool _mouseHolds = false;               // the held pointer is the mouse, not a finger
+  bool _uiPress = false;                  // the press began on the overlay: no stick, a click on release
   engine::Ref<engine::Button> _uiButton;  // the button it began on
-  SDL_FingerID _finger = 0;        // the finger that holds it
+  SDL_FingerID _finger = 0;               // the finger that holds it
   glm::vec2 _pointer{0.0f};
   glm::vec2 _stickOrigin{0.0f};
   std::optional<glm::vec2> _scriptedStick;

@@ -118,13 +118,27 @@ void Plane(std::vector<MeshVertex>& out) {
 std::vector<MeshVertex> BuildShapeMesh(engine::PrimitiveShape shape) {
   std::vector<MeshVertex> out;
   switch (shape) {
-    case engine::PrimitiveShape::Box: Box(out); break;
-    case engine::PrimitiveShape::Cylinder: Cylinder(out); break;
-    case engine::PrimitiveShape::Sphere: SphereBand(out, 0, kPi, 8, 0); break;
-    case engine::PrimitiveShape::Capsule: Capsule(out); break;
-    case engine::PrimitiveShape::Cone: Cone(out); break;
-    case engine::PrimitiveShape::Plane: Plane(out); break;
-    case engine::PrimitiveShape::Disc: Disc(out, 0, 1); break;
+    case engine::PrimitiveShape::Box:
+      Box(out);
+      break;
+    case engine::PrimitiveShape::Cylinder:
+      Cylinder(out);
+      break;
+    case engine::PrimitiveShape::Sphere:
+      SphereBand(out, 0, kPi, 8, 0);
+      break;
+    case engine::PrimitiveShape::Capsule:
+      Capsule(out);
+      break;
+    case engine::PrimitiveShape::Cone:
+      Cone(out);
+      break;
+    case engine::PrimitiveShape::Plane:
+      Plane(out);
+      break;
+    case engine::PrimitiveShape::Disc:
+      Disc(out, 0, 1);
+      break;
   }
   return out;
 }

@@ -15,7 +15,7 @@
 namespace app {
 
 namespace {
-constexpr int kPad = 4;          // transparent pixels round each sprite: no bleeding at small mip levels
+constexpr int kPad = 4;  // transparent pixels round each sprite: no bleeding at small mip levels
 constexpr int kAtlasWidth = 2048;
 
 struct Loaded {
@@ -52,13 +52,13 @@ bool SpriteAtlas::Load(const std::filesystem::path& folder, std::string& error) 
     sprites.push_back(std::move(s));
   }
   // Shelves of the tallest first, in name order within a height: the same atlas every run.
-  std::sort(sprites.begin(), sprites.end(), [](const Loaded& a, const Loaded& b) {
-    return a.h != b.h ? a.h > b.h : a.name < b.name;
-  });
+  std::sort(sprites.begin(), sprites.end(),
+            [](const Loaded& a, const Loaded& b) { return a.h != b.h ? a.h > b.h : a.name < b.name; });
   int x = kPad, y = kPad, shelf = 0;
   for (Loaded& s : sprites) {
     if (s.w + 2 * kPad > kAtlasWidth) {
-      error = "the sprite " + (folder / (s.name + ".png")).string() + " is wider than " + std::to_string(kAtlasWidth - 2 * kPad) + " pixels";
+      error = "the sprite " + (folder / (s.name + ".png")).string() + " is wider than " +
+              std::to_string(kAtlasWidth - 2 * kPad) + " pixels";
       return false;
     }
     if (x + s.w + kPad > kAtlasWidth) {

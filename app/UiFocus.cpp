@@ -45,10 +45,12 @@ std::vector<engine::Button*> FocusableButtons(const engine::Engine& world) {
         c->GetComponent<engine::CanvasGroup>())
       windows.push_back(c);
   // Topmost first; of equal orders the later made is on top (as the pointer sees them).
-  std::stable_sort(windows.begin(), windows.end(),
-                   [](const engine::Canvas* a, const engine::Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+  std::stable_sort(windows.begin(), windows.end(), [](const engine::Canvas* a, const engine::Canvas* b) {
+    return a->SortingOrder() < b->SortingOrder();
+  });
   std::vector<engine::Button*> buttons;
-  for (auto it = windows.rbegin(); it != windows.rend() && buttons.empty(); ++it) Collect((*it)->GetGameObject(), buttons);
+  for (auto it = windows.rbegin(); it != windows.rend() && buttons.empty(); ++it)
+    Collect((*it)->GetGameObject(), buttons);
   return buttons;
 }
 

@@ -62,7 +62,8 @@ void UiRenderer::BuildFonts(int pixels) {
   config.OversampleH = 2;
   for (const char* file : kFontFiles) {
     if (std::filesystem::exists(file)) {
-      _font = io.Fonts->AddFontFromFileTTF(file, static_cast<float>(pixels), &config, io.Fonts->GetGlyphRangesDefault());
+      _font =
+          io.Fonts->AddFontFromFileTTF(file, static_cast<float>(pixels), &config, io.Fonts->GetGlyphRangesDefault());
       if (_font) break;
     }
   }
@@ -115,7 +116,9 @@ void UiRenderer::DrawCanvases(engine::Engine& world) {
   _painter->PaintOverlays(world, dl);
 }
 
-void UiRenderer::DrawFocus(const engine::Button* focused) { _painter->PaintFocus(focused, *ImGui::GetBackgroundDrawList()); }
+void UiRenderer::DrawFocus(const engine::Button* focused) {
+  _painter->PaintFocus(focused, *ImGui::GetBackgroundDrawList());
+}
 
 void UiRenderer::DrawStick(const SdlInput& input) {
   if (!input.IsPointerHeld()) return;

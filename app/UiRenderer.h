@@ -16,7 +16,7 @@
 namespace engine {
 class Button;
 class Engine;
-}
+}  // namespace engine
 
 struct ImFont;
 
@@ -28,9 +28,9 @@ class SpriteAtlas;
 class Window;
 
 struct FrameStats {
-  float frameMs = 0;        ///< Smoothed real time of a frame, milliseconds.
-  std::size_t shapes = 0;   ///< Shapes drawn.
-  int drawCalls = 0;        ///< Instanced draw calls of the 3D picture.
+  float frameMs = 0;       ///< Smoothed real time of a frame, milliseconds.
+  std::size_t shapes = 0;  ///< Shapes drawn.
+  int drawCalls = 0;       ///< Instanced draw calls of the 3D picture.
   bool vsync = false;
 };
 

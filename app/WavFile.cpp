@@ -8,7 +8,9 @@
 namespace app {
 
 namespace {
-std::uint32_t U32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
+std::uint32_t U32(const std::uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -28,7 +30,8 @@ float WavData::Seconds() const {
 }
 
 std::optional<WavData> ParseWav(const std::vector<std::uint8_t>& f, std::string& error) {
-  if (f.size() < 12 || std::string(f.begin(), f.begin() + 4) != "RIFF" || std::string(f.begin() + 8, f.begin() + 12) != "WAVE") {
+  if (f.size() < 12 || std::string(f.begin(), f.begin() + 4) != "RIFF" ||
+      std::string(f.begin() + 8, f.begin() + 12) != "WAVE") {
     error = "not a RIFF WAVE file";
     return std::nullopt;
   }
@@ -56,7 +59,8 @@ std::optional<WavData> ParseWav(const std::vector<std::uint8_t>& f, std::string&
       wav.bitsPerSample = U16(&f[body + 14]);
       haveFormat = true;
     } else if (tag == "data") {
-      wav.bytes.assign(f.begin() + static_cast<std::ptrdiff_t>(body), f.begin() + static_cast<std::ptrdiff_t>(body + size));
+      wav.bytes.assign(f.begin() + static_cast<std::ptrdiff_t>(body),
+                       f.begin() + static_cast<std::ptrdiff_t>(body + size));
       haveData = true;
     }
     at = body + size + (size & 1);  // chunks are padded to even sizes

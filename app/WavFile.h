@@ -11,9 +11,9 @@
 namespace app {
 
 struct WavData {
-  int sampleRate = 0;         ///< Frames per second.
-  int channels = 0;           ///< 1 or 2.
-  int bitsPerSample = 0;      ///< 8 (unsigned) or 16 (signed).
+  int sampleRate = 0;               ///< Frames per second.
+  int channels = 0;                 ///< 1 or 2.
+  int bitsPerSample = 0;            ///< 8 (unsigned) or 16 (signed).
   std::vector<std::uint8_t> bytes;  ///< The PCM data as stored (little-endian, interleaved).
 
   /// Seconds at pitch 1.

@@ -2,9 +2,9 @@
 
 #include <epoxy/gl.h>
 
-#include <SDL.h>
-
 #include <string_view>
+
+#include <SDL.h>
 
 namespace app {
 

@@ -13,10 +13,10 @@ namespace app {
 
 struct WindowSettings {
   std::string title = "Magic School";
-  int width = 1280;          ///< Points.
-  int height = 720;          ///< Points.
-  bool fullscreen = false;   ///< Desktop fullscreen.
-  bool vsync = true;         ///< Wait for the display's refresh on each swap.
+  int width = 1280;         ///< Points.
+  int height = 720;         ///< Points.
+  bool fullscreen = false;  ///< Desktop fullscreen.
+  bool vsync = true;        ///< Wait for the display's refresh on each swap.
   /// Refuse to run on an invisible (offscreen or dummy) video driver unless SDL_VIDEODRIVER asks
   /// for it: SDL falls back to one when there is no display, and a game nobody sees would run on.
   bool needsDisplay = true;

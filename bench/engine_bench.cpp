@@ -36,7 +36,9 @@ void BM_FrameWithIdleComponentsAndWalkingAgents(benchmark::State& state) {
   for (int i = 0; i < 1000; ++i) e.CreateGameObject("idle").AddComponent<Idle>();
   e.CreateGameObject("floor").AddComponent<engine::NavMeshSurface>().SetSize({60, 0.1f, 50});
   std::vector<engine::NavMeshAgent*> agents;
-  auto randomPoint = [] { return glm::vec3(engine::Random::Range(-28.0f, 28.0f), 0, engine::Random::Range(-23.0f, 23.0f)); };
+  auto randomPoint = [] {
+    return glm::vec3(engine::Random::Range(-28.0f, 28.0f), 0, engine::Random::Range(-23.0f, 23.0f));
+  };
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) {
     engine::GameObject& go = e.CreateGameObject("agent");

@@ -40,7 +40,9 @@ void BuildHud(engine::Engine& e) {
   root.AddComponent<engine::RectTransform>();
   for (int i = 0; i < 6; ++i) {
     engine::GameObject& pill = Child(e, root, "Pill");
-    AddImage(pill, "Pill", {300, 84}).GetComponent<engine::RectTransform>()->SetAnchoredPosition({-700.0f + 280 * i, 480});
+    AddImage(pill, "Pill", {300, 84})
+        .GetComponent<engine::RectTransform>()
+        ->SetAnchoredPosition({-700.0f + 280 * i, 480});
     AddImage(Child(e, pill, "Icon"), "MoneyIcon", {80, 80});
     engine::GameObject& label = Child(e, pill, "Text");
     label.AddComponent<engine::RectTransform>().SetSizeDelta({200, 84});

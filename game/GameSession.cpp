@@ -69,16 +69,15 @@ bool GameSession::Step(float realDelta) {
   return true;
 }
 
-bool GameSession::BootSceneLoaded() const {
-  return _started && _world->Scenes().GetSceneByName(_bootScene) != nullptr;
-}
+bool GameSession::BootSceneLoaded() const { return _started && _world->Scenes().GetSceneByName(_bootScene) != nullptr; }
 
 // ---- the shared command line ----
 
 FlagParse ParseSessionFlag(const std::vector<std::string>& args, std::size_t& i, SessionOptions& options,
                            std::string& error) {
   const std::string& flag = args[i];
-  if (flag != "--data-dir" && flag != "--content" && flag != "--seed" && flag != "--sdk-delay") return FlagParse::NotShared;
+  if (flag != "--data-dir" && flag != "--content" && flag != "--seed" && flag != "--sdk-delay")
+    return FlagParse::NotShared;
   const bool hasValue = i + 1 < args.size();
   const std::string value = hasValue ? args[i + 1] : std::string();
   if (hasValue) ++i;
@@ -93,7 +92,8 @@ FlagParse ParseSessionFlag(const std::vector<std::string>& args, std::size_t& i,
     if (value.empty()) return invalid("--content needs a folder");
     options.contentDir = value;
   } else if (flag == "--seed") {
-    if (!hasValue || !ParseFlagSeed(value, options.seed)) return invalid("--seed needs a whole number from 0 to 4294967295");
+    if (!hasValue || !ParseFlagSeed(value, options.seed))
+      return invalid("--seed needs a whole number from 0 to 4294967295");
   } else {
     double seconds = 0;
     if (!hasValue || !ParseFlagNumber(value, seconds) || seconds < 0 || seconds > 3600)
@@ -104,7 +104,8 @@ FlagParse ParseSessionFlag(const std::vector<std::string>& args, std::size_t& i,
 }
 
 std::string SessionFlagsUsage(const std::string& dataDirDefault) {
-  return "  --data-dir DIR     folder for the save file and analytics.jsonl (" + dataDirDefault + ")\n"
+  return "  --data-dir DIR     folder for the save file and analytics.jsonl (" + dataDirDefault +
+         ")\n"
          "  --content DIR      content folder (default: the one the build was made from)\n"
          "  --seed N           seed of every random source (default 1)\n"
          "  --sdk-delay S      seconds the stand-in SDKs take to become ready (default 0)\n";

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kRate = 22050;        // clips
-constexpr int kMusicRate = 16000;   // the loop: long, so a lower rate keeps the file small
+constexpr int kRate = 22050;       // clips
+constexpr int kMusicRate = 16000;  // the loop: long, so a lower rate keeps the file small
 constexpr double kPi = 3.14159265358979;
 
 struct Noise {  // a fixed sequence, so every run writes the same bytes
@@ -90,11 +90,15 @@ int main(int argc, char** argv) {
     std::vector<float> samples;
   };
   std::vector<Clip> clips;
-  auto add = [&](const char* name, double seconds, const Voice& v) { clips.push_back({name, kRate, Render(seconds, kRate, v)}); };
+  auto add = [&](const char* name, double seconds, const Voice& v) {
+    clips.push_back({name, kRate, Render(seconds, kRate, v)});
+  };
 
   add("coin", 0.22, [](double t) { return 0.5f * (Tone(t, 0, 0.07, 988, 20) + Tone(t, 0.06, 0.16, 1319, 14)); });
   add("take", 0.14, [](double t) { return 0.5f * Sweep(t, 0.14, 600, 1300, 12); });
-  add("drop", 0.18, [&](double t) { return 0.6f * Sweep(t, 0.18, 320, 110, 18) + 0.1f * noise.Next() * static_cast<float>(std::exp(-40 * t)); });
+  add("drop", 0.18, [&](double t) {
+    return 0.6f * Sweep(t, 0.18, 320, 110, 18) + 0.1f * noise.Next() * static_cast<float>(std::exp(-40 * t));
+  });
   add("purchase", 0.45, [](double t) {
     const double hz[4] = {523.25, 659.25, 783.99, 1046.5};
     float s = 0;
@@ -102,7 +106,9 @@ int main(int argc, char** argv) {
     return 0.3f * s;
   });
   add("pop", 0.09, [](double t) { return 0.6f * Sweep(t, 0.09, 420, 950, 30); });
-  add("step", 0.07, [&](double t) { return 0.35f * noise.Next() * static_cast<float>(std::exp(-70 * t)) + 0.25f * Sweep(t, 0.07, 140, 90, 50); });
+  add("step", 0.07, [&](double t) {
+    return 0.35f * noise.Next() * static_cast<float>(std::exp(-70 * t)) + 0.25f * Sweep(t, 0.07, 140, 90, 50);
+  });
   add("levelup", 0.95, [](double t) {
     const int steps[5] = {-9, -5, -2, 3, 7};
     float s = 0;

@@ -13,14 +13,13 @@
 #include <string>
 #include <vector>
 
-#include <stb_image_write.h>
-
 #include <glm/glm.hpp>
+#include <stb_image_write.h>
 
 namespace {
 
-constexpr int kIcon = 160;   // pixels of an icon's side
-constexpr int kSlice = 96;   // pixels of a nine-slice piece's side
+constexpr int kIcon = 160;  // pixels of an icon's side
+constexpr int kSlice = 96;  // pixels of a nine-slice piece's side
 constexpr float kPi = 3.14159265f;
 
 using glm::vec2;
@@ -98,7 +97,8 @@ Sdf Heart(vec2 c, float s) {
 struct Picture {
   int w, h;
   std::vector<Rgba> px;
-  Picture(int width, int height) : w(width), h(height), px(static_cast<std::size_t>(width) * height, Rgba{0, 0, 0, 0}) {}
+  Picture(int width, int height)
+      : w(width), h(height), px(static_cast<std::size_t>(width) * height, Rgba{0, 0, 0, 0}) {}
 
   // Paints `shape` in `c`, smoothed over about one pixel, "over" what is there.
   void Fill(const Sdf& shape, Rgba c) {
@@ -165,9 +165,7 @@ void Crest(Picture& p, Rgba c) {
   p.Outlined(Star({0.5f, 0.52f}, 0.2f, 0.09f, 5), kGold, 0.025f);
 }
 
-void Face(Picture& p) {
-  p.Outlined(Circle({0.5f, 0.5f}, 0.4f), kSkin);
-}
+void Face(Picture& p) { p.Outlined(Circle({0.5f, 0.5f}, 0.4f), kSkin); }
 
 struct Sprite {
   const char* name;
@@ -183,19 +181,28 @@ std::vector<Sprite> Sprites() {
       {"MoneyIconInactive", kIcon, [](Picture& p) { Coin(p, kGrey, kGreyDark, kGreyLight); }},
       {"KeyIcon", kIcon,
        [](Picture& p) {
-         const Sdf key = Union(Union(Minus(Circle({0.3f, 0.5f}, 0.19f), Circle({0.3f, 0.5f}, 0.08f)),
-                                     Box({0.6f, 0.5f}, {0.27f, 0.055f})),
-                               Union(Box({0.8f, 0.4f}, {0.05f, 0.09f}), Box({0.66f, 0.41f}, {0.04f, 0.07f})));
+         const Sdf key = Union(
+             Union(Minus(Circle({0.3f, 0.5f}, 0.19f), Circle({0.3f, 0.5f}, 0.08f)), Box({0.6f, 0.5f}, {0.27f, 0.055f})),
+             Union(Box({0.8f, 0.4f}, {0.05f, 0.09f}), Box({0.66f, 0.41f}, {0.04f, 0.07f})));
          p.Outlined(key, kGold);
        }},
-      {"LevelStar", kIcon, [](Picture& p) { p.Outlined(Star({0.5f, 0.48f}, 0.44f, 0.21f, 5), kPurple, 0.04f); }},
+      {"LevelStar", kIcon,
+       [](Picture& p) {
+         p.Outlined(Star({0.5f, 0.48f}, 0.44f, 0.21f, 5), kPurple, 0.04f);
+       }},
       {"Followers", kIcon,
        [](Picture& p) {
          p.Outlined(Union(Circle({0.5f, 0.68f}, 0.16f), Box({0.5f, 0.25f}, {0.27f, 0.17f}, 0.15f)), kBlue);
        }},
       // ---- plate bars ----
-      {"PlateFill", kIcon, [](Picture& p) { p.Fill(Ring({0.5f, 0.5f}, 0.42f, 0.13f), Hex(0x4CC35A)); }},
-      {"PlateFillRed", kIcon, [](Picture& p) { p.Fill(Ring({0.5f, 0.5f}, 0.42f, 0.13f), kRed); }},
+      {"PlateFill", kIcon,
+       [](Picture& p) {
+         p.Fill(Ring({0.5f, 0.5f}, 0.42f, 0.13f), Hex(0x4CC35A));
+       }},
+      {"PlateFillRed", kIcon,
+       [](Picture& p) {
+         p.Fill(Ring({0.5f, 0.5f}, 0.42f, 0.13f), kRed);
+       }},
       // ---- wishes: icons over the bubble backgrounds ----
       {"icon_room", kIcon,
        [](Picture& p) {
@@ -218,18 +225,24 @@ std::vector<Sprite> Sprites() {
       {"icon_flying", kIcon,
        [](Picture& p) {
          p.Outlined(Segment({0.2f, 0.8f}, {0.62f, 0.38f}, 0.04f), Hex(0xA0673A));
-         p.Outlined(Polygon({{0.55f, 0.45f}, {0.68f, 0.32f}, {0.9f, 0.18f}, {0.78f, 0.1f}, {0.6f, 0.2f}, {0.48f, 0.38f}}),
-                    kGold);
+         p.Outlined(
+             Polygon({{0.55f, 0.45f}, {0.68f, 0.32f}, {0.9f, 0.18f}, {0.78f, 0.1f}, {0.6f, 0.2f}, {0.48f, 0.38f}}),
+             kGold);
        }},
       {"icon_fight", kIcon,
        [](Picture& p) {
-         p.Outlined(Polygon({{0.58f, 0.92f}, {0.26f, 0.46f}, {0.48f, 0.46f}, {0.4f, 0.08f}, {0.76f, 0.56f},
-                             {0.54f, 0.56f}}),
-                    kGold);
+         p.Outlined(
+             Polygon({{0.58f, 0.92f}, {0.26f, 0.46f}, {0.48f, 0.46f}, {0.4f, 0.08f}, {0.76f, 0.56f}, {0.54f, 0.56f}}),
+             kGold);
        }},
       {"icon_exit", kIcon,
        [](Picture& p) {
-         p.Outlined(Polygon({{0.16f, 0.4f}, {0.52f, 0.4f}, {0.52f, 0.22f}, {0.86f, 0.5f}, {0.52f, 0.78f}, {0.52f, 0.6f},
+         p.Outlined(Polygon({{0.16f, 0.4f},
+                             {0.52f, 0.4f},
+                             {0.52f, 0.22f},
+                             {0.86f, 0.5f},
+                             {0.52f, 0.78f},
+                             {0.52f, 0.6f},
                              {0.16f, 0.6f}}),
                     kGreen);
        }},
@@ -269,9 +282,9 @@ std::vector<Sprite> Sprites() {
       {"preview_speed", kIcon,
        [](Picture& p) {
          p.Outlined(Circle({0.5f, 0.5f}, 0.42f), Hex(0x9ED8F0));
-         p.Outlined(Polygon({{0.56f, 0.86f}, {0.3f, 0.48f}, {0.48f, 0.48f}, {0.42f, 0.14f}, {0.72f, 0.56f},
-                             {0.54f, 0.56f}}),
-                    kGold, 0.03f);
+         p.Outlined(
+             Polygon({{0.56f, 0.86f}, {0.3f, 0.48f}, {0.48f, 0.48f}, {0.42f, 0.14f}, {0.72f, 0.56f}, {0.54f, 0.56f}}),
+             kGold, 0.03f);
        }},
       {"preview_capacity", kIcon,
        [](Picture& p) {
@@ -291,7 +304,10 @@ std::vector<Sprite> Sprites() {
          p.Outlined(Union(Segment({0.22f, 0.5f}, {0.42f, 0.28f}, 0.07f), Segment({0.42f, 0.28f}, {0.8f, 0.74f}, 0.07f)),
                     kGreen);
        }},
-      {"Dot", kIcon, [](Picture& p) { p.Outlined(Circle({0.5f, 0.5f}, 0.22f), kWhite, 0.06f); }},
+      {"Dot", kIcon,
+       [](Picture& p) {
+         p.Outlined(Circle({0.5f, 0.5f}, 0.22f), kWhite, 0.06f);
+       }},
       {"Full", kIcon,
        [](Picture& p) {
          p.Outlined(Circle({0.5f, 0.5f}, 0.4f), kRed);
@@ -316,28 +332,50 @@ std::vector<Sprite> Sprites() {
       // ---- arrows ----
       {"Pointer", kIcon,
        [](Picture& p) {
-         p.Outlined(Polygon({{0.5f, 0.92f}, {0.86f, 0.42f}, {0.62f, 0.42f}, {0.62f, 0.1f}, {0.38f, 0.1f}, {0.38f, 0.42f},
+         p.Outlined(Polygon({{0.5f, 0.92f},
+                             {0.86f, 0.42f},
+                             {0.62f, 0.42f},
+                             {0.62f, 0.1f},
+                             {0.38f, 0.1f},
+                             {0.38f, 0.42f},
                              {0.14f, 0.42f}}),
                     kGold, 0.04f);
        }},
       {"ArrowDown", kIcon,
        [](Picture& p) {
-         p.Outlined(Polygon({{0.5f, 0.08f}, {0.86f, 0.58f}, {0.62f, 0.58f}, {0.62f, 0.9f}, {0.38f, 0.9f}, {0.38f, 0.58f},
+         p.Outlined(Polygon({{0.5f, 0.08f},
+                             {0.86f, 0.58f},
+                             {0.62f, 0.58f},
+                             {0.62f, 0.9f},
+                             {0.38f, 0.9f},
+                             {0.38f, 0.58f},
                              {0.14f, 0.58f}}),
                     kGold, 0.04f);
        }},
       // ---- stretchable pieces (nine-slice) ----
-      {"Panel", kSlice, [](Picture& p) {
+      {"Panel", kSlice,
+       [](Picture& p) {
          p.Fill(Box({0.5f, 0.5f}, {0.47f, 0.47f}, 0.3f), kInk);
          p.Fill(Box({0.5f, 0.5f}, {0.43f, 0.43f}, 0.26f), kWhite);
-       }, 40},
-      {"Button", kSlice, [](Picture& p) {
+       },
+       40},
+      {"Button", kSlice,
+       [](Picture& p) {
          p.Fill(Box({0.5f, 0.5f}, {0.47f, 0.47f}, 0.3f), kInk);
          p.Fill(Box({0.5f, 0.5f}, {0.42f, 0.42f}, 0.25f), Hex(0xC8C8C8));
          p.Fill(Box({0.5f, 0.56f}, {0.42f, 0.36f}, 0.25f), kWhite);
-       }, 40},
-      {"Pill", kSlice, [](Picture& p) { p.Fill(Box({0.5f, 0.5f}, {0.48f, 0.3f}, 0.3f), kWhite); }, 46},
-      {"Round", kSlice, [](Picture& p) { p.Fill(Box({0.5f, 0.5f}, {0.48f, 0.48f}, 0.2f), kWhite); }, 24},
+       },
+       40},
+      {"Pill", kSlice,
+       [](Picture& p) {
+         p.Fill(Box({0.5f, 0.5f}, {0.48f, 0.3f}, 0.3f), kWhite);
+       },
+       46},
+      {"Round", kSlice,
+       [](Picture& p) {
+         p.Fill(Box({0.5f, 0.5f}, {0.48f, 0.48f}, 0.2f), kWhite);
+       },
+       24},
   };
 }
 

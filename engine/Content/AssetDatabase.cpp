@@ -37,7 +37,7 @@ struct AssetDatabase::Impl {
   // The current session.
   int depth = 0;
   std::vector<std::pair<std::string, std::unique_ptr<DataAsset>>> loading;  // in creation order
-  std::vector<DataAsset*> read;                                     // fields read, in completion order
+  std::vector<DataAsset*> read;                                             // fields read, in completion order
   std::vector<std::string> failed;
 
   DataAsset* Loading(std::string_view name) const {
@@ -64,7 +64,7 @@ bool AssetDatabase::Contains(std::string_view name) const { return _impl->assets
 DataAsset* AssetDatabase::Find(std::string_view name) {
   Impl& m = *_impl;
   if (auto it = m.assets.find(name); it != m.assets.end()) return it->second.get();
-  if (m.failedAssets.count(name)) return nullptr;  // reported when it failed
+  if (m.failedAssets.count(name)) return nullptr;                  // reported when it failed
   if (DataAsset* inProgress = m.Loading(name)) return inProgress;  // a cycle: fields are being read
   return Load(std::string(name));
 }
@@ -210,7 +210,8 @@ const Template* AssetDatabase::FindTemplate(std::string_view nameView) {
   Engine& engine = m.engine;
 
   if (!detail::IsValidContentName(name)) {
-    ReportContentError(engine, "Template name '" + name + "' is not valid: use letters, digits and '/' between folder names.");
+    ReportContentError(engine,
+                       "Template name '" + name + "' is not valid: use letters, digits and '/' between folder names.");
     return nullptr;
   }
   std::string error;

@@ -36,7 +36,8 @@ std::filesystem::path ContentLoader::DefaultRoot() { return MAGICSCHOOL_CONTENT_
 bool ContentLoader::LoadScene(Engine& engine, Scene& scene) {
   const std::filesystem::path root = AssetDatabase::Of(engine).Root();
   if (!detail::IsValidContentName(scene.Name())) {
-    ReportContentError(engine, "Scene name '" + scene.Name() + "' is not valid: use letters, digits and '/' between folder names.");
+    ReportContentError(
+        engine, "Scene name '" + scene.Name() + "' is not valid: use letters, digits and '/' between folder names.");
     return false;
   }
   const std::string file = (root / "scenes" / (scene.Name() + ".json")).string();

@@ -38,7 +38,8 @@ bool Limit::Allows(double v) const {
 
 std::string Limit::Text() const {
   const bool hasMin = min != -kNone, hasMax = max != kNone;
-  if (hasMin && hasMax && !excludesMin && !excludesMax) return detail::NumberText(min) + " to " + detail::NumberText(max);
+  if (hasMin && hasMax && !excludesMin && !excludesMax)
+    return detail::NumberText(min) + " to " + detail::NumberText(max);
   std::string out;
   if (hasMin) out = (excludesMin ? "> " : ">= ") + detail::NumberText(min);
   if (hasMax) out += (out.empty() ? "" : " and ") + std::string(excludesMax ? "< " : "<= ") + detail::NumberText(max);

@@ -25,8 +25,8 @@
 
 #include <climits>
 #include <concepts>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -163,7 +163,10 @@ concept HasEnumNames = requires(E e) {
   { EnumNames(e) } -> std::convertible_to<std::span<const std::string_view>>;
 };
 template <class R>
-concept LoadableRecord = requires(R& r, FieldReader& f) { r.Load(f); } && !std::is_pointer_v<R>;
+concept LoadableRecord = requires(R& r, FieldReader& f) {
+  r.Load(f);
+}
+&&!std::is_pointer_v<R>;
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>

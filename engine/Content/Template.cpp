@@ -51,8 +51,9 @@ GameObject* InstantiateImpl(const Template& t, Transform* parent, const glm::vec
     return requiredType ? nullptr : &EmptyStandIn(engine, data.name, parent, position, rotation);
   }
   if (requiredType && !hasRequired(*root)) {
-    ReportContentError(engine, "Instantiate<" + detail::TypeDisplayName(*requiredType) + ">: the root of template '" + data.name +
-               "' (" + data.path + ") has no " + detail::TypeDisplayName(*requiredType) + " component.");
+    ReportContentError(engine, "Instantiate<" + detail::TypeDisplayName(*requiredType) + ">: the root of template '" +
+                                   data.name + "' (" + data.path + ") has no " +
+                                   detail::TypeDisplayName(*requiredType) + " component.");
     builder.DestroyCreated();  // inside the batch: nothing of it woke
     return nullptr;
   }

@@ -102,7 +102,7 @@ class Component : public Object {
   bool _startQueued = false;
   std::vector<std::shared_ptr<detail::RoutineState>> _routines;
   void NotOverridden(detail::CallbackList list) { _notOverridden |= static_cast<std::uint8_t>(1u << list); }
-  std::uint8_t _notOverridden = 0;  // bit per CallbackList: its callback is the base one
+  std::uint8_t _notOverridden = 0;                              // bit per CallbackList: its callback is the base one
   std::size_t _callbackIndex[detail::kCallbackListCount] = {};  // place in each engine list
 };
 

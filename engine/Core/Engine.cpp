@@ -115,8 +115,7 @@ void Engine::Destroy(Object* object, float delaySeconds) {
     return;
   }
   object->_destroyRequested = true;
-  if (auto* go = dynamic_cast<GameObject*>(object))
-    ForSubtree(*go, [](GameObject& g) { g._destroyRequested = true; });
+  if (auto* go = dynamic_cast<GameObject*>(object)) ForSubtree(*go, [](GameObject& g) { g._destroyRequested = true; });
   _destroyQueue.push_back(Ref<Object>(object));
 }
 

@@ -59,7 +59,7 @@ class EngineSystem {
 };
 
 struct EngineSettings {
-  float fixedDeltaTime = 0.02f;    ///< Physics step, game seconds.
+  float fixedDeltaTime = 0.02f;          ///< Physics step, game seconds.
   float maximumDeltaTime = 1.0f / 3.0f;  ///< Cap of one frame's game time step, seconds (before the time scale).
 };
 
@@ -166,7 +166,6 @@ class Engine {
     Engine& _engine;
   };
 
-
  private:
   // The core's and the content loader's way in (engine/Core/detail/EngineInternals.h).
   friend struct detail::EngineInternals;
@@ -196,7 +195,7 @@ class Engine {
   ServiceRegistry _services;
   detail::RoutineScheduler _routines;
   std::vector<std::unique_ptr<EngineSystem>> _systems;
-  std::unique_ptr<SceneRoots> _scenes;  // the scene manager, as the objects see their scenes
+  std::unique_ptr<SceneRoots> _scenes;    // the scene manager, as the objects see their scenes
   SceneManager* _sceneManager = nullptr;  // the same object, for Scenes()
   std::map<std::uint64_t, std::unique_ptr<GameObject>> _objects;
 

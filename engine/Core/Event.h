@@ -68,15 +68,12 @@ class Event {
   }
   /// A callable keyed by its owner and its type (each lambda expression is a type of its own).
   template <class F>
-    requires std::is_invocable_v<F&, Args...>
-  Connection Subscribe(const void* owner, F fn) {
+  requires std::is_invocable_v<F&, Args...> Connection Subscribe(const void* owner, F fn) {
     return Add(detail::CallbackKey{owner, typeid(F), {}}, Handler(std::move(fn)));
   }
   template <class F>
-    requires std::is_invocable_v<F&, Args...>
-  void Unsubscribe(const void* owner, const F&) {
-    Remove(detail::CallbackKey{owner, typeid(F), {}});
-  }
+  requires std::is_invocable_v<F&, Args...>
+  void Unsubscribe(const void* owner, const F&) { Remove(detail::CallbackKey{owner, typeid(F), {}}); }
   /// Removes every subscription of one owner.
   void UnsubscribeAll(const void* owner) {
     std::erase_if(_slots, [owner](const SlotPtr& s) {

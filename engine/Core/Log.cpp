@@ -28,9 +28,12 @@ LogState& State() {
 thread_local std::vector<LogCapture*> t_captures;
 const char* Prefix(LogLevel level) {
   switch (level) {
-    case LogLevel::Warning: return "[warning] ";
-    case LogLevel::Error: return "[error] ";
-    default: return "";
+    case LogLevel::Warning:
+      return "[warning] ";
+    case LogLevel::Error:
+      return "[error] ";
+    default:
+      return "";
   }
 }
 }  // namespace
@@ -42,7 +45,8 @@ void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& s = State();
   LogEntry entry{level, std::string(message)};
-  const bool muted = std::any_of(t_captures.begin(), t_captures.end(), [](const LogCapture* c) { return c->_mutedConsole; });
+  const bool muted =
+      std::any_of(t_captures.begin(), t_captures.end(), [](const LogCapture* c) { return c->_mutedConsole; });
   std::vector<SinkEntry> sinks;
   {
     std::lock_guard lock(s.mutex);

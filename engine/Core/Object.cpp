@@ -9,7 +9,7 @@ namespace {
 // safe); atomic because engines may run on several threads. Within one engine ids still grow in
 // creation order, which is all that orders anything.
 std::atomic<std::uint64_t> g_nextInstanceId{1};
-}
+}  // namespace
 
 Object::Object() : _slot(std::make_shared<detail::ObjectSlot>()) {
   _slot->object = this;

@@ -56,8 +56,7 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*> && std::is_base_of_v<Object, U>
-  Ref(U* object) {
+  requires std::is_convertible_v<U*, T*> && std::is_base_of_v<Object, U> Ref(U* object) {
     if (object) {
       _slot = object->Slot();
       _ptr = object;
@@ -71,8 +70,8 @@ class Ref {
     }
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : _slot(other.SlotPtr()), _ptr(other.RawUnchecked()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : _slot(other.SlotPtr()), _ptr(other.RawUnchecked()) {}
 
   T* Get() const { return (_slot && _slot->object) ? _ptr : nullptr; }
   /// Dereferencing asserts (in debug builds) that the object is there: test with `if (ref)` or

@@ -113,7 +113,9 @@ std::uint64_t Rng::NextU64() {
 
 double Rng::NextDouble() { return static_cast<double>(NextU64() >> 11) * (1.0 / 9007199254740992.0); }
 
-int Rng::Next(int maxExclusive) { return maxExclusive <= 0 ? 0 : static_cast<int>(NextU64() % static_cast<std::uint64_t>(maxExclusive)); }
+int Rng::Next(int maxExclusive) {
+  return maxExclusive <= 0 ? 0 : static_cast<int>(NextU64() % static_cast<std::uint64_t>(maxExclusive));
+}
 
 int Rng::Next(int min, int maxExclusive) {
   if (maxExclusive <= min) return min;

@@ -1,9 +1,9 @@
 #pragma once
 // Random numbers. `Random` is the engine-style global generator (xorshift128) that game code
 // draws from; hosts and tests seed it so runs repeat. "Global" means global to the current
-// engine: each engine has its own state, and without an engine each thread has one. `Rng` is a general seedable generator
-// for code that owns its own sequence; `Random::DerivedSeed()` hands such generators seeds
-// taken from the run's seed instead of the wall clock.
+// engine: each engine has its own state, and without an engine each thread has one. `Rng` is a general seedable
+// generator for code that owns its own sequence; `Random::DerivedSeed()` hands such generators seeds taken from the
+// run's seed instead of the wall clock.
 
 #include <cstdint>
 

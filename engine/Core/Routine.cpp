@@ -86,10 +86,18 @@ void RoutineScheduler::Tick(bool endOfFrame) {
     bool later = t.frameCount > st->setFrame;
     bool ready = false;
     switch (st->wait) {
-      case WaitKind::NextFrame: ready = !endOfFrame && later; break;
-      case WaitKind::EndOfFrame: ready = endOfFrame; break;
-      case WaitKind::GameSeconds: ready = !endOfFrame && later && t.time + eps >= st->until; break;
-      case WaitKind::RealSeconds: ready = !endOfFrame && later && t.unscaledTime + eps >= st->until; break;
+      case WaitKind::NextFrame:
+        ready = !endOfFrame && later;
+        break;
+      case WaitKind::EndOfFrame:
+        ready = endOfFrame;
+        break;
+      case WaitKind::GameSeconds:
+        ready = !endOfFrame && later && t.time + eps >= st->until;
+        break;
+      case WaitKind::RealSeconds:
+        ready = !endOfFrame && later && t.unscaledTime + eps >= st->until;
+        break;
       case WaitKind::Until:
         if (!endOfFrame && later) {
           try {
@@ -100,7 +108,8 @@ void RoutineScheduler::Tick(bool endOfFrame) {
           }
         }
         break;
-      case WaitKind::None: break;
+      case WaitKind::None:
+        break;
     }
     if (ready && !st->stopped) Resume(st);
   }
@@ -118,7 +127,8 @@ void RoutineScheduler::Clear() {
 
 }  // namespace detail
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
   promise_type& p = h.promise();
   if (p.continuation) {
     if (p.state) p.state->leaf = p.continuation;

@@ -38,8 +38,8 @@ struct RoutineState {
   std::coroutine_handle<> root;
   std::coroutine_handle<> leaf;  // innermost suspended coroutine, the one to resume
   WaitKind wait = WaitKind::None;
-  double until = 0;             // game or real time to resume at
-  long long setFrame = 0;       // frame the wait was set in
+  double until = 0;        // game or real time to resume at
+  long long setFrame = 0;  // frame the wait was set in
   std::function<bool()> condition;
   bool running = false;  // inside resume()
   bool finished = false;
@@ -60,7 +60,9 @@ class RoutineHandle {
   bool IsRunning() const;
   void Stop() const;
   explicit operator bool() const { return IsRunning(); }
-  bool operator==(const RoutineHandle& o) const { return !_state.owner_before(o._state) && !o._state.owner_before(_state); }
+  bool operator==(const RoutineHandle& o) const {
+    return !_state.owner_before(o._state) && !o._state.owner_before(_state);
+  }
 
  private:
   friend class Component;
@@ -120,7 +122,7 @@ class Routine {
 namespace detail {
 // Sets the wait of the routine `h` belongs to; asserts it runs under the scheduler.
 void SetWait(Routine::Handle h, WaitKind kind, double seconds, std::function<bool()> cond);
-}
+}  // namespace detail
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }

@@ -19,7 +19,9 @@ constexpr float kRad = 0.017453292519943295f;
 
 // ---- quaternions ------------------------------------------------------------------------
 
-glm::quat quat::AngleAxis(float degrees, const glm::vec3& axis) { return glm::angleAxis(degrees * kRad, glm::normalize(axis)); }
+glm::quat quat::AngleAxis(float degrees, const glm::vec3& axis) {
+  return glm::angleAxis(degrees * kRad, glm::normalize(axis));
+}
 
 glm::quat quat::Euler(const glm::vec3& d) {
   // Applied z first, then x, then y: q = qy * qx * qz.
@@ -57,7 +59,8 @@ glm::quat quat::LookRotation(const glm::vec3& forward, const glm::vec3& up) {
   if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
   glm::vec3 f = forward / len;
   glm::vec3 u = up;
-  if (std::abs(glm::dot(glm::normalize(u), f)) > 0.9999f) u = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+  if (std::abs(glm::dot(glm::normalize(u), f)) > 0.9999f)
+    u = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
   return glm::quatLookAtLH(f, u);
 }
 
@@ -145,7 +148,9 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
 
 void Transform::Rotate(const glm::vec3& euler) { SetLocalRotation(_localRotation * quat::Euler(euler)); }
 
-glm::vec3 Transform::TransformPoint(const glm::vec3& p) const { return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1.0f)); }
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+  return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1.0f));
+}
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
   return glm::vec3(WorldToLocalMatrix() * glm::vec4(p, 1.0f));
 }

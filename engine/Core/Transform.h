@@ -88,8 +88,8 @@ class Transform final : public Component {
 
 /// Quaternion helpers in the engine's convention.
 namespace quat {
-glm::quat Euler(const glm::vec3& degrees);           // z, then x, then y
-glm::vec3 ToEuler(const glm::quat& q);               // degrees in [0, 360)
+glm::quat Euler(const glm::vec3& degrees);  // z, then x, then y
+glm::vec3 ToEuler(const glm::quat& q);      // degrees in [0, 360)
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
 glm::quat AngleAxis(float degrees, const glm::vec3& axis);
 float Angle(const glm::quat& a, const glm::quat& b);  // degrees

@@ -11,10 +11,10 @@ namespace engine {
 
 /// Result of NavMesh::SamplePosition.
 struct NavMeshHit {
-  glm::vec3 Position{0.0f};                              ///< The point found on the navmesh.
-  glm::vec3 Normal{0.0f, 1.0f, 0.0f};                    ///< Up: the campus floor is flat.
+  glm::vec3 Position{0.0f};                                 ///< The point found on the navmesh.
+  glm::vec3 Normal{0.0f, 1.0f, 0.0f};                       ///< Up: the campus floor is flat.
   float Distance = std::numeric_limits<float>::infinity();  ///< From the asked point, metres.
-  bool Hit = false;                                      ///< Whether a point was found.
+  bool Hit = false;                                         ///< Whether a point was found.
 };
 
 class NavMesh {

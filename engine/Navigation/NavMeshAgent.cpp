@@ -1,8 +1,8 @@
 #include "engine/Navigation/NavMeshAgent.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -19,10 +19,10 @@ namespace engine {
 
 namespace {
 
-constexpr float kMinBrakeSpeed = 0.5f;    // m/s: braking never crawls the last centimetres
-constexpr float kTurnMinSpeed = 0.1f;     // m/s: slower than this the facing is kept
-constexpr float kSlowdownFloor = 0.25f;   // metres: see BeforeCrowdUpdate
-constexpr float kMinAgentSize = 0.01f;    // metres: the smallest radius and height the crowd is given
+constexpr float kMinBrakeSpeed = 0.5f;   // m/s: braking never crawls the last centimetres
+constexpr float kTurnMinSpeed = 0.1f;    // m/s: slower than this the facing is kept
+constexpr float kSlowdownFloor = 0.25f;  // metres: see BeforeCrowdUpdate
+constexpr float kMinAgentSize = 0.01f;   // metres: the smallest radius and height the crowd is given
 
 float Dist2D(const float* a, const float* b) { return dtVdist2D(a, b); }
 
@@ -334,7 +334,8 @@ void NavMeshWorld::Impl::ReplanAfterCarving() {
       const float ext[3] = {kSnapExtent, kSnapExtent, kSnapExtent};
       dtPolyRef ref;
       glm::vec3 onMesh;
-      if (!Snap(glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]), ext, ref, onMesh)) continue;  // the crowd gives up on it
+      if (!Snap(glm::vec3(ag->npos[0], ag->npos[1], ag->npos[2]), ext, ref, onMesh))
+        continue;  // the crowd gives up on it
       dtVcopy(ag->npos, &onMesh.x);
       ag->corridor.reset(ref, &onMesh.x);
       ag->boundary.reset();

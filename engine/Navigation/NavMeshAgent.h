@@ -85,32 +85,34 @@ class NavMeshAgent : public Component {
   friend class NavMeshWorld;
   NavMeshWorld* Crowd() const;  // null while disabled
 
-  float _speed = 3.5f;                ///< Top walking speed, m/s (>= 0). Default 3.5.
-  float _angularSpeed = 120.0f;       ///< Fastest turn toward the walking direction, degrees/s (>= 0). Default 120.
-  float _acceleration = 8.0f;         ///< Fastest change of velocity, m/s² (>= 0). Default 8.
-  float _stoppingDistance = 0.0f;     ///< Stops this far from the destination, metres (>= 0). Default 0.
-  float _radius = 0.5f;               ///< Space kept from other agents, metres (>= 0.01). Default 0.5.
-  float _height = 2.0f;               ///< Height for avoiding other agents, metres (>= 0.01). Default 2.
-  bool _autoBraking = true;           ///< Slows down (at Acceleration) to stop at the destination. Default true.
-  ObstacleAvoidanceType _obstacleAvoidanceType = ObstacleAvoidanceType::High;  ///< Steering quality around other agents. Default High.
-  int _avoidancePriority = 50;        ///< 0 (most important) to 99; kept for game code, the crowd treats all alike. Default 50.
-  bool _updateRotation = true;        ///< Turns the transform toward the velocity. Default true.
+  float _speed = 3.5f;             ///< Top walking speed, m/s (>= 0). Default 3.5.
+  float _angularSpeed = 120.0f;    ///< Fastest turn toward the walking direction, degrees/s (>= 0). Default 120.
+  float _acceleration = 8.0f;      ///< Fastest change of velocity, m/s² (>= 0). Default 8.
+  float _stoppingDistance = 0.0f;  ///< Stops this far from the destination, metres (>= 0). Default 0.
+  float _radius = 0.5f;            ///< Space kept from other agents, metres (>= 0.01). Default 0.5.
+  float _height = 2.0f;            ///< Height for avoiding other agents, metres (>= 0.01). Default 2.
+  bool _autoBraking = true;        ///< Slows down (at Acceleration) to stop at the destination. Default true.
+  ObstacleAvoidanceType _obstacleAvoidanceType =
+      ObstacleAvoidanceType::High;  ///< Steering quality around other agents. Default High.
+  int _avoidancePriority =
+      50;  ///< 0 (most important) to 99; kept for game code, the crowd treats all alike. Default 50.
+  bool _updateRotation = true;  ///< Turns the transform toward the velocity. Default true.
 
   // Crowd state, kept by the world.
   bool _isStopped = false;
-  bool _registered = false;      // enabled: known to the world
-  int _crowdIndex = -1;          // slot in the crowd, -1 while not in it
-  bool _joinPending = false;     // enabled, waiting to be placed on the navmesh
+  bool _registered = false;   // enabled: known to the world
+  int _crowdIndex = -1;       // slot in the crowd, -1 while not in it
+  bool _joinPending = false;  // enabled, waiting to be placed on the navmesh
   bool _hasPath = false;
   bool _arrived = false;
-  bool _partial = false;         // the path ends short of the destination (cut off)
+  bool _partial = false;  // the path ends short of the destination (cut off)
   bool _warnedOffMesh = false;
   unsigned long long _joinTriedPose = 0;  // pose of the last failed placement
-  glm::vec3 _requested{0.0f};    // the target as asked
-  glm::vec3 _destination{0.0f};  // ... snapped to the navmesh
-  glm::vec3 _arrivedAt{0.0f};    // crowd position when it arrived
-  glm::vec3 _written{0.0f};        // transform position last written (or accepted from code)
-  glm::vec3 _crowdPosition{0.0f};  // crowd position at that time: the transform follows its moves only
+  glm::vec3 _requested{0.0f};             // the target as asked
+  glm::vec3 _destination{0.0f};           // ... snapped to the navmesh
+  glm::vec3 _arrivedAt{0.0f};             // crowd position when it arrived
+  glm::vec3 _written{0.0f};               // transform position last written (or accepted from code)
+  glm::vec3 _crowdPosition{0.0f};         // crowd position at that time: the transform follows its moves only
   unsigned long long _writtenPose = 0;
 };
 

@@ -43,10 +43,10 @@ class NavMeshObstacle : public Component {
   void Changed();
 
   NavMeshObstacleShape _shape = NavMeshObstacleShape::Box;  ///< Box or upright capsule. Default Box.
-  glm::vec3 _size{1.0f};     ///< Box edges in local units; y is also the capsule's height. Default 1 m cube.
-  glm::vec3 _center{0.0f};   ///< Centre in local units. Default the object's origin.
-  float _radius = 0.5f;      ///< Capsule radius in local units (scaled by the larger of x, z scale). Default 0.5.
-  bool _carve = true;        ///< Cut out of the navmesh; a non-carving obstacle does not affect navigation. Default true.
+  glm::vec3 _size{1.0f};    ///< Box edges in local units; y is also the capsule's height. Default 1 m cube.
+  glm::vec3 _center{0.0f};  ///< Centre in local units. Default the object's origin.
+  float _radius = 0.5f;     ///< Capsule radius in local units (scaled by the larger of x, z scale). Default 0.5.
+  bool _carve = true;  ///< Cut out of the navmesh; a non-carving obstacle does not affect navigation. Default true.
 
   bool _registered = false;  // enabled: known to the world
 };

@@ -28,7 +28,8 @@ class NavMeshSurface : public Component {
  private:
   friend class NavMeshWorld;
   glm::vec3 _size{10.0f, 0.1f, 10.0f};  ///< Box edges in local units; its top face is walked on. Default 10 × 0.1 × 10.
-  glm::vec3 _center{0.0f, -0.05f, 0.0f};  ///< Box centre in local units. Default: the top face lies at the object's origin.
+  glm::vec3 _center{0.0f, -0.05f,
+                    0.0f};  ///< Box centre in local units. Default: the top face lies at the object's origin.
 
   bool _registered = false;                  // enabled: known to the world
   unsigned long long _builtPoseVersion = 0;  // the transform's pose when the navmesh was built

@@ -9,9 +9,9 @@
 #include <string>
 
 #include <DetourCommon.h>
-#include <glm/geometric.hpp>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <glm/geometric.hpp>
 
 #include "engine/Core/Log.h"
 #include "engine/Navigation/NavMesh.h"
@@ -41,14 +41,13 @@ dtStatus IdentityCompressor::decompress(const unsigned char* compressed, const i
   return DT_SUCCESS;
 }
 
-void WalkableMeshProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
-                                  unsigned short* polyFlags) {
+void WalkableMeshProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) {
   for (int i = 0; i < params->polyCount; ++i) polyFlags[i] = polyAreas[i] != DT_TILECACHE_NULL_AREA ? 1 : 0;
 }
 
 bool CarveShape::Near(const CarveShape& o) const {
   if (carve != o.carve || capsule != o.capsule) return false;
-  constexpr float kMove = 0.01f;               // metres
+  constexpr float kMove = 0.01f;                        // metres
   constexpr float kTurn = 0.5f * 3.14159265f / 180.0f;  // radians
   float turn = std::fabs(std::remainder(yaw - o.yaw, 2.0f * 3.14159265f));
   glm::vec3 dh = glm::abs(half - o.half);
@@ -59,8 +58,8 @@ bool CarveShape::Near(const CarveShape& o) const {
 
 namespace {
 
-constexpr int kLayersPerTile = 4;       // floors stacked in one tile column (the campus has one)
-constexpr int kRequestsPerBatch = 16;   // tile cache requests at once: 16 pieces × 4 tiles fit its 64 updates
+constexpr int kLayersPerTile = 4;      // floors stacked in one tile column (the campus has one)
+constexpr int kRequestsPerBatch = 16;  // tile cache requests at once: 16 pieces × 4 tiles fit its 64 updates
 constexpr float kTwoPi = 6.28318531f;
 
 struct HeightfieldDeleter {
@@ -197,8 +196,8 @@ bool NavMeshWorld::Impl::Rebuild() {
   const NavMeshBuildSettings& s = settings;
   tileWorldSize = static_cast<float>(s.tileSize) * s.cellSize;
   // Checked in doubles before any count becomes an int: far-apart or huge surfaces overflow them.
-  if (std::string why; !FitsOneNavMesh(static_cast<double>(bmax[0]) - bmin[0], static_cast<double>(bmax[2]) - bmin[2],
-                                       s, why)) {
+  if (std::string why;
+      !FitsOneNavMesh(static_cast<double>(bmax[0]) - bmin[0], static_cast<double>(bmax[2]) - bmin[2], s, why)) {
     Log::Error("Navigation: the walkable surfaces together " + why + "; no navmesh is built.");
     return false;
   }
@@ -223,14 +222,16 @@ bool NavMeshWorld::Impl::Rebuild() {
   np.tileWidth = tileWorldSize;
   np.tileHeight = tileWorldSize;
   // 32-bit polygon refs: tile bits + polygon bits leave at least 10 salt bits.
-  const int tileBits = std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th * kLayersPerTile)))), 14);
+  const int tileBits =
+      std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th * kLayersPerTile)))), 14);
   np.maxTiles = 1 << tileBits;
   np.maxPolys = 1 << (22 - tileBits);
 
   tileCache = dtAllocTileCache();
   navMesh = dtAllocNavMesh();
   query = dtAllocNavMeshQuery();
-  if (!tileCache || !navMesh || !query || dtStatusFailed(tileCache->init(&tcp, &tileAlloc, &compressor, &meshProcess)) ||
+  if (!tileCache || !navMesh || !query ||
+      dtStatusFailed(tileCache->init(&tcp, &tileAlloc, &compressor, &meshProcess)) ||
       dtStatusFailed(navMesh->init(&np)) || dtStatusFailed(query->init(navMesh, 4096))) {
     Log::Error("Navigation: could not set up the navmesh.");
     DestroyNavMesh();
@@ -318,8 +319,8 @@ void NavMeshWorld::Impl::AddTileLayers(int tx, int ty, const std::vector<float>&
     header.hmax = static_cast<unsigned short>(layer.hmax);
     unsigned char* data = nullptr;
     int dataSize = 0;
-    if (dtStatusFailed(dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas, layer.cons, &data,
-                                             &dataSize)))
+    if (dtStatusFailed(
+            dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas, layer.cons, &data, &dataSize)))
       continue;
     if (dtStatusFailed(tileCache->addTile(data, dataSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) dtFree(data);
   }
@@ -366,7 +367,8 @@ void NavMeshWorld::Impl::MakePieces(const detail::CarveShape& shape, std::vector
   out.clear();
   if (!shape.carve) return;
   if (!(PieceCount(shape) <= settings.maxObstaclePieces)) {
-    Log::Error("Navigation: an obstacle of " + std::to_string(2.0 * shape.half.x) + " x " + std::to_string(2.0 * shape.half.z) +
+    Log::Error("Navigation: an obstacle of " + std::to_string(2.0 * shape.half.x) + " x " +
+               std::to_string(2.0 * shape.half.z) +
                " m would be cut into more pieces than NavMeshBuildSettings::maxObstaclePieces (" +
                std::to_string(settings.maxObstaclePieces) + "); it is not carved.");
     return;
@@ -552,7 +554,8 @@ bool NavMeshWorld::Impl::CalculatePath(const glm::vec3& from, const glm::vec3& t
   glm::vec3 start, end;
   if (!Snap(from, ext, startRef, start) || !Snap(to, ext, endRef, end)) return false;
   int n = 0;
-  const dtStatus st = query->findPath(startRef, endRef, &start.x, &end.x, &filter, pathScratch.data(), &n, kMaxQueryPath);
+  const dtStatus st =
+      query->findPath(startRef, endRef, &start.x, &end.x, &filter, pathScratch.data(), &n, kMaxQueryPath);
   if (dtStatusFailed(st) || n == 0) return false;
   const bool partial = pathScratch[static_cast<std::size_t>(n - 1)] != endRef;
   if (partial) query->closestPointOnPoly(pathScratch[static_cast<std::size_t>(n - 1)], &end.x, &end.x, nullptr);
@@ -618,14 +621,16 @@ bool NavMeshWorld::FitsOneNavMesh(double width, double length, const NavMeshBuil
     why = "span a size that is not a finite number of metres";
     return false;
   }
-  const double tiles = std::max(1.0, std::ceil(std::fabs(width) / tile)) * std::max(1.0, std::ceil(std::fabs(length) / tile));
+  const double tiles =
+      std::max(1.0, std::ceil(std::fabs(width) / tile)) * std::max(1.0, std::ceil(std::fabs(length) / tile));
   if (tiles <= kMaxTiles) return true;
   const double side = std::floor(std::sqrt(static_cast<double>(kMaxTiles))) * tile;
   char count[32];
   std::snprintf(count, sizeof count, "%.0f", tiles);
   why = "span " + metres(std::fabs(width)) + " x " + metres(std::fabs(length)) + " m, which needs " + count +
-        " tiles of " + metres(tile) + " m; a navmesh holds at most " + std::to_string(kMaxTiles) + " tiles (for example " +
-        metres(side) + " x " + metres(side) + " m; larger tiles need a larger tileSize or cellSize)";
+        " tiles of " + metres(tile) + " m; a navmesh holds at most " + std::to_string(kMaxTiles) +
+        " tiles (for example " + metres(side) + " x " + metres(side) +
+        " m; larger tiles need a larger tileSize or cellSize)";
   return false;
 }
 

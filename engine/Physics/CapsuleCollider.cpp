@@ -26,7 +26,8 @@ void CapsuleCollider::Load(FieldReader& r) {
 
 void CapsuleCollider::SetRadius(float radius) {
   if (radius < 0) {
-    Log::Warning("CapsuleCollider on '" + GetGameObject().GetName() + "' has a negative radius; its absolute value is used.");
+    Log::Warning("CapsuleCollider on '" + GetGameObject().GetName() +
+                 "' has a negative radius; its absolute value is used.");
     radius = -radius;
   }
   _radius = radius;

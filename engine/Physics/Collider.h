@@ -57,8 +57,8 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
 
-  bool _isTrigger = false;     ///< Reports overlaps instead of blocking. Default false.
-  glm::vec3 _center{0.0f};     ///< Local offset of the shape, object units. Default (0, 0, 0).
+  bool _isTrigger = false;  ///< Reports overlaps instead of blocking. Default false.
+  glm::vec3 _center{0.0f};  ///< Local offset of the shape, object units. Default (0, 0, 0).
 
   PhysicsWorld* _world = nullptr;  // set while registered
   unsigned _shapeVersion = 0;

@@ -117,7 +117,7 @@ struct PhysicsWorld::Impl {
   std::map<std::uint64_t, ColliderRecord> colliders;  // by instance id: creation order
   std::map<std::uint64_t, Rigidbody*> bodies;
   bool structureChanged = false;
-  std::vector<Pair> pairs;  // overlapping trigger pairs of the last step, by key
+  std::vector<Pair> pairs;      // overlapping trigger pairs of the last step, by key
   bool warnedContacts = false;  // the last step had too many contact pairs to solve
   bool warnedTriggers = false;
 
@@ -377,9 +377,15 @@ struct PhysicsWorld::Impl {
       Component* c = rc.Get();
       if (!c || !c->_enableCalled || c->IsDestroyRequested() || !c->IsActiveAndEnabled()) continue;
       switch (phase) {
-        case TriggerPhase::Enter: c->OnTriggerEnter(*other); break;
-        case TriggerPhase::Stay: c->OnTriggerStay(*other); break;
-        case TriggerPhase::Exit: c->OnTriggerExit(*other); break;
+        case TriggerPhase::Enter:
+          c->OnTriggerEnter(*other);
+          break;
+        case TriggerPhase::Stay:
+          c->OnTriggerStay(*other);
+          break;
+        case TriggerPhase::Exit:
+          c->OnTriggerExit(*other);
+          break;
       }
     }
   }

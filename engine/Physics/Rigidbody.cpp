@@ -103,10 +103,18 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
   if (!_body || _isKinematic) return;
   b2Vec2 f(force.x, force.z);
   switch (mode) {
-    case ForceMode::Force: _body->ApplyForceToCenter(f, true); break;
-    case ForceMode::Acceleration: _body->ApplyForceToCenter(_body->GetMass() * f, true); break;
-    case ForceMode::Impulse: _body->ApplyLinearImpulseToCenter(f, true); break;
-    case ForceMode::VelocityChange: _body->ApplyLinearImpulseToCenter(_body->GetMass() * f, true); break;
+    case ForceMode::Force:
+      _body->ApplyForceToCenter(f, true);
+      break;
+    case ForceMode::Acceleration:
+      _body->ApplyForceToCenter(_body->GetMass() * f, true);
+      break;
+    case ForceMode::Impulse:
+      _body->ApplyLinearImpulseToCenter(f, true);
+      break;
+    case ForceMode::VelocityChange:
+      _body->ApplyLinearImpulseToCenter(_body->GetMass() * f, true);
+      break;
   }
 }
 
@@ -114,10 +122,18 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
   if (!_body || _isKinematic || _freezeRotation) return;
   float t = -torque.y;
   switch (mode) {
-    case ForceMode::Force: _body->ApplyTorque(t, true); break;
-    case ForceMode::Acceleration: _body->ApplyTorque(_body->GetInertia() * t, true); break;
-    case ForceMode::Impulse: _body->ApplyAngularImpulse(t, true); break;
-    case ForceMode::VelocityChange: _body->ApplyAngularImpulse(_body->GetInertia() * t, true); break;
+    case ForceMode::Force:
+      _body->ApplyTorque(t, true);
+      break;
+    case ForceMode::Acceleration:
+      _body->ApplyTorque(_body->GetInertia() * t, true);
+      break;
+    case ForceMode::Impulse:
+      _body->ApplyAngularImpulse(t, true);
+      break;
+    case ForceMode::VelocityChange:
+      _body->ApplyAngularImpulse(_body->GetInertia() * t, true);
+      break;
   }
 }
 

@@ -67,17 +67,17 @@ class Rigidbody final : public Component {
   friend class PhysicsWorld;
   void ApplyMass();  // after fixtures or mass changed
 
-  float _mass = 1.0f;             ///< Kilograms, > 0. Default 1.
-  bool _isKinematic = false;      ///< Moved by its transform, not by forces. Default false.
-  float _drag = 0.0f;             ///< Linear damping, 1/s. Default 0.
-  float _angularDrag = 0.05f;     ///< Angular damping, 1/s. Default 0.05.
-  bool _freezeRotation = true;    ///< Physics never turns the body (characters). Default true.
+  float _mass = 1.0f;           ///< Kilograms, > 0. Default 1.
+  bool _isKinematic = false;    ///< Moved by its transform, not by forces. Default false.
+  float _drag = 0.0f;           ///< Linear damping, 1/s. Default 0.
+  float _angularDrag = 0.05f;   ///< Angular damping, 1/s. Default 0.05.
+  bool _freezeRotation = true;  ///< Physics never turns the body (characters). Default true.
 
-  PhysicsWorld* _world = nullptr;  // set while registered
-  b2Body* _body = nullptr;         // owned by the world
-  glm::vec3 _velocity{0.0f};       // kept while there is no body
-  float _angularVelocity = 0;      // Box2D sign, kept while there is no body
-  glm::vec3 _sweepVelocity{0.0f};  // kinematic: velocity of the last sweep
+  PhysicsWorld* _world = nullptr;      // set while registered
+  b2Body* _body = nullptr;             // owned by the world
+  glm::vec3 _velocity{0.0f};           // kept while there is no body
+  float _angularVelocity = 0;          // Box2D sign, kept while there is no body
+  glm::vec3 _sweepVelocity{0.0f};      // kinematic: velocity of the last sweep
   unsigned long long _syncedPose = 0;  // transform PoseVersion the body last matched
   bool _sweeping = false;
   float _targetX = 0, _targetY = 0, _targetAngle = 0;  // kinematic sweep target, Box2D frame

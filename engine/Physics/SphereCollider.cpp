@@ -20,7 +20,8 @@ void SphereCollider::Load(FieldReader& r) {
 
 void SphereCollider::SetRadius(float radius) {
   if (radius < 0) {
-    Log::Warning("SphereCollider on '" + GetGameObject().GetName() + "' has a negative radius; its absolute value is used.");
+    Log::Warning("SphereCollider on '" + GetGameObject().GetName() +
+                 "' has a negative radius; its absolute value is used.");
     radius = -radius;
   }
   _radius = radius;

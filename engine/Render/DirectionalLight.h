@@ -23,8 +23,8 @@ class DirectionalLight : public Component {
   void SetAmbient(const Color& ambient) { _ambient = ambient; }
 
  private:
-  Color _color = Color::White();              ///< Colour of the sunlight (RGB 0..1), default white.
-  float _intensity = 0.8f;                    ///< Strength of the direct light (>= 0), default 0.8.
+  Color _color = Color::White();                ///< Colour of the sunlight (RGB 0..1), default white.
+  float _intensity = 0.8f;                      ///< Strength of the direct light (>= 0), default 0.8.
   Color _ambient = Color(0.42f, 0.45f, 0.52f);  ///< Light from everywhere (RGB 0..1), default a soft sky blue-grey.
 };
 

@@ -163,14 +163,17 @@ void SceneManager::Tick() {
   Pending done = std::move(p);
   _pending.erase(_pending.begin());
   switch (done.kind) {
-    case Pending::Kind::Load: done.op->failed = Build(done.name, done.mode) == nullptr; break;
+    case Pending::Kind::Load:
+      done.op->failed = Build(done.name, done.mode) == nullptr;
+      break;
     case Pending::Kind::Unload:
       if (Scene* s = GetSceneByName(done.name))
         UnloadNow(s);
       else
         done.op->failed = true;
       break;
-    case Pending::Kind::UnloadAssets: break;
+    case Pending::Kind::UnloadAssets:
+      break;
   }
   done.op->progress = 1;
   done.op->isDone = true;

@@ -28,8 +28,7 @@ class EventSdk final : public SdkStandIn {
   void CustomEvent(std::string_view name, const Params& params);
   /// The same from any map of texts (a std::map sends its keys sorted).
   template <class Map>
-    requires(!std::is_same_v<Map, Params>)
-  void CustomEvent(std::string_view name, const Map& params) {
+  requires(!std::is_same_v<Map, Params>) void CustomEvent(std::string_view name, const Map& params) {
     CustomEvent(name, Params(params.begin(), params.end()));
   }
   /// kind "custom", params {}.

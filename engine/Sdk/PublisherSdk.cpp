@@ -23,7 +23,8 @@ void PublisherSdk::LevelComplete(int level) { Deliver("level_complete", "", Dump
 void PublisherSdk::DesignEvent(std::string_view name, std::string_view d1, std::string_view d2, std::string_view d3,
                                std::string_view d4, std::string_view d5, std::optional<float> score) {
   SdkJson params = SdkJson::object();
-  params["dimensions"] = SdkJson::array({std::string(d1), std::string(d2), std::string(d3), std::string(d4), std::string(d5)});
+  params["dimensions"] =
+      SdkJson::array({std::string(d1), std::string(d2), std::string(d3), std::string(d4), std::string(d5)});
   if (score) params["score"] = *score;
   Deliver("design", name, Dump(params));
 }

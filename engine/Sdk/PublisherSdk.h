@@ -22,9 +22,8 @@ class PublisherSdk final : public SdkStandIn {
   /// kind "level_complete", name "", params {"level": level}.
   void LevelComplete(int level);
   /// kind "design", params {"dimensions": [d1..d5], "score": score} ("score" only when given).
-  void DesignEvent(std::string_view name, std::string_view d1 = {}, std::string_view d2 = {},
-                   std::string_view d3 = {}, std::string_view d4 = {}, std::string_view d5 = {},
-                   std::optional<float> score = std::nullopt);
+  void DesignEvent(std::string_view name, std::string_view d1 = {}, std::string_view d2 = {}, std::string_view d3 = {},
+                   std::string_view d4 = {}, std::string_view d5 = {}, std::optional<float> score = std::nullopt);
   /// kind "mission_started", params {}.
   void MissionStarted(std::string_view name);
   /// kind "mission_completed", params {"reward": rewardText}.

@@ -14,7 +14,8 @@ class SdkSettings : public Component {
   void Awake() override;
 
  private:
-  float _publisherInitDelay = -1;  ///< Seconds of real time until the publisher SDK is ready; < 0 keeps the host's. Default -1.
+  float _publisherInitDelay =
+      -1;  ///< Seconds of real time until the publisher SDK is ready; < 0 keeps the host's. Default -1.
   float _analyticsInitDelay = -1;  ///< Same for the analytics SDK. Default -1.
   float _eventInitDelay = -1;      ///< Same for the event SDK, counted from its Initialize(). Default -1.
 };

@@ -112,7 +112,8 @@ int Animator::FireEvent(std::string_view name) {
     try {
       l.fn();
     } catch (const std::exception& e) {
-      Log::Error("Animator event '" + std::string(name) + "' on '" + GetGameObject().GetName() + "': listener threw: " + e.what());
+      Log::Error("Animator event '" + std::string(name) + "' on '" + GetGameObject().GetName() +
+                 "': listener threw: " + e.what());
     } catch (...) {
       Log::Error("Animator event '" + std::string(name) + "' on '" + GetGameObject().GetName() + "': listener threw");
     }

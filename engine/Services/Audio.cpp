@@ -16,7 +16,9 @@ IAudioDevice& AudioDevice::Of(Engine& engine) {
       []() -> std::shared_ptr<IAudioDevice> { return std::make_shared<RecordingAudioDevice>(); });
 }
 
-void AudioDevice::Set(std::shared_ptr<IAudioDevice> device) { Engine::Current().Services().Set<IAudioDevice>(std::move(device)); }
+void AudioDevice::Set(std::shared_ptr<IAudioDevice> device) {
+  Engine::Current().Services().Set<IAudioDevice>(std::move(device));
+}
 
 RecordingAudioDevice& RecordingAudioDevice::Install() {
   auto made = std::make_shared<RecordingAudioDevice>();
@@ -75,7 +77,8 @@ float RecordingAudioDevice::ClipLength(std::string_view clip) const {
 
 std::vector<AudioCall> RecordingAudioDevice::CallsOf(AudioCall::Kind kind) const {
   std::vector<AudioCall> out;
-  std::copy_if(_calls.begin(), _calls.end(), std::back_inserter(out), [kind](const AudioCall& c) { return c.kind == kind; });
+  std::copy_if(_calls.begin(), _calls.end(), std::back_inserter(out),
+               [kind](const AudioCall& c) { return c.kind == kind; });
   return out;
 }
 

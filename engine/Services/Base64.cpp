@@ -67,8 +67,8 @@ std::optional<std::string> Base64::Decode(std::string_view text, std::string* er
     last = c;
   }
   if (significant % 4 != 0)
-    return Fail(error, "Base64 text length " + std::to_string(significant) +
-                           " (without whitespace) is not a multiple of 4");
+    return Fail(error,
+                "Base64 text length " + std::to_string(significant) + " (without whitespace) is not a multiple of 4");
   const std::size_t padding = last == '=' ? (beforeLast == '=' ? 2 : 1) : 0;
 
   std::string out;

@@ -79,7 +79,9 @@ void NearFar(const glm::mat4& projection, const glm::vec2& viewport, glm::vec3& 
   farPt = glm::vec3(b) / b.w;
 }
 
-glm::vec3 CameraToWorld(const Transform& t, const glm::vec3& c) { return t.Position() + glm::normalize(t.Rotation()) * c; }
+glm::vec3 CameraToWorld(const Transform& t, const glm::vec3& c) {
+  return t.Position() + glm::normalize(t.Rotation()) * c;
+}
 }  // namespace
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
@@ -104,8 +106,12 @@ glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& s) const {
   return {s.x / static_cast<float>(PixelWidth()), s.y / static_cast<float>(PixelHeight()), s.z};
 }
 
-glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
-glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ViewportPointToRay(const glm::vec3& viewport) const {
   glm::vec3 a, b;
@@ -115,6 +121,8 @@ Ray Camera::ViewportPointToRay(const glm::vec3& viewport) const {
   return Ray(wa, CameraToWorld(t, b) - wa);
 }
 
-Ray Camera::ScreenPointToRay(const glm::vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(const glm::vec3& screen) const {
+  return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 }  // namespace engine

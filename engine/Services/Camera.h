@@ -60,12 +60,12 @@ class Camera : public Component {
   void OnDisable() override;
 
  private:
-  float _fieldOfView = 60.0f;       ///< Vertical field of view, degrees (0.01 to 179), default 60.
-  float _near = 0.3f;               ///< Near clip distance, world units (> 0), default 0.3.
-  float _far = 1000.0f;             ///< Far clip distance, world units (above `_near`), default 1000.
-  bool _orthographic = false;       ///< Parallel projection instead of perspective.
-  float _orthographicSize = 5.0f;   ///< Half the view's height in world units when orthographic.
-  bool _isMain = false;             ///< Preferred by Camera::Main().
+  float _fieldOfView = 60.0f;      ///< Vertical field of view, degrees (0.01 to 179), default 60.
+  float _near = 0.3f;              ///< Near clip distance, world units (> 0), default 0.3.
+  float _far = 1000.0f;            ///< Far clip distance, world units (above `_near`), default 1000.
+  bool _orthographic = false;      ///< Parallel projection instead of perspective.
+  float _orthographicSize = 5.0f;  ///< Half the view's height in world units when orthographic.
+  bool _isMain = false;            ///< Preferred by Camera::Main().
 };
 
 }  // namespace engine

@@ -42,11 +42,16 @@ std::span<const std::string_view> EnumNames(BlendCurve) {
 float EvaluateBlend(BlendCurve curve, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   switch (curve) {
-    case BlendCurve::Cut: return 1.0f;
-    case BlendCurve::Linear: return t;
-    case BlendCurve::EaseIn: return t * t;
-    case BlendCurve::EaseOut: return 1.0f - (1.0f - t) * (1.0f - t);
-    case BlendCurve::EaseInOut: return t * t * (3.0f - 2.0f * t);
+    case BlendCurve::Cut:
+      return 1.0f;
+    case BlendCurve::Linear:
+      return t;
+    case BlendCurve::EaseIn:
+      return t * t;
+    case BlendCurve::EaseOut:
+      return 1.0f - (1.0f - t) * (1.0f - t);
+    case BlendCurve::EaseInOut:
+      return t * t * (3.0f - 2.0f * t);
   }
   return t;
 }

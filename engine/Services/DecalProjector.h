@@ -33,9 +33,9 @@ class DecalProjector : public Component {
   void OnDisable() override;
 
  private:
-  std::string _material;        ///< Decal texture name (an icon of the content); empty draws a plain mark.
-  glm::vec3 _size{1.0f};        ///< Width, projection depth, length of the box, world units, default 1×1×1.
-  float _fadeFactor = 1.0f;     ///< Blend strength 0..1, default 1.
+  std::string _material;     ///< Decal texture name (an icon of the content); empty draws a plain mark.
+  glm::vec3 _size{1.0f};     ///< Width, projection depth, length of the box, world units, default 1×1×1.
+  float _fadeFactor = 1.0f;  ///< Blend strength 0..1, default 1.
 };
 
 }  // namespace engine

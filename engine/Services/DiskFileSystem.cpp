@@ -1,12 +1,12 @@
 #include "engine/Services/DiskFileSystem.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -101,8 +101,7 @@ bool DiskFileSystem::Append(const std::filesystem::path& path, std::string_view 
   return WriteWithFlags(path, bytes, O_APPEND, /*sync=*/false, /*whole=*/true, error);
 }
 
-bool DiskFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to,
-                            std::string& error) {
+bool DiskFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
     error = "Cannot rename " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
     return false;

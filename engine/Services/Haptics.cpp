@@ -9,12 +9,13 @@ namespace engine {
 
 std::span<const std::string_view> EnumNames(HapticType) {
   static constexpr std::array<std::string_view, 7> kNames = {"LightImpact", "MediumImpact", "HeavyImpact", "Selection",
-                                                            "Success",     "Warning",      "Failure"};
+                                                             "Success",     "Warning",      "Failure"};
   return kNames;
 }
 
 IHaptics& Haptics::Get() {
-  return Engine::Current().Services().GetOr<IHaptics>([]() -> std::shared_ptr<IHaptics> { return std::make_shared<RecordingHaptics>(); });
+  return Engine::Current().Services().GetOr<IHaptics>(
+      []() -> std::shared_ptr<IHaptics> { return std::make_shared<RecordingHaptics>(); });
 }
 
 void Haptics::Set(std::shared_ptr<IHaptics> haptics) { Engine::Current().Services().Set<IHaptics>(std::move(haptics)); }

@@ -61,8 +61,7 @@ bool MemoryFileSystem::Append(const std::filesystem::path& path, std::string_vie
   return true;
 }
 
-bool MemoryFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to,
-                              std::string& error) {
+bool MemoryFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
   if (Fails(FileOp::Rename, from, error)) return false;
   const std::string source = Key(from), target = Key(to);
   auto fail = [&](const char* why) {

@@ -60,7 +60,9 @@ bool ParticleSystem::IsPlaying() const {
   return _loop || Time::GameTime() - _startedAt < _duration;
 }
 
-float ParticleSystem::Elapsed() const { return _playCount == 0 ? 0.0f : static_cast<float>(Time::GameTime() - _startedAt); }
+float ParticleSystem::Elapsed() const {
+  return _playCount == 0 ? 0.0f : static_cast<float>(Time::GameTime() - _startedAt);
+}
 
 bool ParticleSystem::HasParticles() const {
   if (IsPlaying()) return true;

@@ -121,8 +121,8 @@ float Spline::ParamAt(float t) const {
   const float total = _table.back().distance;
   if (total <= 0) return t * _table.back().param;
   const float target = t * total;
-  auto it = std::lower_bound(_table.begin(), _table.end(), target,
-                             [](const Sample& s, float d) { return s.distance < d; });
+  auto it =
+      std::lower_bound(_table.begin(), _table.end(), target, [](const Sample& s, float d) { return s.distance < d; });
   if (it == _table.begin()) return it->param;
   if (it == _table.end()) return _table.back().param;
   const Sample& b = *it;

@@ -47,11 +47,11 @@ class VirtualCamera : public Component {
   void OnDisable() override;
 
  private:
-  int _priority = 10;                   ///< The highest priority among live shots takes the view, default 10.
-  Ref<Transform> _follow;               ///< Transform to sit next to; none: stay at this object.
-  Ref<Transform> _lookAt;               ///< Transform to aim at; none: keep this object's rotation.
-  glm::vec3 _followOffset{0, 10, -8};   ///< From the followed position, world units, default (0, 10, -8).
-  float _fieldOfView = 60.0f;           ///< Vertical, degrees (0.01 to 179, as the camera takes it), default 60.
+  int _priority = 10;                  ///< The highest priority among live shots takes the view, default 10.
+  Ref<Transform> _follow;              ///< Transform to sit next to; none: stay at this object.
+  Ref<Transform> _lookAt;              ///< Transform to aim at; none: keep this object's rotation.
+  glm::vec3 _followOffset{0, 10, -8};  ///< From the followed position, world units, default (0, 10, -8).
+  float _fieldOfView = 60.0f;          ///< Vertical, degrees (0.01 to 179, as the camera takes it), default 60.
 
   std::uint64_t _activationOrder = 0;
 };

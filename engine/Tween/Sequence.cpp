@@ -112,7 +112,8 @@ SequenceCore* AsSequence(const std::shared_ptr<TweenCore>& core) { return static
 bool Open(const std::shared_ptr<TweenCore>& seq, const char* what) {
   if (!seq) return false;
   if (seq->killed || seq->started) {
-    Log::Warning(std::string("Sequence.") + what + ": the sequence has already started or was killed; nothing was added.");
+    Log::Warning(std::string("Sequence.") + what +
+                 ": the sequence has already started or was killed; nothing was added.");
     return false;
   }
   return true;

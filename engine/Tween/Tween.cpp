@@ -152,11 +152,21 @@ void TweenHandle::ApplyId(std::string id) const {
 void TweenHandle::ApplyCallback(Callback which, std::function<void()> fn) const {
   if (!_core) return;
   switch (which) {
-    case Callback::Start: _core->onStart = std::move(fn); break;
-    case Callback::Update: _core->onUpdate = std::move(fn); break;
-    case Callback::StepComplete: _core->onStepComplete = std::move(fn); break;
-    case Callback::Complete: _core->onComplete = std::move(fn); break;
-    case Callback::Kill: _core->onKill = std::move(fn); break;
+    case Callback::Start:
+      _core->onStart = std::move(fn);
+      break;
+    case Callback::Update:
+      _core->onUpdate = std::move(fn);
+      break;
+    case Callback::StepComplete:
+      _core->onStepComplete = std::move(fn);
+      break;
+    case Callback::Complete:
+      _core->onComplete = std::move(fn);
+      break;
+    case Callback::Kill:
+      _core->onKill = std::move(fn);
+      break;
   }
 }
 

@@ -96,36 +96,87 @@ template <class Self>
 class ChainableTween : public TweenHandle {
  public:
   /// Default OutQuad for tweens, Linear for sequences. `overshoot` shapes the Back curves.
-  Self& SetEase(Ease ease, float overshoot = kDefaultBackOvershoot) { ApplyEase(ease, overshoot); return Me(); }
-  Self& SetEase(EaseFunction ease) { ApplyEase(std::move(ease)); return Me(); }
+  Self& SetEase(Ease ease, float overshoot = kDefaultBackOvershoot) {
+    ApplyEase(ease, overshoot);
+    return Me();
+  }
+  Self& SetEase(EaseFunction ease) {
+    ApplyEase(std::move(ease));
+    return Me();
+  }
   /// Seconds before the tween starts (once, not per loop). Default 0.
-  Self& SetDelay(float seconds) { ApplyDelay(seconds); return Me(); }
+  Self& SetDelay(float seconds) {
+    ApplyDelay(seconds);
+    return Me();
+  }
   /// Number of loops, -1 for infinite. Default 1, Restart.
-  Self& SetLoops(int loops, LoopType type = LoopType::Restart) { ApplyLoops(loops, type); return Me(); }
+  Self& SetLoops(int loops, LoopType type = LoopType::Restart) {
+    ApplyLoops(loops, type);
+    return Me();
+  }
   /// True: runs on real time, unaffected by the time scale. Default false (game time).
-  Self& SetUpdate(bool independentOfTimeScale) { ApplyUpdate(independentOfTimeScale); return Me(); }
+  Self& SetUpdate(bool independentOfTimeScale) {
+    ApplyUpdate(independentOfTimeScale);
+    return Me();
+  }
   /// True: the end value is an offset from the start value. Default false.
-  Self& SetRelative(bool relative = true) { ApplyRelative(relative); return Me(); }
+  Self& SetRelative(bool relative = true) {
+    ApplyRelative(relative);
+    return Me();
+  }
   /// False: a completed tween stays alive (for Restart, Goto) until killed. Default true.
-  Self& SetAutoKill(bool autoKill = true) { ApplyAutoKill(autoKill); return Me(); }
+  Self& SetAutoKill(bool autoKill = true) {
+    ApplyAutoKill(autoKill);
+    return Me();
+  }
   /// The object whose destruction stops the tween; KillTweensOf finds the tween by it.
-  Self& SetTarget(Object* target) { ApplyTarget(target); return Me(); }
-  Self& SetId(int id) { ApplyId(id); return Me(); }
-  Self& SetId(std::string id) { ApplyId(std::move(id)); return Me(); }
+  Self& SetTarget(Object* target) {
+    ApplyTarget(target);
+    return Me();
+  }
+  Self& SetId(int id) {
+    ApplyId(id);
+    return Me();
+  }
+  Self& SetId(std::string id) {
+    ApplyId(std::move(id));
+    return Me();
+  }
 
   /// When it starts, after the delay (once).
-  Self& OnStart(std::function<void()> fn) { ApplyCallback(Callback::Start, std::move(fn)); return Me(); }
+  Self& OnStart(std::function<void()> fn) {
+    ApplyCallback(Callback::Start, std::move(fn));
+    return Me();
+  }
   /// Every time it sets its value.
-  Self& OnUpdate(std::function<void()> fn) { ApplyCallback(Callback::Update, std::move(fn)); return Me(); }
+  Self& OnUpdate(std::function<void()> fn) {
+    ApplyCallback(Callback::Update, std::move(fn));
+    return Me();
+  }
   /// At the end of every loop, the last one included.
-  Self& OnStepComplete(std::function<void()> fn) { ApplyCallback(Callback::StepComplete, std::move(fn)); return Me(); }
+  Self& OnStepComplete(std::function<void()> fn) {
+    ApplyCallback(Callback::StepComplete, std::move(fn));
+    return Me();
+  }
   /// When it reaches its end (once; not for infinite loops).
-  Self& OnComplete(std::function<void()> fn) { ApplyCallback(Callback::Complete, std::move(fn)); return Me(); }
+  Self& OnComplete(std::function<void()> fn) {
+    ApplyCallback(Callback::Complete, std::move(fn));
+    return Me();
+  }
   /// When it is killed, by a call or by auto-kill (not when its target is destroyed).
-  Self& OnKill(std::function<void()> fn) { ApplyCallback(Callback::Kill, std::move(fn)); return Me(); }
+  Self& OnKill(std::function<void()> fn) {
+    ApplyCallback(Callback::Kill, std::move(fn));
+    return Me();
+  }
 
-  Self& Pause() { ApplyPlaying(false); return Me(); }
-  Self& Play() { ApplyPlaying(true); return Me(); }
+  Self& Pause() {
+    ApplyPlaying(false);
+    return Me();
+  }
+  Self& Play() {
+    ApplyPlaying(true);
+    return Me();
+  }
 
  protected:
   using TweenHandle::TweenHandle;

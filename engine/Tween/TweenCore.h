@@ -50,10 +50,10 @@ class TweenCore {
   bool killed = false;
   bool playing = true;
   bool complete = false;
-  bool started = false;    // start values captured, OnStart fired
+  bool started = false;  // start values captured, OnStart fired
   bool delayDone = false;
   double elapsedDelay = 0;
-  double position = 0;     // playback seconds, loops included, delay excluded
+  double position = 0;  // playback seconds, loops included, delay excluded
   int completedLoops = 0;
   TweenCore* parent = nullptr;  // the sequence driving it, if any
   long long createdFrame = 0;   // frame it was made in: it is not advanced in that frame

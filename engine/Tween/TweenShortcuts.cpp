@@ -180,8 +180,12 @@ class RotateCore final : public TweenCore {
       case RotateMode::FastBeyond360:
         q = quat::Euler(Mix(_startEuler, _endEuler, e) + (_endEuler - _startEuler) * turns);
         break;
-      case RotateMode::WorldAxisAdd: q = quat::Euler(euler * (e + turns)) * _startQ; break;
-      case RotateMode::LocalAxisAdd: q = _startQ * quat::Euler(euler * (e + turns)); break;
+      case RotateMode::WorldAxisAdd:
+        q = quat::Euler(euler * (e + turns)) * _startQ;
+        break;
+      case RotateMode::LocalAxisAdd:
+        q = _startQ * quat::Euler(euler * (e + turns));
+        break;
     }
     setter(q);
     return GotoResult::Ok;
@@ -411,12 +415,11 @@ Tween DoShakeScale(Transform& t, float duration, float strength, int vibrato, bo
 }
 
 Tween DoVirtualFloat(float from, float to, float duration, std::function<void(float)> onUpdate) {
-  return detail::LaunchValue<float>(
-      [from] { return from; },
-      [fn = std::move(onUpdate)](float v) {
-        if (fn) fn(v);
-      },
-      to, duration, nullptr);
+  return detail::LaunchValue<float>([from] { return from; },
+                                    [fn = std::move(onUpdate)](float v) {
+                                      if (fn) fn(v);
+                                    },
+                                    to, duration, nullptr);
 }
 
 Tween DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {

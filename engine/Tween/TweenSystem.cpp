@@ -93,9 +93,9 @@ bool TweenSystem::IsTweening(const Object* target) const {
 }
 
 int TweenSystem::ActiveCount() const {
-  return static_cast<int>(std::count_if(_tweens.begin(), _tweens.end(), [](const std::shared_ptr<detail::TweenCore>& t) {
-    return !t->killed && !t->parent;
-  }));
+  return static_cast<int>(
+      std::count_if(_tweens.begin(), _tweens.end(),
+                    [](const std::shared_ptr<detail::TweenCore>& t) { return !t->killed && !t->parent; }));
 }
 
 namespace {

@@ -31,11 +31,12 @@ class Image : public Graphic {
   void SetFillClockwise(bool clockwise) { _fillClockwise = clockwise; }
 
  private:
-  std::string _sprite;                          ///< Sprite name (an icon of the content); empty draws a plain rectangle.
-  ImageType _type = ImageType::Simple;          ///< Whole sprite, or filled by `_fillAmount`.
-  FillMethod _fillMethod = FillMethod::Horizontal;  ///< Horizontal: from the left; Vertical: from the bottom; Radial360: from the top.
-  float _fillAmount = 1.0f;                     ///< Shown fraction of a filled image, 0..1, default 1.
-  bool _fillClockwise = true;                   ///< Direction of a radial fill.
+  std::string _sprite;                  ///< Sprite name (an icon of the content); empty draws a plain rectangle.
+  ImageType _type = ImageType::Simple;  ///< Whole sprite, or filled by `_fillAmount`.
+  FillMethod _fillMethod =
+      FillMethod::Horizontal;  ///< Horizontal: from the left; Vertical: from the bottom; Radial360: from the top.
+  float _fillAmount = 1.0f;    ///< Shown fraction of a filled image, 0..1, default 1.
+  bool _fillClockwise = true;  ///< Direction of a radial fill.
 };
 
 }  // namespace engine

@@ -57,11 +57,11 @@ class RectTransform : public Component {
   // This rectangle inside `parent` (given in any space); the result is in that same space.
   engine::Rect LayoutIn(const engine::Rect& parent) const;
 
-  glm::vec2 _anchorMin{0.5f, 0.5f};       ///< Lower-left anchor, fractions of the parent, default centre.
-  glm::vec2 _anchorMax{0.5f, 0.5f};       ///< Upper-right anchor, fractions of the parent, default centre.
-  glm::vec2 _pivot{0.5f, 0.5f};           ///< Fractions of this rectangle, default centre.
-  glm::vec2 _anchoredPosition{0.0f};      ///< Pivot offset from the anchor reference point, canvas units.
-  glm::vec2 _sizeDelta{100.0f, 100.0f};   ///< Size beyond the anchors' span, canvas units, default 100×100.
+  glm::vec2 _anchorMin{0.5f, 0.5f};      ///< Lower-left anchor, fractions of the parent, default centre.
+  glm::vec2 _anchorMax{0.5f, 0.5f};      ///< Upper-right anchor, fractions of the parent, default centre.
+  glm::vec2 _pivot{0.5f, 0.5f};          ///< Fractions of this rectangle, default centre.
+  glm::vec2 _anchoredPosition{0.0f};     ///< Pivot offset from the anchor reference point, canvas units.
+  glm::vec2 _sizeDelta{100.0f, 100.0f};  ///< Size beyond the anchors' span, canvas units, default 100×100.
 };
 
 }  // namespace engine

@@ -7,8 +7,8 @@
 namespace engine {
 
 std::span<const std::string_view> EnumNames(TextAlignment) {
-  static constexpr std::array<std::string_view, 9> kNames = {"TopLeft",    "Top",    "TopRight", "Left",       "Center",
-                                                            "Right",      "BottomLeft", "Bottom", "BottomRight"};
+  static constexpr std::array<std::string_view, 9> kNames = {
+      "TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom", "BottomRight"};
   return kNames;
 }
 

@@ -25,8 +25,8 @@ class Text : public Graphic {
   void SetAlignment(TextAlignment alignment) { _alignment = alignment; }
 
  private:
-  std::string _text;                                ///< UTF-8 text; "\n" breaks lines.
-  float _fontSize = 36.0f;                          ///< Glyph height, canvas units, default 36.
+  std::string _text;                                 ///< UTF-8 text; "\n" breaks lines.
+  float _fontSize = 36.0f;                           ///< Glyph height, canvas units, default 36.
   TextAlignment _alignment = TextAlignment::Center;  ///< Placement inside the rectangle, default Center.
 };
 

@@ -30,10 +30,12 @@ Graphic* UiRaycaster::GraphicAt(glm::vec2 screen) {
   if (!e) return nullptr;
   std::vector<Canvas*> canvases;
   for (Canvas* c : Canvas::Enabled(*e))
-    if (c->IsEnabled() && c->GetRenderMode() == RenderMode::ScreenSpaceOverlay && IsRootCanvas(*c)) canvases.push_back(c);
+    if (c->IsEnabled() && c->GetRenderMode() == RenderMode::ScreenSpaceOverlay && IsRootCanvas(*c))
+      canvases.push_back(c);
   // Creation order reversed, then a stable sort by order: top-most first.
   std::reverse(canvases.begin(), canvases.end());
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->SortingOrder() > b->SortingOrder(); });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->SortingOrder() > b->SortingOrder(); });
   for (Canvas* c : canvases) {
     std::vector<Graphic*> drawn = c->GetGameObject().GetComponentsInChildren<Graphic>();
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it)

@@ -60,9 +60,8 @@ bool BackpackController::CanAdd(int amount) const {
 }
 
 int BackpackController::GetAmount(ResourceType type) const {
-  return static_cast<int>(std::count_if(Items.begin(), Items.end(), [type](const engine::Ref<BackpackItem>& i) {
-    return i && i->Type == type;
-  }));
+  return static_cast<int>(std::count_if(Items.begin(), Items.end(),
+                                        [type](const engine::Ref<BackpackItem>& i) { return i && i->Type == type; }));
 }
 
 bool BackpackController::CanAddDroppedResource(ResourceType type) const {

@@ -88,7 +88,7 @@ class BackpackController : public VelkBehaviour {
   bool _isPlayer = true;                          ///< The player's backpack (see the class comment). Default true.
   bool _checkSpecificItemToAdd = false;           ///< Only CurrentSpecificItemToAdd may be added from the ground.
   std::string _capacityUpgrade;                   ///< Progress name whose level indexes the settings' capacity.
-  UpgradeEvent* _upgradeEvent = nullptr;          ///< Raised after any upgrade; the player's backpack re-reads its capacity.
+  UpgradeEvent* _upgradeEvent = nullptr;  ///< Raised after any upgrade; the player's backpack re-reads its capacity.
   engine::Ref<engine::ParticleSystem> _takeEffect;  ///< Played at an item landing in the stack; optional.
 
   bool _endlessCapacityEnabled = false;

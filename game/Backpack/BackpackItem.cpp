@@ -62,8 +62,10 @@ void BackpackItem::Awake() {
   engine::Bounds merged;
   for (engine::ShapeRenderer* shape : GetGameObject().GetComponentsInChildren<engine::ShapeRenderer>(true)) {
     const engine::Bounds b = ShapeBounds(*shape);
-    if (!any) merged = b;
-    else merged.Encapsulate(b);
+    if (!any)
+      merged = b;
+    else
+      merged.Encapsulate(b);
     any = true;
   }
   if (!_overrideSize) _size = glm::vec3(0, any ? merged.Size().y : 0.0f, 0);
@@ -159,7 +161,8 @@ engine::Routine BackpackItem::AddFlight(engine::Ref<BackpackController> backpack
     t += engine::Time::DeltaTime() / moveTime;
     const float c = std::clamp(t, 0.0f, 1.0f);
     const glm::vec3 slot = backpack->GetBackpackPosition(index);
-    tr.SetPosition({startPos.x + (slot.x - startPos.x) * c, _curve.Evaluate(t), startPos.z + (slot.z - startPos.z) * c});
+    tr.SetPosition(
+        {startPos.x + (slot.x - startPos.x) * c, _curve.Evaluate(t), startPos.z + (slot.z - startPos.z) * c});
     tr.SetLocalScale(Lerp(startScale, _targetForkLiftScale, c));
     const glm::quat look = engine::quat::LookRotation(backpack->DownPoint()->Forward(), {0, 1, 0});
     tr.SetRotation(glm::slerp(startRot, look, std::clamp(t, 0.0f, 1.0f)));
@@ -169,8 +172,10 @@ engine::Routine BackpackItem::AddFlight(engine::Ref<BackpackController> backpack
   tr.SetLocalScale(_targetForkLiftScale);
   tr.SetLocalPosition(backpack->GetBackpackLocalPosition(index));
   tr.SetLocalRotation(engine::quat::Euler(CustomRot));
-  if (hideAtEnd) Show(false);
-  else backpack->PlayEffect(*this);
+  if (hideAtEnd)
+    Show(false);
+  else
+    backpack->PlayEffect(*this);
   _moveRoutine = {};
   Moving = false;
   OnAdded.Invoke(Type);
@@ -251,7 +256,8 @@ void BackpackItem::RemoveAndDestroy(BackpackController& backpack) {
 
 // ---- physics ----
 
-void BackpackItem::Throw(BackpackController* backpack, const glm::vec3& dir, float torque, engine::ForceMode forceMode) {
+void BackpackItem::Throw(BackpackController* backpack, const glm::vec3& dir, float torque,
+                         engine::ForceMode forceMode) {
   if (backpack) {
     PreRemove(*backpack);
     backpack->RemoveSpaces();
@@ -360,7 +366,8 @@ engine::Routine BackpackItem::MoveToTransform(engine::Transform& target, glm::qu
     const float c = std::clamp(t, 0.0f, 1.0f);
     const glm::vec3 p = goal->Position();
     engine::Transform& tr = self->GetTransform();
-    tr.SetPosition({startPos.x + (p.x - startPos.x) * c, self->_curve.Evaluate(t), startPos.z + (p.z - startPos.z) * c});
+    tr.SetPosition(
+        {startPos.x + (p.x - startPos.x) * c, self->_curve.Evaluate(t), startPos.z + (p.z - startPos.z) * c});
     tr.SetRotation(glm::slerp(startRot, targetRot, c));
   }
   if (onComplete) onComplete();

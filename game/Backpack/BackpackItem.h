@@ -62,7 +62,8 @@ class BackpackItem : public VelkBehaviour {
   /// Jumps back into the store it was taken from (see BaseWarehouse::Return).
   void MoveToLastWarehouse(const glm::vec3& endPos, const glm::vec3& endRot, float jumpTime, bool disableAtFinish);
   /// Jumps to `endPos`, turning to `endRot` (Euler degrees); `onComplete` at the end.
-  void JumpDropTo(const glm::vec3& endPos, const glm::vec3& endRot, float jumpTime, std::function<void()> onComplete = {});
+  void JumpDropTo(const glm::vec3& endPos, const glm::vec3& endRot, float jumpTime,
+                  std::function<void()> onComplete = {});
   /// Hands the item back to LastWarehouse; destroys it when it came from none.
   void ReturnToLastWarehouse();
   /// A routine for the caller to start: an arc to `target`, turning to `targetRot`. Leaves
@@ -83,8 +84,8 @@ class BackpackItem : public VelkBehaviour {
   const glm::vec3& StartScale() const { return _startScale; }
   const engine::Tween& MoveTween() const { return _moveTween; }
 
-  ResourceType Type = ResourceType::Money;  ///< Set by Init.
-  glm::vec3 CustomRot{0.0f};                ///< Local rotation (Euler degrees) while carried. Default 0.
+  ResourceType Type = ResourceType::Money;   ///< Set by Init.
+  glm::vec3 CustomRot{0.0f};                 ///< Local rotation (Euler degrees) while carried. Default 0.
   engine::Ref<BaseWarehouse> LastWarehouse;  ///< The store the item was last taken from.
   bool Saved = false;                        ///< Counted in the player's base load.
   bool Moving = false;                       ///< A flight or a Moving tween runs.
@@ -106,9 +107,9 @@ class BackpackItem : public VelkBehaviour {
   void SetArcKeys(float start, float end);
   engine::Sequence MakeJump(const glm::vec3& endPos, const glm::vec3& endRot, float jumpTime);
 
-  glm::vec3 _size{0.0f};                 ///< Extent used for stacking (y: height); measured on creation unless `_overrideSize`.
-  bool _overrideSize = false;            ///< Keep the designer's `_size`.
-  glm::vec3 _targetForkLiftScale{1.0f};  ///< Local scale while carried. Default 1.
+  glm::vec3 _size{0.0f};       ///< Extent used for stacking (y: height); measured on creation unless `_overrideSize`.
+  bool _overrideSize = false;  ///< Keep the designer's `_size`.
+  glm::vec3 _targetForkLiftScale{1.0f};     ///< Local scale while carried. Default 1.
   engine::Ref<engine::Collider> _collider;  ///< Enabled when the item gets a rigid body; optional.
 
   engine::Ref<engine::Transform> _child;  // the model: the first child, found on creation

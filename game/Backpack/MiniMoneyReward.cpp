@@ -3,10 +3,10 @@
 #include "engine/Content/FieldReader.h"
 #include "engine/Content/Template.h"
 #include "engine/Core/Transform.h"
-#include "game/Utils/Extensions/IntExtensions.h"
 #include "game/Scriptables/MoneySO.h"
 #include "game/Scriptables/References/PlayerRefSO.h"
 #include "game/Units/Player.h"
+#include "game/Utils/Extensions/IntExtensions.h"
 #include "game/Utils/MoneyLedger.h"
 
 namespace game {
@@ -21,8 +21,7 @@ void MiniMoneyReward::Load(engine::FieldReader& r) {
 void MiniMoneyReward::Give(int amount) {
   if (amount <= 0) return;
   Player* player = _playerRef ? _playerRef->Instance() : nullptr;
-  if (_ps && player)
-    engine::Instantiate(*_ps, player->GetTransform().Position(), engine::quat::Euler({-90, 0, 0}));
+  if (_ps && player) engine::Instantiate(*_ps, player->GetTransform().Position(), engine::quat::Euler({-90, 0, 0}));
   StartCoroutine(GiveRoutine(amount));
 }
 

@@ -21,14 +21,13 @@ class MiniMoneyReward : public VelkBehaviour {
   void Give(int amount);
 
  protected:
-
  private:
   engine::Routine GiveRoutine(int amount);
 
-  PlayerRefSO* _playerRef = nullptr;        ///< The player, where the burst plays.
-  const engine::Template* _ps = nullptr;    ///< Particle effect template of the burst; optional.
-  MoneySO* _money = nullptr;                ///< The balance the gift goes to.
-  float _giveMoneyIn = 0.5f;                ///< Real seconds from the burst to the credit. Default 0.5, at least 0.
+  PlayerRefSO* _playerRef = nullptr;      ///< The player, where the burst plays.
+  const engine::Template* _ps = nullptr;  ///< Particle effect template of the burst; optional.
+  MoneySO* _money = nullptr;              ///< The balance the gift goes to.
+  float _giveMoneyIn = 0.5f;              ///< Real seconds from the burst to the credit. Default 0.5, at least 0.
 };
 
 }  // namespace game

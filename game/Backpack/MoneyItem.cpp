@@ -79,7 +79,8 @@ void MoneyItem::DropTo(const glm::vec3& endPos, std::function<void(MoneyItem&)> 
   _moveRoutine = StartCoroutine(DropRoutine(endPos, std::move(onComplete), killOnComplete));
 }
 
-engine::Routine MoneyItem::DropRoutine(glm::vec3 endPos, std::function<void(MoneyItem&)> onComplete, bool killOnComplete) {
+engine::Routine MoneyItem::DropRoutine(glm::vec3 endPos, std::function<void(MoneyItem&)> onComplete,
+                                       bool killOnComplete) {
   engine::Transform& tr = GetTransform();
   const glm::vec3 burstPoint = endPos + glm::vec3(0, 1, 0) * _dropHeightMod + RandomOffset();
   const float d = _burstDuration.GetRandom();
@@ -107,7 +108,8 @@ engine::Routine MoneyItem::DropRoutine(glm::vec3 endPos, std::function<void(Mone
   while (t < 1) {
     t += engine::Time::DeltaTime() / _moveTime;
     const float c = std::clamp(t, 0.0f, 1.0f);
-    tr.SetPosition({startPos.x + (endPos.x - startPos.x) * c, _dropCurve.Evaluate(t), startPos.z + (endPos.z - startPos.z) * c});
+    tr.SetPosition(
+        {startPos.x + (endPos.x - startPos.x) * c, _dropCurve.Evaluate(t), startPos.z + (endPos.z - startPos.z) * c});
     tr.SetRotation(glm::slerp(startRot, glm::quat(1, 0, 0, 0), c));
     co_await engine::NextFrame();
   }
@@ -124,10 +126,12 @@ void MoneyItem::MoveTo(engine::Transform& target, const glm::vec3& /*playerOffse
                        bool killOnMoveComplete) {
   KillMovement();
   StopFlight();
-  _moveRoutine = StartCoroutine(MoveRoutine(engine::Ref<engine::Transform>(&target), isPlayerInZone, killOnMoveComplete));
+  _moveRoutine =
+      StartCoroutine(MoveRoutine(engine::Ref<engine::Transform>(&target), isPlayerInZone, killOnMoveComplete));
 }
 
-engine::Routine MoneyItem::MoveRoutine(engine::Ref<engine::Transform> target, bool isPlayerInZone, bool killOnMoveComplete) {
+engine::Routine MoneyItem::MoveRoutine(engine::Ref<engine::Transform> target, bool isPlayerInZone,
+                                       bool killOnMoveComplete) {
   engine::Transform& tr = GetTransform();
   const glm::vec3 offset = RandomOffset();
   const glm::vec3 p = target ? target->Position() : tr.Position();
@@ -147,7 +151,8 @@ engine::Routine MoneyItem::MoveRoutine(engine::Ref<engine::Transform> target, bo
   burst.Join(engine::DoMove(tr, p + offset, d).SetEase(_burstMoveEase));
   burst.Join(engine::DoScale(tr, _initialScale * _burstScaleMod.GetRandom(), d).SetEase(_burstScaleEase));
   _burst = burst;
-  _burstTilt = engine::DoRotateQuaternion(tr, burstRot * tiltRot, pause).SetEase(_burstRotEase).SetDelay(kBurstRotatePart * d);
+  _burstTilt =
+      engine::DoRotateQuaternion(tr, burstRot * tiltRot, pause).SetEase(_burstRotEase).SetDelay(kBurstRotatePart * d);
   co_await engine::WaitForCompletion(_burst);
   co_await engine::WaitSeconds(pause);
 

@@ -43,20 +43,23 @@ class MoneyItem : public BackpackItem {
   /// World height over normalised fall time 0..1 in DropTo; at least three keys: keys 0 and 2
   /// are rewritten per drop (start and end height), key 1 (the apex) stays as designed.
   engine::AnimationCurve _dropCurve{{{0, 0, 0, 0}, {0.5f, 1.5f, 0, 0}, {1, 0, 0, 0}}};
-  float _moveTime = 0.3f;                             ///< Seconds of the fall in DropTo. Default 0.3, above 0.
-  FloatRange _flyInDuration{0.2f, 0.35f};             ///< Seconds of MoveTo's final flight (before the zone factor). Default 0.2..0.35.
-  FloatRange _burstDuration{0.425f, 0.3f};            ///< Seconds of the burst, drawn between the ends. Default 0.425..0.3.
+  float _moveTime = 0.3f;  ///< Seconds of the fall in DropTo. Default 0.3, above 0.
+  FloatRange _flyInDuration{0.2f,
+                            0.35f};  ///< Seconds of MoveTo's final flight (before the zone factor). Default 0.2..0.35.
+  FloatRange _burstDuration{0.425f, 0.3f};  ///< Seconds of the burst, drawn between the ends. Default 0.425..0.3.
   engine::Ease _burstRotEase = engine::Ease::InOutQuad;    ///< Easing of the burst rotations. Default InOutQuad.
   engine::Ease _burstMoveEase = engine::Ease::InOutQuad;   ///< Easing of the burst move. Default InOutQuad.
   engine::Ease _burstScaleEase = engine::Ease::InOutSine;  ///< Easing of the burst scale. Default InOutSine.
-  FloatRange _burstScaleMod{1.15f, 1.3f};             ///< Burst scale, times the initial scale. Default 1.15..1.3.
-  glm::vec3 _burstOffsetMin{-0.5f, 0.5f, -0.5f};      ///< Per-axis lower bound (m) of the burst point's random offset.
-  glm::vec3 _burstOffsetMax{0.5f, 1.0f, 0.5f};        ///< Per-axis upper bound (m) of the burst point's random offset.
-  FloatRange _burstRotateOffset{-45.0f, 45.0f};       ///< Extra tilt per axis (degrees) after MoveTo's burst. Default −45..45.
-  FloatRange _burstCompleteDelay{0.1f, 0.3f};         ///< Seconds between burst and flight. Default 0.1..0.3.
-  FloatRange _targetFlyScaleMod{0.5f, 0.6f};          ///< Scale at the end of MoveTo, times the initial scale. Default 0.5..0.6.
-  float _moveTargetYOffset = 1;                       ///< Height (m) above the target that MoveTo flies to. Default 1.
-  float _dropHeightMod = 0.5f;                        ///< Height (m) of DropTo's burst point above the end point. Default 0.5.
+  FloatRange _burstScaleMod{1.15f, 1.3f};                  ///< Burst scale, times the initial scale. Default 1.15..1.3.
+  glm::vec3 _burstOffsetMin{-0.5f, 0.5f, -0.5f};  ///< Per-axis lower bound (m) of the burst point's random offset.
+  glm::vec3 _burstOffsetMax{0.5f, 1.0f, 0.5f};    ///< Per-axis upper bound (m) of the burst point's random offset.
+  FloatRange _burstRotateOffset{-45.0f,
+                                45.0f};  ///< Extra tilt per axis (degrees) after MoveTo's burst. Default −45..45.
+  FloatRange _burstCompleteDelay{0.1f, 0.3f};  ///< Seconds between burst and flight. Default 0.1..0.3.
+  FloatRange _targetFlyScaleMod{0.5f,
+                                0.6f};  ///< Scale at the end of MoveTo, times the initial scale. Default 0.5..0.6.
+  float _moveTargetYOffset = 1;         ///< Height (m) above the target that MoveTo flies to. Default 1.
+  float _dropHeightMod = 0.5f;          ///< Height (m) of DropTo's burst point above the end point. Default 0.5.
 
   engine::RoutineHandle _moveRoutine;  // this item's flight (not the base item's routine)
   engine::Tween _burst;                // the running burst of the flight, killed with it

@@ -1,5 +1,3 @@
-#include "game/RegisterGameTypes.h"
-
 #include "engine/Content/ComponentRegistry.h"
 #include "game/Backpack/BackPackSettingsSO.h"
 #include "game/Backpack/BackpackController.h"
@@ -13,6 +11,7 @@
 #include "game/Backpack/MiniMoneyReward.h"
 #include "game/Backpack/MoneyItem.h"
 #include "game/Backpack/ResourceDataSO.h"
+#include "game/RegisterGameTypes.h"
 
 namespace game {
 

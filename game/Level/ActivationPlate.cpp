@@ -101,7 +101,8 @@ bool ActivationPlate::Accepts(ILeader& leader, const engine::Collider& other) co
   if (_checkForActivity && !isPlayer && !leader.CanInteractWith(_activityType)) return false;
   if (_checkForAllowedGms && !isPlayer) {
     const engine::GameObject* go = &other.GetGameObject();
-    if (std::none_of(_allowedGms.begin(), _allowedGms.end(), [go](const auto& g) { return g.Get() == go; })) return false;
+    if (std::none_of(_allowedGms.begin(), _allowedGms.end(), [go](const auto& g) { return g.Get() == go; }))
+      return false;
   }
   return true;
 }

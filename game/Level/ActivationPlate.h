@@ -19,7 +19,7 @@
 namespace engine {
 class Engine;
 class Image;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -79,25 +79,26 @@ class ActivationPlate : public engine::Component {
   void TweenColor(const engine::Color& color);
   void DropDestroyedLeaders();
 
-  engine::Ref<engine::Image> _bar;                  ///< The fill bar (fill amount 0..1); its fill, colour and sprite are driven here.
-  engine::Ref<PopTransform> _barParent;             ///< The bar's holder, popped or shown and hidden.
-  float _activationTime = 0.75f;                    ///< Seconds to fill the bar. Default 0.75; 0 activates on the first occupied frame.
-  std::string _defaultFill;                         ///< The bar's normal sprite.
-  std::string _redFill;                             ///< The bar's sprite for a partial "not enough" fill.
-  bool _shouldPop = false;                          ///< Show `_barParent` on activation, hide it on exit.
-  bool _exitOnTouch = false;                        ///< An activated plate is exited when the player, alone on it, touches the screen.
-  bool _touchUpRequired = true;                     ///< No filling or activation while the player, alone on it, holds the screen. Default true.
-  bool _popUpOnEnter = false;                       ///< `_barParent.Pop(true)` on entry, `Pop(false)` on exit.
-  bool _changeColorOnEnter = false;                 ///< Tint the bar while the plate is occupied.
+  engine::Ref<engine::Image> _bar;  ///< The fill bar (fill amount 0..1); its fill, colour and sprite are driven here.
+  engine::Ref<PopTransform> _barParent;  ///< The bar's holder, popped or shown and hidden.
+  float _activationTime = 0.75f;  ///< Seconds to fill the bar. Default 0.75; 0 activates on the first occupied frame.
+  std::string _defaultFill;       ///< The bar's normal sprite.
+  std::string _redFill;           ///< The bar's sprite for a partial "not enough" fill.
+  bool _shouldPop = false;        ///< Show `_barParent` on activation, hide it on exit.
+  bool _exitOnTouch = false;      ///< An activated plate is exited when the player, alone on it, touches the screen.
+  bool _touchUpRequired =
+      true;  ///< No filling or activation while the player, alone on it, holds the screen. Default true.
+  bool _popUpOnEnter = false;        ///< `_barParent.Pop(true)` on entry, `Pop(false)` on exit.
+  bool _changeColorOnEnter = false;  ///< Tint the bar while the plate is occupied.
   engine::Color _targetColorOnEnter = engine::Color::White();  ///< The tint while occupied.
-  float _changeColorDuration = 0.25f;               ///< Seconds of the tint change. Default 0.25.
-  bool _onlyForPlayer = false;                      ///< Only the player's leader is accepted.
-  bool _onlyForWorkers = false;                     ///< The player's leader is refused.
-  bool _checkForActivity = false;                   ///< A worker is accepted only if it may lead `_activityType`.
+  float _changeColorDuration = 0.25f;                          ///< Seconds of the tint change. Default 0.25.
+  bool _onlyForPlayer = false;                                 ///< Only the player's leader is accepted.
+  bool _onlyForWorkers = false;                                ///< The player's leader is refused.
+  bool _checkForActivity = false;  ///< A worker is accepted only if it may lead `_activityType`.
   StudentActivityType _activityType = StudentActivityType::Room;  ///< The wish checked by `_checkForActivity`.
-  bool _checkForAllowedGms = false;                 ///< A worker is accepted only if its collider's object is in `_allowedGms`.
+  bool _checkForAllowedGms = false;  ///< A worker is accepted only if its collider's object is in `_allowedGms`.
   std::vector<engine::Ref<engine::GameObject>> _allowedGms;  ///< The objects `_checkForAllowedGms` accepts.
-  bool _allowContinuesActivation = false;           ///< While activated, OnActivated fires again every frame.
+  bool _allowContinuesActivation = false;                    ///< While activated, OnActivated fires again every frame.
 
   float _t = 0;
   bool _activated = false;

@@ -1,7 +1,5 @@
 #include "game/Level/CheatsCanvas.h"
 
-#include "game/Utils/Extensions/TweenExtensions.h"
-
 #include "engine/Content/FieldReader.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Time.h"
@@ -10,6 +8,7 @@
 #include "engine/Ui/Button.h"
 #include "engine/Ui/Text.h"
 #include "game/Scriptables/MoneySO.h"
+#include "game/Utils/Extensions/TweenExtensions.h"
 #include "game/Utils/MoneyLedger.h"
 
 namespace game {

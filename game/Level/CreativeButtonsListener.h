@@ -15,9 +15,9 @@ class CreativeButtonsListener : public engine::Component {
   void Load(engine::FieldReader& r) override;
 
  private:
-  MoneySO* _money = nullptr;                             ///< The money balance.
-  PlayerRefSO* _playerRef = nullptr;                     ///< The player.
-  StudentsManagerRefSO* _studentsManagerRef = nullptr;   ///< The students manager.
+  MoneySO* _money = nullptr;                            ///< The money balance.
+  PlayerRefSO* _playerRef = nullptr;                    ///< The player.
+  StudentsManagerRefSO* _studentsManagerRef = nullptr;  ///< The students manager.
 };
 
 }  // namespace game

@@ -50,19 +50,19 @@ class ExitTable : public engine::Component, public IStudentSpot {
   void ApplyUpgrade();
   engine::Routine ExitRoutine(engine::Ref<IStudent> student);
 
-  engine::Ref<ActivationPlate> _activationPlate;             ///< The drop plate (required).
-  engine::Ref<engine::Collider> _outCollider;                ///< The exit area; leaving students walk to a random point of its box.
-  float _happyDelay = 0.25f;                                 ///< Seconds from arriving to the cheer, default 0.25 (>= 0).
-  float _happyDuration = 0.25f;                              ///< Seconds of the cheer, default 0.25 (>= 0).
-  std::vector<engine::Ref<ProgressCaller>> _onExit;          ///< Called for every leaving student.
-  engine::Ref<engine::ParticleSystem> _exitEffect;           ///< Played where a student cheers.
-  ProgressEvent* _progressEvent = nullptr;                   ///< Tells when the upgrade is bought.
+  engine::Ref<ActivationPlate> _activationPlate;  ///< The drop plate (required).
+  engine::Ref<engine::Collider> _outCollider;  ///< The exit area; leaving students walk to a random point of its box.
+  float _happyDelay = 0.25f;                   ///< Seconds from arriving to the cheer, default 0.25 (>= 0).
+  float _happyDuration = 0.25f;                ///< Seconds of the cheer, default 0.25 (>= 0).
+  std::vector<engine::Ref<ProgressCaller>> _onExit;            ///< Called for every leaving student.
+  engine::Ref<engine::ParticleSystem> _exitEffect;             ///< Played where a student cheers.
+  ProgressEvent* _progressEvent = nullptr;                     ///< Tells when the upgrade is bought.
   engine::Ref<engine::Transform> _upgradedActivationPlatePos;  ///< Where the plate moves with the upgrade.
-  engine::Ref<engine::Transform> _studentPreExitPos;         ///< Where each student stands to pay (required).
-  engine::Ref<engine::GameObject> _assistant;                ///< Shown with the upgrade.
-  engine::Ref<MoneyStack> _moneyStack;                       ///< The pile that receives the rewards.
-  std::vector<int> _rewards;                                 ///< [0] the reward, [1] the reward from an upgraded faculty room (two entries, >= 0).
-  std::string _upgradeProgress;                              ///< The progress of the table's upgrade.
+  engine::Ref<engine::Transform> _studentPreExitPos;           ///< Where each student stands to pay (required).
+  engine::Ref<engine::GameObject> _assistant;                  ///< Shown with the upgrade.
+  engine::Ref<MoneyStack> _moneyStack;                         ///< The pile that receives the rewards.
+  std::vector<int> _rewards;     ///< [0] the reward, [1] the reward from an upgraded faculty room (two entries, >= 0).
+  std::string _upgradeProgress;  ///< The progress of the table's upgrade.
 
   bool _upgraded = false;
   engine::ScopedConnection _progressConnection;

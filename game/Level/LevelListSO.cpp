@@ -26,11 +26,16 @@ void LevelListSO::Load(engine::FieldReader& r) {
     const std::string& name = _levels[i].name;
     const auto at = std::find(build.begin(), build.end(), name);
     if (at == build.begin() + 1)
-      r.FailField("_levels", "the boot scene '" + name + "' cannot be a level: it holds the loader, which would load it "
-                             "again, without end", static_cast<int>(i));
+      r.FailField("_levels",
+                  "the boot scene '" + name +
+                      "' cannot be a level: it holds the loader, which would load it "
+                      "again, without end",
+                  static_cast<int>(i));
     else if (at == build.end() || at == build.begin())
-      r.FailField("_levels", "expected a level scene of the build list (" + (levels.empty() ? "none" : levels) +
-                                 "), got '" + name + "'", static_cast<int>(i));
+      r.FailField(
+          "_levels",
+          "expected a level scene of the build list (" + (levels.empty() ? "none" : levels) + "), got '" + name + "'",
+          static_cast<int>(i));
   }
 }
 

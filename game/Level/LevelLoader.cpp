@@ -52,7 +52,8 @@ void LevelLoader::Load(engine::FieldReader& r) {
   // A loader in a level scene would load a level again on top of it, and so on without end.
   const engine::Scene* scene = GetGameObject().GetScene();
   const auto& build = World().Scenes().BuildList();
-  if (scene && !scene->Name().empty() && static_cast<int>(build.size()) > kBootSceneIndex && scene->BuildIndex() != kBootSceneIndex)
+  if (scene && !scene->Name().empty() && static_cast<int>(build.size()) > kBootSceneIndex &&
+      scene->BuildIndex() != kBootSceneIndex)
     r.Fail("a LevelLoader belongs in the boot scene '" + build[kBootSceneIndex] + "' only; in '" + scene->Name() +
            "' it would load levels on top of levels without end");
 }

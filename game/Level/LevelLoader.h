@@ -56,16 +56,16 @@ class LevelLoader final : public VelkBehaviour {
   engine::Tween FadeCanvas(float alpha);
   void OnSdkInitialized();
 
-  LevelListSO* _levelList = nullptr;          ///< The level scenes; the save's `level` picks one.
-  engine::Ref<engine::Image> _image;          ///< Loading bar; its fill (0..1) shows the progress.
-  float _fadeTime = 0.3f;                     ///< Seconds (real time) to fade the loading screen in or out. Default 0.3.
-  float _sdkWaitingMaxTime = 5.0f;            ///< Grace period in game seconds shared by both SDK waits. Default 5.
-  engine::Ref<engine::CanvasGroup> _canvas;   ///< The loading screen; its alpha is faded.
+  LevelListSO* _levelList = nullptr;         ///< The level scenes; the save's `level` picks one.
+  engine::Ref<engine::Image> _image;         ///< Loading bar; its fill (0..1) shows the progress.
+  float _fadeTime = 0.3f;                    ///< Seconds (real time) to fade the loading screen in or out. Default 0.3.
+  float _sdkWaitingMaxTime = 5.0f;           ///< Grace period in game seconds shared by both SDK waits. Default 5.
+  engine::Ref<engine::CanvasGroup> _canvas;  ///< The loading screen; its alpha is faded.
 
-  std::string _currentScene;    // the level scene that is loaded
-  float _startFill = 0;         // bar fill when the scene load began; the bar never shows less while loading
-  float _waitingSdkTime = 0;    // game seconds spent in SDK waits so far; never reset
-  engine::Tween _fade;          // the running fade of the screen, killed before another starts
+  std::string _currentScene;  // the level scene that is loaded
+  float _startFill = 0;       // bar fill when the scene load began; the bar never shows less while loading
+  float _waitingSdkTime = 0;  // game seconds spent in SDK waits so far; never reset
+  engine::Tween _fade;        // the running fade of the screen, killed before another starts
   engine::ScopedConnection _sdkInitialized;  // the publisher SDK's OnInitialized while this loader waits for it
 };
 

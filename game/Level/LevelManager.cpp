@@ -100,7 +100,8 @@ void LevelManager::ReportPlaytime() {
   Analytics::Dictionary dic{{"Time", std::to_string(SaveFile::Of(*this).playMinutes)}};
   if (!_fpsShots.empty()) {
     auto [minIt, maxIt] = std::minmax_element(_fpsShots.begin(), _fpsShots.end());
-    const float average = std::accumulate(_fpsShots.begin(), _fpsShots.end(), 0.0f) / static_cast<float>(_fpsShots.size());
+    const float average =
+        std::accumulate(_fpsShots.begin(), _fpsShots.end(), 0.0f) / static_cast<float>(_fpsShots.size());
     // Each figure is truncated toward zero.
     dic.emplace_back("CurrentFPS", std::to_string(static_cast<int>(_fpsShots.back())));
     dic.emplace_back("MinFPS", std::to_string(static_cast<int>(*minIt)));

@@ -43,7 +43,8 @@ void LevelProgress::Load(engine::FieldReader& r) {
 void LevelProgress::Awake() {
   const std::string& name = GetGameObject().GetName();
   if (!_settings) engine::Log::Error(name + ": LevelProgress has no _settings; no milestone is counted");
-  if (!_levelUpProgress) engine::Log::Error(name + ": LevelProgress has no _levelUpProgress; the player level never rises");
+  if (!_levelUpProgress)
+    engine::Log::Error(name + ": LevelProgress has no _levelUpProgress; the player level never rises");
   if (_progressEvent)
     _progressConnection = _progressEvent->Subscribe(this, &LevelProgress::OnProgress);
   else

@@ -53,12 +53,12 @@ class LevelProgress : public engine::Component {
   void OnProgress(const std::string& progress);
   void LevelUp();
 
-  PlayerLevelProgressSO* _settings = nullptr;            ///< Milestones and thresholds (required).
-  ProgressEvent* _progressEvent = nullptr;               ///< The progress broadcast it listens to (required).
-  PlayerLevelUpEvent* _playerLevelUpEvent = nullptr;     ///< Raised at each level gained.
-  engine::Ref<ProgressCaller> _levelUpProgress;          ///< Raises the level progress (required; its progress "PlayerLevel").
-  KeysSO* _keys = nullptr;                               ///< One key per level gained.
-  float _blockDelay = 1.5f;                              ///< Seconds the reveal queue pauses at a level-up. Default 1.5, at least 0.
+  PlayerLevelProgressSO* _settings = nullptr;         ///< Milestones and thresholds (required).
+  ProgressEvent* _progressEvent = nullptr;            ///< The progress broadcast it listens to (required).
+  PlayerLevelUpEvent* _playerLevelUpEvent = nullptr;  ///< Raised at each level gained.
+  engine::Ref<ProgressCaller> _levelUpProgress;  ///< Raises the level progress (required; its progress "PlayerLevel").
+  KeysSO* _keys = nullptr;                       ///< One key per level gained.
+  float _blockDelay = 1.5f;  ///< Seconds the reveal queue pauses at a level-up. Default 1.5, at least 0.
 
   engine::ScopedConnection _progressConnection;
 };

@@ -25,9 +25,9 @@ class LevelUpEffect : public engine::Component {
  private:
   void OnLevelUp();
 
-  PlayerRefSO* _playerRef = nullptr;                  ///< Where the player registers.
-  PlayerLevelUpEvent* _levelUpEvent = nullptr;        ///< The level-up broadcast (required).
-  engine::Ref<engine::ParticleSystem> _particle;      ///< The burst (required).
+  PlayerRefSO* _playerRef = nullptr;              ///< Where the player registers.
+  PlayerLevelUpEvent* _levelUpEvent = nullptr;    ///< The level-up broadcast (required).
+  engine::Ref<engine::ParticleSystem> _particle;  ///< The burst (required).
 
   engine::ScopedConnection _levelUpConnection;
 };

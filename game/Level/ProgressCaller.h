@@ -52,16 +52,16 @@ class ProgressCaller : public engine::Component {
   void Awake() override;
 
  private:
-  std::string _progress;                                   ///< The progress this caller raises (empty still counts).
-  ProgressEvent* _onProgressUpdated = nullptr;             ///< Channel each raise is broadcast on (required).
-  bool _setTargetTransformOnAwake = false;                 ///< On creation, register as guidance target for level 1.
-  QuestListSO* _questList = nullptr;                       ///< Quest catalogue for target registration.
-  bool _callOnlyIfHasCondition = false;                    ///< Call raises only while the conditions below hold.
-  std::string _condition;                                  ///< Main condition progress (ignored when empty).
-  int _conditionLevel = 1;                                 ///< Level `_condition` must reach.
-  std::vector<ConditionLevel> _additionalConditions;       ///< Further conditions, all required.
+  std::string _progress;                              ///< The progress this caller raises (empty still counts).
+  ProgressEvent* _onProgressUpdated = nullptr;        ///< Channel each raise is broadcast on (required).
+  bool _setTargetTransformOnAwake = false;            ///< On creation, register as guidance target for level 1.
+  QuestListSO* _questList = nullptr;                  ///< Quest catalogue for target registration.
+  bool _callOnlyIfHasCondition = false;               ///< Call raises only while the conditions below hold.
+  std::string _condition;                             ///< Main condition progress (ignored when empty).
+  int _conditionLevel = 1;                            ///< Level `_condition` must reach.
+  std::vector<ConditionLevel> _additionalConditions;  ///< Further conditions, all required.
   engine::Ref<engine::Transform> _customTargetCameraTransform;  ///< Guidance target instead of this object.
-  bool _setIndependentlyProgressLevel = true;              ///< Register for every level of `_progress`.
+  bool _setIndependentlyProgressLevel = true;                   ///< Register for every level of `_progress`.
 };
 
 }  // namespace game

@@ -37,8 +37,8 @@ void QueuePoints::Awake() {
 int QueuePoints::SpotCount() const { return _pathPoints ? static_cast<int>(_pathPoints->GetPoints().size()) : 0; }
 
 int QueuePoints::GetQueueAmount() const {
-  return static_cast<int>(std::count_if(_customers.begin(), _customers.end(),
-                                        [](const engine::Ref<IStudent>& r) { return r.IsAlive(); }));
+  return static_cast<int>(
+      std::count_if(_customers.begin(), _customers.end(), [](const engine::Ref<IStudent>& r) { return r.IsAlive(); }));
 }
 
 bool QueuePoints::HasFreePoints() const { return GetQueueAmount() < SpotCount(); }
@@ -99,11 +99,10 @@ void QueuePoints::DebugInfo() const {
 void QueuePoints::SortByDistanceToHead() {
   if (SpotCount() == 0 || !_pathPoints->GetPoints().front()) return;
   const glm::vec3 head = _pathPoints->GetPoints().front()->Position();
-  std::stable_sort(_customers.begin(), _customers.end(),
-                   [&](const engine::Ref<IStudent>& a, const engine::Ref<IStudent>& b) {
-                     return glm::distance(a->transform().Position(), head) <
-                            glm::distance(b->transform().Position(), head);
-                   });
+  std::stable_sort(
+      _customers.begin(), _customers.end(), [&](const engine::Ref<IStudent>& a, const engine::Ref<IStudent>& b) {
+        return glm::distance(a->transform().Position(), head) < glm::distance(b->transform().Position(), head);
+      });
 }
 
 void QueuePoints::SendToSpot(IStudent& student, int spot) {

@@ -1,18 +1,16 @@
-#include "game/RegisterGameTypes.h"
-
 #include "engine/Content/ComponentRegistry.h"
 #include "game/Level/ActivationPlate.h"
 #include "game/Level/CheatsCanvas.h"
 #include "game/Level/CreativeButtonsListener.h"
+#include "game/Level/EnterTable.h"
+#include "game/Level/EnterTableSettingsSO.h"
+#include "game/Level/ExitTable.h"
 #include "game/Level/LevelListSO.h"
 #include "game/Level/LevelLoader.h"
 #include "game/Level/LevelManager.h"
 #include "game/Level/LevelProgress.h"
 #include "game/Level/LevelUpEffect.h"
 #include "game/Level/PathPoints.h"
-#include "game/Level/EnterTable.h"
-#include "game/Level/EnterTableSettingsSO.h"
-#include "game/Level/ExitTable.h"
 #include "game/Level/ProgressCaller.h"
 #include "game/Level/ProgressCallerOnStart.h"
 #include "game/Level/QueuePoints.h"
@@ -21,6 +19,7 @@
 #include "game/Level/Train.h"
 #include "game/Level/UpgradeModule.h"
 #include "game/Level/UpgradePlate.h"
+#include "game/RegisterGameTypes.h"
 
 namespace game {
 

@@ -39,7 +39,8 @@ void StudentsHolder::Awake() {
 }
 
 void StudentsHolder::AddStudent(IStudent& student) {
-  if (std::find(_students.begin(), _students.end(), RefTo(&student)) == _students.end()) _students.push_back(RefTo(&student));
+  if (std::find(_students.begin(), _students.end(), RefTo(&student)) == _students.end())
+    _students.push_back(RefTo(&student));
   const engine::Ref<StudentsHolder> self(this);
   const engine::Ref<IStudent> ref = RefTo(&student);
   student.TakeController().SetActionOnFollow([self, ref] {

@@ -54,10 +54,10 @@ class StudentsHolder : public engine::Component {
   void OnPlateActivated(ILeader& leader);
   void OnLeaderLeaved(ILeader& leader);
 
-  engine::Ref<engine::Collider> _coll;                ///< The area students stand in ("Coll"; required).
-  engine::Ref<ActivationPlate> _activationPlate;      ///< The collection plate ("ActivationPlate"; required).
-  std::vector<engine::Ref<ProgressCaller>> _onTake;   ///< Called each time a waiting student is taken.
-  engine::Ref<engine::Transform> _lookAtTr;           ///< What waiting students face; none: the main camera.
+  engine::Ref<engine::Collider> _coll;               ///< The area students stand in ("Coll"; required).
+  engine::Ref<ActivationPlate> _activationPlate;     ///< The collection plate ("ActivationPlate"; required).
+  std::vector<engine::Ref<ProgressCaller>> _onTake;  ///< Called each time a waiting student is taken.
+  engine::Ref<engine::Transform> _lookAtTr;          ///< What waiting students face; none: the main camera.
 
   std::vector<engine::Ref<IStudent>> _students;  // a set, in insertion order
   std::vector<engine::Ref<ILeader>> _leaders;    // a set, in insertion order

@@ -7,12 +7,12 @@
 
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/Core/Component.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Routine.h"
 #include "engine/Tween/Ease.h"
-
-#include <glm/vec3.hpp>
 
 namespace engine {
 class Animator;
@@ -45,23 +45,23 @@ class Train : public engine::Component {
   engine::Routine JumpOffRoutine();
   void SetGoing(bool going);
 
-  engine::Ref<engine::Transform> _start;   ///< Where the train sets off from (and reappears at).
-  engine::Ref<engine::Transform> _exit;    ///< Where it drives away to.
-  engine::Ref<engine::Transform> _unload;  ///< Where it stops to let students off.
-  float _startUnloadDuration = 2.0f;       ///< Seconds of the drive in, `_start` to `_unload`.
-  float _unloadExitDuration = 2.0f;        ///< Seconds of the drive out, `_unload` to `_exit`.
+  engine::Ref<engine::Transform> _start;                  ///< Where the train sets off from (and reappears at).
+  engine::Ref<engine::Transform> _exit;                   ///< Where it drives away to.
+  engine::Ref<engine::Transform> _unload;                 ///< Where it stops to let students off.
+  float _startUnloadDuration = 2.0f;                      ///< Seconds of the drive in, `_start` to `_unload`.
+  float _unloadExitDuration = 2.0f;                       ///< Seconds of the drive out, `_unload` to `_exit`.
   engine::Ease _startUnloadEase = engine::Ease::OutQuad;  ///< Easing of the drive in.
   engine::Ease _unloadExitEase = engine::Ease::InQuad;    ///< Easing of the drive out.
   float _unloadRate = 0.5f;                               ///< Seconds between two students leaving.
-  engine::Ref<engine::Transform> _unloadSpawnTr;   ///< Where each student is created (position, rotation).
-  engine::Ref<engine::Transform> _unloadSpawnTr2;  ///< Where it lands (position, rotation).
-  float _jumpHeight = 1.0f;                        ///< Metres above the straight line of the jump.
-  float _jumpDuration = 0.35f;                     ///< Seconds of the jump (and of the turn).
-  engine::Ease _jumpEase = engine::Ease::InOutBack;                ///< Easing of the jump.
-  std::vector<engine::Ref<engine::Animator>> _animators;           ///< Each has the bool "Going".
-  engine::Ref<ITrainStudentsManager> _studentsManager;             ///< Asked for amounts, students and walks.
-  int _maxUnloadAtOneTime = 5;                                     ///< Most students per stop.
-  engine::Ref<ProgressCaller> _progressToWork;  ///< The train stays away while this progress is at 0.
+  engine::Ref<engine::Transform> _unloadSpawnTr;          ///< Where each student is created (position, rotation).
+  engine::Ref<engine::Transform> _unloadSpawnTr2;         ///< Where it lands (position, rotation).
+  float _jumpHeight = 1.0f;                               ///< Metres above the straight line of the jump.
+  float _jumpDuration = 0.35f;                            ///< Seconds of the jump (and of the turn).
+  engine::Ease _jumpEase = engine::Ease::InOutBack;       ///< Easing of the jump.
+  std::vector<engine::Ref<engine::Animator>> _animators;  ///< Each has the bool "Going".
+  engine::Ref<ITrainStudentsManager> _studentsManager;    ///< Asked for amounts, students and walks.
+  int _maxUnloadAtOneTime = 5;                            ///< Most students per stop.
+  engine::Ref<ProgressCaller> _progressToWork;            ///< The train stays away while this progress is at 0.
 
   glm::vec3 _initialScale{1.0f};  // the train's scale on creation, popped back to at each arrival
   int _unloadedCount = 0;

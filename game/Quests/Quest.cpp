@@ -69,7 +69,8 @@ std::vector<std::string> Quest::GetCompletedNames() const {
 }
 
 std::pair<int, int> Quest::GetCheckmarks() const {
-  const auto done = std::count_if(SubQuests.begin(), SubQuests.end(), [](const game::QuestData& s) { return s.HasCondition(); });
+  const auto done =
+      std::count_if(SubQuests.begin(), SubQuests.end(), [](const game::QuestData& s) { return s.HasCondition(); });
   return {static_cast<int>(SubQuests.size()), static_cast<int>(done)};
 }
 

@@ -12,7 +12,8 @@ void QuestActivator::Load(engine::FieldReader& r) {
 }
 
 void QuestActivator::Awake() {
-  if (engine::Button* button = _button.Get()) _clickConnection = button->OnClick.Subscribe(this, [this] { Activate(); });
+  if (engine::Button* button = _button.Get())
+    _clickConnection = button->OnClick.Subscribe(this, [this] { Activate(); });
 }
 
 void QuestActivator::Activate() {

@@ -59,7 +59,8 @@ void QuestBubble::Start() { StartCoroutine(SubscribeToControllerRoutine()); }
 
 engine::Routine QuestBubble::SubscribeToControllerRoutine() {
   co_await engine::WaitUntil([this] { return guidance::Controller(_questsControllerRef) != nullptr; });
-  _forceConnection = guidance::Controller(_questsControllerRef)->ForceShowBubble.Subscribe(this, &QuestBubble::OnForceShow);
+  _forceConnection =
+      guidance::Controller(_questsControllerRef)->ForceShowBubble.Subscribe(this, &QuestBubble::OnForceShow);
 }
 
 void QuestBubble::Set() {

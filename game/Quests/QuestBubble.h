@@ -60,16 +60,16 @@ class QuestBubble : public VelkBehaviour {
   engine::Routine ShowRoutine();
   engine::Routine ProgressRoutine();
 
-  std::string _questName;                             ///< The step's Name.
-  QuestListSO* _questList = nullptr;                  ///< The quest catalogue.
-  engine::Ref<engine::Text> _description;             ///< Shows BubbleText (optional).
-  bool _setOnAwake = true;                            ///< Set() on creation, else start hidden.
+  std::string _questName;                                 ///< The step's Name.
+  QuestListSO* _questList = nullptr;                      ///< The quest catalogue.
+  engine::Ref<engine::Text> _description;                 ///< Shows BubbleText (optional).
+  bool _setOnAwake = true;                                ///< Set() on creation, else start hidden.
   QuestsControllerRefSO* _questsControllerRef = nullptr;  ///< The quest line.
-  engine::Ref<engine::Transform> _bubble;             ///< The object shown and hidden.
-  ProgressEvent* _progressEvent = nullptr;            ///< The progress broadcast.
-  float _showDuration = 7.0f;                         ///< Seconds a shown bubble stays, default 7 (>= 0).
-  bool _setAsTargetForQuestCamera = false;            ///< Make this object the step's target.
-  PlayerRefSO* _playerRef = nullptr;                  ///< The player whose entry shows the bubble.
+  engine::Ref<engine::Transform> _bubble;                 ///< The object shown and hidden.
+  ProgressEvent* _progressEvent = nullptr;                ///< The progress broadcast.
+  float _showDuration = 7.0f;                             ///< Seconds a shown bubble stays, default 7 (>= 0).
+  bool _setAsTargetForQuestCamera = false;                ///< Make this object the step's target.
+  PlayerRefSO* _playerRef = nullptr;                      ///< The player whose entry shows the bubble.
 
   glm::vec3 _initialScale{1.0f};
   QuestData* _questData = nullptr;

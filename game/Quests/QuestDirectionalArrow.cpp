@@ -41,7 +41,8 @@ void QuestDirectionalArrow::Awake() {
     _initialScale = arrow->LocalScale();
     arrow->SetParent(nullptr, true);
   }
-  if (_questUpdatedEvent) _updatedConnection = _questUpdatedEvent->Subscribe(this, &QuestDirectionalArrow::OnQuestUpdated);
+  if (_questUpdatedEvent)
+    _updatedConnection = _questUpdatedEvent->Subscribe(this, &QuestDirectionalArrow::OnQuestUpdated);
   if (_moneySo) _moneyConnection = _moneySo->OnValueChanged.Subscribe(this, [this] { OnMoneyChanged(); });
 }
 
@@ -94,7 +95,8 @@ void QuestDirectionalArrow::LateUpdate() {
   glm::vec3 goal = playerPos + (d > 1e-4f ? toTarget / d * std::min(d, _distance) : glm::vec3(0.0f));
   goal.y = _height;
   if (guidance::FlatDistance(arrow->Position(), goal) <= 2.0f)
-    arrow->SetPosition(glm::mix(arrow->Position(), goal, std::clamp(_arrowSpeed * engine::Time::DeltaTime(), 0.0f, 1.0f)));
+    arrow->SetPosition(
+        glm::mix(arrow->Position(), goal, std::clamp(_arrowSpeed * engine::Time::DeltaTime(), 0.0f, 1.0f)));
   else
     arrow->SetPosition(goal);
 

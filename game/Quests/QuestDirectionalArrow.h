@@ -39,14 +39,14 @@ class QuestDirectionalArrow : public VelkBehaviour {
   void OnQuestUpdated(Quest* quest, QuestData* step);
   void CheckVisibility();
 
-  QuestUpdatedEventSO* _questUpdatedEvent = nullptr;      ///< The quest line's announcements.
-  engine::Ref<engine::Transform> _arrow;                  ///< The arrow moved and turned.
-  float _distance = 1.5f;                                 ///< Ahead of the player, world units, default 1.5.
-  PlayerRefSO* _player = nullptr;                         ///< The player.
-  glm::vec3 _rotMod{0.0f};                                ///< Extra turn after facing the target, Euler degrees.
-  float _hideDistance = 2.0f;                             ///< Near the target within this (world units) it may hide, default 2.
-  float _height = 0.5f;                                   ///< The arrow's world height, default 0.5.
-  float _arrowSpeed = 25.0f;                              ///< Catch-up fraction per second, default 25.
+  QuestUpdatedEventSO* _questUpdatedEvent = nullptr;  ///< The quest line's announcements.
+  engine::Ref<engine::Transform> _arrow;              ///< The arrow moved and turned.
+  float _distance = 1.5f;                             ///< Ahead of the player, world units, default 1.5.
+  PlayerRefSO* _player = nullptr;                     ///< The player.
+  glm::vec3 _rotMod{0.0f};                            ///< Extra turn after facing the target, Euler degrees.
+  float _hideDistance = 2.0f;  ///< Near the target within this (world units) it may hide, default 2.
+  float _height = 0.5f;        ///< The arrow's world height, default 0.5.
+  float _arrowSpeed = 25.0f;   ///< Catch-up fraction per second, default 25.
   QuestsControllerRefSO* _questsControllerRef = nullptr;  ///< The quest line (money check).
   MoneySO* _moneySo = nullptr;                            ///< The balance.
 

@@ -83,7 +83,8 @@ void QuestFollowingArrows::Load(engine::FieldReader& r) {
 
 void QuestFollowingArrows::Awake() {
   if (_money) _moneyConnection = _money->OnValueChanged.Subscribe(this, [this] { OnMoneyChanged(); });
-  if (_questUpdatedEvent) _updatedConnection = _questUpdatedEvent->Subscribe(this, &QuestFollowingArrows::OnQuestUpdated);
+  if (_questUpdatedEvent)
+    _updatedConnection = _questUpdatedEvent->Subscribe(this, &QuestFollowingArrows::OnQuestUpdated);
   _points.reserve(100);
   if (!_arrow) {
     engine::Log::Error(GetGameObject().GetName() + ": QuestFollowingArrows has no _arrow template; no trail is drawn");

@@ -69,18 +69,18 @@ class QuestFollowingArrows : public VelkBehaviour {
   QuestFollowingArrow* ArrowAt(std::size_t index);
   QuestFollowingArrow* MakeArrow();
 
-  PlayerRefSO* _player = nullptr;                         ///< The player.
-  const engine::Template* _arrow = nullptr;               ///< Template of one arrow (a QuestFollowingArrow).
-  float _height = 2.0f;                                   ///< Arrows' height above the path, world units, default 2.
-  glm::vec3 _rotOffset{0.0f};                             ///< Added to each arrow's facing (y tilts it).
-  float _offsetFromPlayer = 0.5f;                         ///< Trail trimmed at the player's end, world units, default 0.5.
-  float _offsetFromTarget = 0.5f;                         ///< Trail trimmed at the target's end, world units, default 0.5.
-  float _distanceBetweenArrows = 1.0f;                    ///< Spacing along the path, world units, default 1 (> 0).
-  int _warmupAmount = 30;                                 ///< Arrows made on creation, default 30 (>= 0).
-  engine::Ref<engine::ParticleSystem> _hideEffect;        ///< Played where an arrow goes (optional).
-  glm::vec3 _effectOffset{0.0f};                          ///< From the arrow to its puff.
-  QuestUpdatedEventSO* _questUpdatedEvent = nullptr;      ///< The quest line's announcements.
-  MoneySO* _money = nullptr;                              ///< The balance.
+  PlayerRefSO* _player = nullptr;                     ///< The player.
+  const engine::Template* _arrow = nullptr;           ///< Template of one arrow (a QuestFollowingArrow).
+  float _height = 2.0f;                               ///< Arrows' height above the path, world units, default 2.
+  glm::vec3 _rotOffset{0.0f};                         ///< Added to each arrow's facing (y tilts it).
+  float _offsetFromPlayer = 0.5f;                     ///< Trail trimmed at the player's end, world units, default 0.5.
+  float _offsetFromTarget = 0.5f;                     ///< Trail trimmed at the target's end, world units, default 0.5.
+  float _distanceBetweenArrows = 1.0f;                ///< Spacing along the path, world units, default 1 (> 0).
+  int _warmupAmount = 30;                             ///< Arrows made on creation, default 30 (>= 0).
+  engine::Ref<engine::ParticleSystem> _hideEffect;    ///< Played where an arrow goes (optional).
+  glm::vec3 _effectOffset{0.0f};                      ///< From the arrow to its puff.
+  QuestUpdatedEventSO* _questUpdatedEvent = nullptr;  ///< The quest line's announcements.
+  MoneySO* _money = nullptr;                          ///< The balance.
   QuestsControllerRefSO* _questsControllerRef = nullptr;  ///< The quest line (money check).
   float _speed = 30.0f;                                   ///< Catch-up fraction per second, default 30.
 

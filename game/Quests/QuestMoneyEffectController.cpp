@@ -63,11 +63,13 @@ engine::Routine QuestMoneyEffectController::SpawnRoutine(int amount, int reward)
   }
 }
 
-engine::Routine QuestMoneyEffectController::PieceRoutine(int index, int amount, int piece, std::shared_ptr<int> remaining) {
+engine::Routine QuestMoneyEffectController::PieceRoutine(int index, int amount, int piece,
+                                                         std::shared_ptr<int> remaining) {
   engine::RectTransform* holder = _holder.Get();
   engine::Canvas* canvas = holder ? holder->GetCanvas() : nullptr;
   engine::RectTransform* image = nullptr;
-  if (_moneyImg && holder && canvas) image = engine::Instantiate<engine::RectTransform>(*_moneyImg, &holder->GetTransform());
+  if (_moneyImg && holder && canvas)
+    image = engine::Instantiate<engine::RectTransform>(*_moneyImg, &holder->GetTransform());
   engine::Ref<engine::RectTransform> imageRef(image);
   // Canvas points to the image's anchored position (the pivot placed on them).
   auto anchoredAt = [canvas, imageRef](glm::vec2 canvasPoint) {
@@ -79,12 +81,17 @@ engine::Routine QuestMoneyEffectController::PieceRoutine(int index, int amount, 
   const float spread = _rotationDuration.GetRandom();
   if (image) {
     engine::Transform& t = image->GetTransform();
-    image->SetAnchoredPosition(anchoredAt(startCentre + engine::Random::InsideUnitCircle() * _startPosRandomness.GetRandom()));
+    image->SetAnchoredPosition(
+        anchoredAt(startCentre + engine::Random::InsideUnitCircle() * _startPosRandomness.GetRandom()));
     const glm::vec3 ownScale = t.LocalScale();
     TweenExtensions::DoPopUp(t, {.targetScale = ownScale, .fromZero = true});
-    const glm::vec2 spreadTo = anchoredAt(startCentre + engine::Random::InsideUnitCircle() * _randomStartPointTargetMod.GetRandom());
+    const glm::vec2 spreadTo =
+        anchoredAt(startCentre + engine::Random::InsideUnitCircle() * _randomStartPointTargetMod.GetRandom());
     engine::To([imageRef] { return imageRef ? imageRef->AnchoredPosition() : glm::vec2(0.0f); },
-               [imageRef](glm::vec2 p) { if (imageRef) imageRef->SetAnchoredPosition(p); }, spreadTo, spread, image)
+               [imageRef](glm::vec2 p) {
+                 if (imageRef) imageRef->SetAnchoredPosition(p);
+               },
+               spreadTo, spread, image)
         .SetEase(_moveEase);
     const float angle = static_cast<float>(engine::Random::Range(0, 359));
     engine::DoLocalRotate(t, glm::vec3(0, 0, angle), angle / _rotationSpeed.GetRandom(),
@@ -97,7 +104,10 @@ engine::Routine QuestMoneyEffectController::PieceRoutine(int index, int amount, 
   if (imageRef) {
     const glm::vec2 flyTo = anchoredAt(targetCentre);
     engine::To([imageRef] { return imageRef ? imageRef->AnchoredPosition() : glm::vec2(0.0f); },
-               [imageRef](glm::vec2 p) { if (imageRef) imageRef->SetAnchoredPosition(p); }, flyTo, t, imageRef.Get())
+               [imageRef](glm::vec2 p) {
+                 if (imageRef) imageRef->SetAnchoredPosition(p);
+               },
+               flyTo, t, imageRef.Get())
         .SetEase(_moveEase);
   }
   // The shrink starts t - s into the flight, the sound at 0.85 t; the piece pays when both the

@@ -68,7 +68,8 @@ void QuestTargetArrowUI::Update() {
   // Toward the target along the view, mirrored when it lies behind the camera.
   const glm::vec3 camPos = cam.GetTransform().Position();
   const glm::vec3 toTarget = targetPos - camPos;
-  const bool behind = glm::length(toTarget) > 1e-6f && glm::dot(cam.GetTransform().Forward(), glm::normalize(toTarget)) < 0;
+  const bool behind =
+      glm::length(toTarget) > 1e-6f && glm::dot(cam.GetTransform().Forward(), glm::normalize(toTarget)) < 0;
   float dx = (v.x - 0.5f) * 2.0f;
   float dy = (v.y - 0.5f) * 2.0f;
   if (behind) {

@@ -157,7 +157,8 @@ void QuestTopDownArrowsPositioner::Position() {
   if (!holder) return;
   std::function<UpgradePlate*(engine::Transform&, const std::string&)> findPlate =
       [&](engine::Transform& t, const std::string& progress) -> UpgradePlate* {
-    if (auto* plate = t.GetGameObject().GetComponent<UpgradePlate>(); plate && plate->Progress() == progress) return plate;
+    if (auto* plate = t.GetGameObject().GetComponent<UpgradePlate>(); plate && plate->Progress() == progress)
+      return plate;
     for (engine::Transform* child : t.Children())
       if (UpgradePlate* found = findPlate(*child, progress)) return found;
     return nullptr;
@@ -165,7 +166,8 @@ void QuestTopDownArrowsPositioner::Position() {
   for (engine::Transform* child : GetTransform().Children()) {
     auto* arrow = child->GetGameObject().GetComponent<QuestTopDownArrow>();
     if (!arrow) continue;
-    if (UpgradePlate* plate = findPlate(*holder, arrow->QuestProgress())) child->SetPosition(plate->GetTransform().Position());
+    if (UpgradePlate* plate = findPlate(*holder, arrow->QuestProgress()))
+      child->SetPosition(plate->GetTransform().Position());
   }
 }
 

@@ -58,9 +58,9 @@ class QuestTopDownArrow : public VelkBehaviour {
   QuestUpdatedEventSO* _questUpdatedEvent = nullptr;      ///< The quest line's announcements.
   bool _topDownTween = true;                              ///< Bob while shown, default on.
   bool _scaleTween = false;                               ///< Pulse the scale while shown, default off.
-  float _topDownMod = 1.0f;                               ///< Bob depth below the resting height, world units, default 1.
-  float _scaleTweenMod = 1.25f;                           ///< Pulse scale factor, default 1.25.
-  float _tweenDuration = 0.35f;                           ///< Seconds of one way of bob and pulse, default 0.35 (> 0).
+  float _topDownMod = 1.0f;      ///< Bob depth below the resting height, world units, default 1.
+  float _scaleTweenMod = 1.25f;  ///< Pulse scale factor, default 1.25.
+  float _tweenDuration = 0.35f;  ///< Seconds of one way of bob and pulse, default 0.35 (> 0).
 
   glm::vec3 _initialScale{1.0f};
   QuestData* _questData = nullptr;

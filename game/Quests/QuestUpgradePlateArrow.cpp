@@ -128,7 +128,8 @@ void QuestUpgradePlateArrow::FixedUpdate() {
   if (!IsActiveAndSet() || guidance::HasPendingRewards()) return;
   const Player* player = _playerRef ? _playerRef->Instance() : nullptr;
   if (!player) return;
-  const bool close = guidance::FlatDistance(player->GetTransform().Position(), GetTransform().Position()) <= _minDistanceToHide;
+  const bool close =
+      guidance::FlatDistance(player->GetTransform().Position(), GetTransform().Position()) <= _minDistanceToHide;
   if (close == _isPlayerClose) return;
   _isPlayerClose = close;
   UpdateState();

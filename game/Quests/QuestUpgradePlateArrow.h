@@ -60,7 +60,7 @@ class QuestUpgradePlateArrow : public VelkBehaviour {
   float _upDownDuration = 1.0f;                           ///< Seconds of one way of the bob, default 1.
   engine::Ease _upDownEase = engine::Ease::InOutQuad;     ///< Easing of the bob.
   PlayerRefSO* _playerRef = nullptr;                      ///< The player.
-  float _minDistanceToHide = 1.0f;                        ///< Hidden while the player is this close, world units, default 1.
+  float _minDistanceToHide = 1.0f;  ///< Hidden while the player is this close, world units, default 1.
 
   glm::vec3 _initialScale{1.0f};
   QuestData* _questData = nullptr;

@@ -63,7 +63,8 @@ void QuestsController::Load(engine::FieldReader& r) {
 }
 
 void QuestsController::Awake() {
-  if (!_questList) engine::Log::Error(GetGameObject().GetName() + ": QuestsController has no _questList; the quest line stays idle");
+  if (!_questList)
+    engine::Log::Error(GetGameObject().GetName() + ": QuestsController has no _questList; the quest line stays idle");
   ApplyStartRules();
   if (_questCamera) {
     _cameraTransposer = _questCamera;
@@ -240,9 +241,11 @@ void QuestsController::AutoCompleteQuest() {
   if (!_quest) return;
   SaveFile& save = SaveFile::Of(*this);
   auto raise = [&save](const QuestData& step) {
-    for (int n = std::max(step.Level - save.GetProgress(step.Condition), 0); n > 0; --n) save.AddProgress(step.Condition);
+    for (int n = std::max(step.Level - save.GetProgress(step.Condition), 0); n > 0; --n)
+      save.AddProgress(step.Condition);
   };
-  const std::string announced = _quest->SubQuests.empty() ? _quest->QuestData.Condition : _quest->SubQuests.front().Condition;
+  const std::string announced =
+      _quest->SubQuests.empty() ? _quest->QuestData.Condition : _quest->SubQuests.front().Condition;
   if (_quest->SubQuests.empty())
     raise(_quest->QuestData);
   else
@@ -364,7 +367,8 @@ engine::Routine QuestsController::QuestCameraRoutine() {
     co_return;
   }
   co_await engine::WaitSeconds(0.25f);
-  if (_currentQuestData && _currentQuestData->BeforeDelay > 0) co_await engine::WaitSeconds(_currentQuestData->BeforeDelay);
+  if (_currentQuestData && _currentQuestData->BeforeDelay > 0)
+    co_await engine::WaitSeconds(_currentQuestData->BeforeDelay);
   engine::Transform* target = _currentQuestData ? _currentQuestData->Target.Get() : nullptr;
   if (!target || !_questCamera) {
     UnblockIfBlocked();

@@ -34,11 +34,11 @@ class MoneySO;
 
 /// An adjustment of an old save whose current quest is `QuestName`, applied at scene start.
 struct StartRules {
-  std::string QuestName;                       ///< The saved quest name the rule applies to.
-  std::vector<std::string> ExceptProgresses;   ///< Not applied when any of these is above 0.
-  std::vector<std::string> ProgressesToRevert; ///< Removed from the saved progress map.
-  bool OverrideQuest = false;                  ///< Replace the saved quest name…
-  std::string OverrideQuestName;               ///< …with this one.
+  std::string QuestName;                        ///< The saved quest name the rule applies to.
+  std::vector<std::string> ExceptProgresses;    ///< Not applied when any of these is above 0.
+  std::vector<std::string> ProgressesToRevert;  ///< Removed from the saved progress map.
+  bool OverrideQuest = false;                   ///< Replace the saved quest name…
+  std::string OverrideQuestName;                ///< …with this one.
   void Load(engine::FieldReader& r);
 };
 
@@ -91,24 +91,24 @@ class QuestsController : public VelkBehaviour {
   engine::Routine QuestCameraRoutine();
   engine::Routine CameraOnClickRoutine();
 
-  QuestListSO* _questList = nullptr;                  ///< The catalogue the line walks (required).
-  PriceListSO* _priceList = nullptr;                  ///< Prices for HasEnoughMoneyForQuest and the start money of a reset.
-  QuestStartEventSO* _questStartEvent = nullptr;      ///< The start signal.
+  QuestListSO* _questList = nullptr;              ///< The catalogue the line walks (required).
+  PriceListSO* _priceList = nullptr;              ///< Prices for HasEnoughMoneyForQuest and the start money of a reset.
+  QuestStartEventSO* _questStartEvent = nullptr;  ///< The start signal.
   QuestUpdatedEventSO* _questUpdatedEvent = nullptr;  ///< Carries (quest, step) at every announcement.
-  engine::Ref<engine::VirtualCamera> _questCamera;    ///< Shot flown to each new step's target (optional; kept inactive).
-  float _cameraDuration = 1.5f;                       ///< Seconds the quest camera holds a target, default 1.5 (>= 0).
-  bool _startQuestsLineOnInit = false;                ///< Start by itself when the save has no quest yet.
-  ProgressEvent* _progressEvent = nullptr;            ///< The progress broadcast: listened to, and raised by auto-completion.
-  MoneySO* _moneySo = nullptr;                        ///< The balance (money check; the reset's start money).
-  std::vector<StartRules> _startRules;                ///< Adjustments of an old save, in order.
-  std::string _minQuestToNotResetSave;                ///< A saved line before this quest is reset; empty: never.
+  engine::Ref<engine::VirtualCamera> _questCamera;  ///< Shot flown to each new step's target (optional; kept inactive).
+  float _cameraDuration = 1.5f;                     ///< Seconds the quest camera holds a target, default 1.5 (>= 0).
+  bool _startQuestsLineOnInit = false;              ///< Start by itself when the save has no quest yet.
+  ProgressEvent* _progressEvent = nullptr;  ///< The progress broadcast: listened to, and raised by auto-completion.
+  MoneySO* _moneySo = nullptr;              ///< The balance (money check; the reset's start money).
+  std::vector<StartRules> _startRules;      ///< Adjustments of an old save, in order.
+  std::string _minQuestToNotResetSave;      ///< A saved line before this quest is reset; empty: never.
 
-  Quest* _quest = nullptr;                  // current quest
-  QuestData* _currentQuestData = nullptr;   // current step
+  Quest* _quest = nullptr;                 // current quest
+  QuestData* _currentQuestData = nullptr;  // current step
   engine::RoutineHandle _waitingRoutine;
   engine::RoutineHandle _cameraRoutine;
   engine::RoutineHandle _cameraOnClickRoutine;
-  int _completedSubs = 0;                   // done sub-steps of the current quest, as last counted
+  int _completedSubs = 0;                                // done sub-steps of the current quest, as last counted
   engine::Ref<engine::VirtualCamera> _cameraTransposer;  // the camera's follow part (the shot itself here)
   float _initialCameraFollowYOffset = 0;
   bool _cameraOnClickEnqueued = false;

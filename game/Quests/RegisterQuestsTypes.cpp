@@ -1,5 +1,3 @@
-#include "game/RegisterGameTypes.h"
-
 #include "engine/Content/ComponentRegistry.h"
 #include "game/Quests/QuestActivator.h"
 #include "game/Quests/QuestArrow.h"
@@ -13,6 +11,7 @@
 #include "game/Quests/QuestTopDownArrow.h"
 #include "game/Quests/QuestUpgradePlateArrow.h"
 #include "game/Quests/QuestsController.h"
+#include "game/RegisterGameTypes.h"
 #include "game/Scriptables/Events/QuestUpdatedEventSO.h"
 #include "game/Scriptables/References/QuestBubbleRefSO.h"
 #include "game/Scriptables/References/QuestsControllerRefSO.h"

@@ -26,8 +26,8 @@ namespace {
 // 32-bit numbers, so 0.1f prints as 0.1. Both keep members in file order.
 using InJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t,
                                     long double>;
-using OutJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t,
-                                     float>;
+using OutJson =
+    nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 [[noreturn]] void Bad(const std::string& where, const std::string& problem) {
   throw std::runtime_error("'" + where + "': " + problem);
@@ -59,7 +59,9 @@ struct Member {
 template <class R>
 struct Table;
 template <class T>
-concept SaveRecord = requires { Table<T>::members; };
+concept SaveRecord = requires {
+  Table<T>::members;
+};
 
 // Applies the document's members onto `r` in file order; members the table does not name carry
 // no meaning here and are skipped.
@@ -154,7 +156,7 @@ struct Codec<std::string> {
 
 // The game's enumerations are stored as their integer values.
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Codec<E> {
   static void Read(const InJson& j, const std::string& where, E& out) {
     std::int32_t v = 0;
@@ -394,8 +396,8 @@ bool SaveFile::MigrateJsonFile() {
   if (SaveToDefaultPath(false))
     files.Delete(_jsonPath);
   else
-    engine::Log::Error("The save was read from " + _jsonPath + " but could not be written to " + _base64Path +
-                       "; " + _jsonPath + " is kept and read again next time");
+    engine::Log::Error("The save was read from " + _jsonPath + " but could not be written to " + _base64Path + "; " +
+                       _jsonPath + " is kept and read again next time");
   return true;
 }
 

@@ -154,8 +154,8 @@ class SaveFile {
   bool FailedToLoad(const std::string& path, const std::string& error);
 
   engine::Engine* _world = nullptr;  // the engine whose service this is; its Files hold the file
-  int _cachedLevelData = -1;  // index into levelData; -1 = not resolved
-  std::string _heldBack;      // a save that failed to load and could not be set aside: not written over
+  int _cachedLevelData = -1;         // index into levelData; -1 = not resolved
+  std::string _heldBack;             // a save that failed to load and could not be set aside: not written over
   std::string _jsonPath;
   std::string _base64Path;
 };

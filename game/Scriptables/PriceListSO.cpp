@@ -58,7 +58,8 @@ bool PriceListSO::LoadPricesFromBalanceTable(const std::map<std::string, std::ve
   }
   for (const PriceItem& item : _items)
     if (!found.count(item.Progress))
-      engine::Log::Error("Loading price of " + item.Progress + " to " + GetName() + " was failed (not found in the csv)");
+      engine::Log::Error("Loading price of " + item.Progress + " to " + GetName() +
+                         " was failed (not found in the csv)");
   return changed;
 }
 

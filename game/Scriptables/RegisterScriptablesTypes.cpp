@@ -1,6 +1,5 @@
-#include "game/RegisterGameTypes.h"
-
 #include "engine/Content/ComponentRegistry.h"
+#include "game/RegisterGameTypes.h"
 #include "game/Scriptables/Events/ProgressEvent.h"
 #include "game/Scriptables/KeysSO.h"
 #include "game/Scriptables/LevelUpUnlocksSO.h"

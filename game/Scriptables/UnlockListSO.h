@@ -23,7 +23,7 @@ struct UpgradeData {
 };
 
 struct UnlockInfo {
-  std::string Progress;                 ///< The progress being unlocked.
+  std::string Progress;                  ///< The progress being unlocked.
   std::vector<UpgradeData> _conditions;  ///< [i]: condition for level i + 1; the last holds beyond.
   void Load(engine::FieldReader& r);
   /// Whether the next level of Progress may be bought now.

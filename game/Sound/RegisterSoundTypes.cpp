@@ -1,6 +1,5 @@
-#include "game/RegisterGameTypes.h"
-
 #include "engine/Content/ComponentRegistry.h"
+#include "game/RegisterGameTypes.h"
 #include "game/Sound/HapticController.h"
 #include "game/Sound/Music.h"
 #include "game/Sound/Sounds.h"

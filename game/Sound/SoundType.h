@@ -11,14 +11,14 @@ namespace game {
 
 enum class SoundType : std::int32_t {
   None = 0,
-  Drop = 1,        ///< Money dropped onto an upgrade plate, items dropped into a warehouse.
-  Take = 2,        ///< Money flying from a pile into the player; the quest money effect.
-  Buy = 4,         ///< A purchase at a plate or in the upgrades panel.
+  Drop = 1,  ///< Money dropped onto an upgrade plate, items dropped into a warehouse.
+  Take = 2,  ///< Money flying from a pile into the player; the quest money effect.
+  Buy = 4,   ///< A purchase at a plate or in the upgrades panel.
   GoldenBaby = 8,
   Money = 16,
   Plate = 32,
   Cleaning = 64,
-  LevelUp = 128,   ///< The player level-up effect.
+  LevelUp = 128,  ///< The player level-up effect.
 };
 
 /// Names for content; the values are not consecutive, so content names them rather than numbers.

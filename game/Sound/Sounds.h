@@ -43,8 +43,8 @@ class Sounds : public engine::Component {
   void PlayRow(SoundType type, float pitch);
   void PlayClip(const std::string& clip, float pitch, float volume);
 
-  std::vector<SoundsData> _data;                   ///< The sound table, first match wins.
-  engine::Ref<engine::AudioSource> _audioSource;   ///< The source every one-shot plays on.
+  std::vector<SoundsData> _data;                  ///< The sound table, first match wins.
+  engine::Ref<engine::AudioSource> _audioSource;  ///< The source every one-shot plays on.
 };
 
 }  // namespace game

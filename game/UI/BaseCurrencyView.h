@@ -33,10 +33,10 @@ class BaseCurrencyView : public VelkBehaviour {
   void OnValueChanged();
   void ShowValue(int value);
 
-  bool _animation = false;             ///< Count up to a new balance instead of jumping to it.
-  engine::Ref<engine::Text> _text;     ///< Where the balance is written.
+  bool _animation = false;          ///< Count up to a new balance instead of jumping to it.
+  engine::Ref<engine::Text> _text;  ///< Where the balance is written.
   int _lastValue = 0;
-  IIntSO* _subscribed = nullptr;       // the currency subscribed to in Awake (a data asset: outlives the view)
+  IIntSO* _subscribed = nullptr;           // the currency subscribed to in Awake (a data asset: outlives the view)
   engine::ScopedConnection _valueChanged;  // its OnValueChanged, for this view's life
 };
 

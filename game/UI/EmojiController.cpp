@@ -24,7 +24,9 @@ void EmojiController::OnBeforeShow() {
   if (_image && !_sprites.empty())
     _image->SetSprite(_sprites[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(_sprites.size())))]);
   _hideTween.Kill();
-  _hideTween = engine::DelayedCall(_delayToHide.GetRandom(), [this] { Show(false); }, true).SetTarget(this);
+  _hideTween = engine::DelayedCall(
+                   _delayToHide.GetRandom(), [this] { Show(false); }, true)
+                   .SetTarget(this);
 }
 
 void EmojiController::OnBeforeHide() { _hideTween.Kill(); }

@@ -29,10 +29,10 @@ class EmojiController : public PopTransform {
   void OnDestroy() override;
 
  private:
-  engine::Ref<engine::Image> _image;          ///< Shows the emoji.
-  std::vector<std::string> _sprites;          ///< The emojis (sprite names) to pick from.
-  FloatRange _delayToHide{1.0f, 2.0f};        ///< Real seconds until the bubble hides, default 1..2.
-  float _chanceToShow = 50.0f;                ///< Percent-like chance against a draw 0..100, default 50.
+  engine::Ref<engine::Image> _image;    ///< Shows the emoji.
+  std::vector<std::string> _sprites;    ///< The emojis (sprite names) to pick from.
+  FloatRange _delayToHide{1.0f, 2.0f};  ///< Real seconds until the bubble hides, default 1..2.
+  float _chanceToShow = 50.0f;          ///< Percent-like chance against a draw 0..100, default 50.
 
   engine::Tween _hideTween;
 };

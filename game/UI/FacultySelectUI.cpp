@@ -12,9 +12,9 @@
 #include "engine/Ui/Text.h"
 #include "engine/Ui/UiTweens.h"
 #include "game/Save/SaveFile.h"
-#include "game/UI/WindowFade.h"
 #include "game/Scriptables/Events/ProgressEvent.h"
 #include "game/Scriptables/References/StudentsManagerRefSO.h"
+#include "game/UI/WindowFade.h"
 #include "game/Units/Students/StudentsManager.h"
 #include "game/Utils/Extensions/ArrayExtensions.h"
 #include "game/Utils/UpgradeWatcher.h"
@@ -22,7 +22,7 @@
 namespace game {
 
 namespace {
-constexpr std::size_t kSlots = 2;       // faculties offered at once
+constexpr std::size_t kSlots = 2;  // faculties offered at once
 }  // namespace
 
 void FacultySelectUI::FacultyItems::Load(engine::FieldReader& r) {
@@ -79,7 +79,8 @@ void FacultySelectUI::OnProgress(const std::string& name) {
 }
 
 const FacultySelectUI::FacultyItems* FacultySelectUI::FindItem(FacultyType type) const {
-  auto it = std::find_if(_facultyItems.begin(), _facultyItems.end(), [type](const FacultyItems& i) { return i.Type == type; });
+  auto it = std::find_if(_facultyItems.begin(), _facultyItems.end(),
+                         [type](const FacultyItems& i) { return i.Type == type; });
   return it == _facultyItems.end() ? nullptr : &*it;
 }
 
@@ -117,7 +118,8 @@ void FacultySelectUI::OnClick(int index) {
   if (StudentsManager* manager = _studentsManagerRef ? _studentsManagerRef->Instance() : nullptr)
     manager->UpdateRoomsByFaculty();
   else
-    engine::Log::Error(GetGameObject().GetName() + ": FacultySelectUI finds no students manager; the rooms get the faculty at the next start");
+    engine::Log::Error(GetGameObject().GetName() +
+                       ": FacultySelectUI finds no students manager; the rooms get the faculty at the next start");
   save.SaveToDefaultPath();
   Hide();
 }

@@ -41,10 +41,10 @@ class FillBar : public engine::Component {
  private:
   engine::Transform* BarTransform() const;
 
-  engine::Ref<engine::Image> _bar;       ///< The image whose fill amount shows progress (0..1).
-  float _popDuration = 0.3f;             ///< Seconds of its pops, default 0.3.
-  bool _blockShowIfAlmostFull = false;   ///< Show() does not pop a bar that is (almost) full.
-  bool _hideOnInit = true;               ///< Start invisible (scale 0), default true.
+  engine::Ref<engine::Image> _bar;      ///< The image whose fill amount shows progress (0..1).
+  float _popDuration = 0.3f;            ///< Seconds of its pops, default 0.3.
+  bool _blockShowIfAlmostFull = false;  ///< Show() does not pop a bar that is (almost) full.
+  bool _hideOnInit = true;              ///< Start invisible (scale 0), default true.
 
   glm::vec3 _initialScale{1.0f};
   bool _showed = false;

@@ -2,8 +2,8 @@
 // HUD counter of the player's followers, "followers/capacity". Needs the player's Leader and a
 // Text; listens to the leader's OnUpdated.
 
-#include "engine/Core/Connection.h"
 #include "engine/Core/Component.h"
+#include "engine/Core/Connection.h"
 #include "engine/Core/Object.h"
 
 namespace engine {
@@ -24,8 +24,8 @@ class FollowersView : public engine::Component {
  private:
   void UpdateView();
 
-  engine::Ref<Leader> _leader;     ///< The player's leader.
-  engine::Ref<engine::Text> _text; ///< Shows "{followers}/{capacity}".
+  engine::Ref<Leader> _leader;              ///< The player's leader.
+  engine::Ref<engine::Text> _text;          ///< Shows "{followers}/{capacity}".
   engine::ScopedConnection _leaderUpdated;  // the leader's OnUpdated, for this view's life
 };
 

@@ -24,7 +24,8 @@ void LevelProgressView::Load(engine::FieldReader& r) {
 
 void LevelProgressView::Awake() {
   if (_levelUpEvent) _levelUpConnection = _levelUpEvent->Subscribe(this, &LevelProgressView::OnLevelUp);
-  if (!_levelProgressRef) engine::Log::Error(GetGameObject().GetName() + ": LevelProgressView has no _levelProgressRef; it shows nothing");
+  if (!_levelProgressRef)
+    engine::Log::Error(GetGameObject().GetName() + ": LevelProgressView has no _levelProgressRef; it shows nothing");
 }
 
 void LevelProgressView::Start() {

@@ -11,18 +11,17 @@
 #include "engine/Ui/Text.h"
 #include "engine/Ui/UiTweens.h"
 #include "game/Save/SaveFile.h"
-#include "game/UI/WindowFade.h"
 #include "game/Scriptables/Events/ProgressEvent.h"
 #include "game/Scriptables/LevelUpUnlocksSO.h"
 #include "game/Scriptables/MoneySO.h"
+#include "game/UI/WindowFade.h"
 #include "game/Utils/Extensions/StringExtensions.h"
-#include "game/Utils/UpgradeWatcher.h"
 #include "game/Utils/MoneyLedger.h"
+#include "game/Utils/UpgradeWatcher.h"
 
 namespace game {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 void LevelUpUI::Load(engine::FieldReader& r) {
   r.Field("_unlocks", _unlocks);
@@ -49,7 +48,8 @@ void LevelUpUI::Awake() {
     engine::Log::Error(name + ": LevelUpUI has no _canvasGroup");
   }
   if (!_unlocks) engine::Log::Error(name + ": LevelUpUI has no _unlocks; the window never shows");
-  if (auto* button = _continueButton.Get()) _continueConnection = button->OnClick.Subscribe(this, [this] { OnContinueClick(); });
+  if (auto* button = _continueButton.Get())
+    _continueConnection = button->OnClick.Subscribe(this, [this] { OnContinueClick(); });
   if (_playerLevelUpEvent)
     _levelUpConnection = _playerLevelUpEvent->Subscribe(this, &LevelUpUI::OnLevelUp);
   else

@@ -53,19 +53,19 @@ class LevelUpUI : public engine::Component {
   void Show(int level);
   void Hide();
 
-  LevelUpUnlocksSO* _unlocks = nullptr;                  ///< Reward and previews of each level-up (required to ever show).
-  std::string _playerLevelProgress = "PlayerLevel";      ///< The progress holding the player level. Default "PlayerLevel".
-  PlayerLevelUpEvent* _playerLevelUpEvent = nullptr;     ///< The level-up broadcast (required to ever show).
-  std::vector<engine::Ref<engine::Image>> _preview;      ///< Picture slots, in order.
-  std::vector<engine::Ref<engine::Text>> _name;          ///< Name slots, at least as many as `_preview`.
-  engine::Ref<engine::Text> _rewardText;                 ///< The reward, short number format.
-  MoneySO* _money = nullptr;                             ///< Balance the reward goes to (required for the reward).
-  engine::Ref<engine::CanvasGroup> _canvasGroup;         ///< Fades and locks the window (required).
-  float _delayToShow = 0.35f;                            ///< Seconds before the fade-in starts. Default 0.35, at least 0.
-  engine::Ref<engine::GameObject> _andMore;              ///< Shown when a level opens more than there are slots.
-  std::string _namePrefix = "Unlock";                    ///< First line of every name slot. Default "Unlock".
-  engine::Ref<engine::Text> _levelText;                  ///< The level reached, as the player counts it.
-  engine::Ref<engine::Button> _continueButton;           ///< Calls OnContinueClick.
+  LevelUpUnlocksSO* _unlocks = nullptr;               ///< Reward and previews of each level-up (required to ever show).
+  std::string _playerLevelProgress = "PlayerLevel";   ///< The progress holding the player level. Default "PlayerLevel".
+  PlayerLevelUpEvent* _playerLevelUpEvent = nullptr;  ///< The level-up broadcast (required to ever show).
+  std::vector<engine::Ref<engine::Image>> _preview;   ///< Picture slots, in order.
+  std::vector<engine::Ref<engine::Text>> _name;       ///< Name slots, at least as many as `_preview`.
+  engine::Ref<engine::Text> _rewardText;              ///< The reward, short number format.
+  MoneySO* _money = nullptr;                          ///< Balance the reward goes to (required for the reward).
+  engine::Ref<engine::CanvasGroup> _canvasGroup;      ///< Fades and locks the window (required).
+  float _delayToShow = 0.35f;                         ///< Seconds before the fade-in starts. Default 0.35, at least 0.
+  engine::Ref<engine::GameObject> _andMore;           ///< Shown when a level opens more than there are slots.
+  std::string _namePrefix = "Unlock";                 ///< First line of every name slot. Default "Unlock".
+  engine::Ref<engine::Text> _levelText;               ///< The level reached, as the player counts it.
+  engine::Ref<engine::Button> _continueButton;        ///< Calls OnContinueClick.
 
   bool _shown = false;
   int _shownLevel = 0;

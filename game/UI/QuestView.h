@@ -38,7 +38,7 @@ class QuestView : public engine::Component {
   engine::Ref<engine::Text> _description;             ///< The quest's DisplayDescription.
   engine::Ref<engine::Text> _checkmarks;              ///< "done/total"; its object hidden without sub-steps.
   engine::Ref<engine::Image> _icon;                   ///< The quest's Icon; its object hidden without one. Optional.
-  Quest* _quest = nullptr;  // the catalogue's record (a data asset: outlives the view)
+  Quest* _quest = nullptr;                            // the catalogue's record (a data asset: outlives the view)
   engine::ScopedConnection _questConnection;
   engine::ScopedConnection _progressConnection;
 };

@@ -1,6 +1,5 @@
-#include "game/RegisterGameTypes.h"
-
 #include "engine/Content/ComponentRegistry.h"
+#include "game/RegisterGameTypes.h"
 #include "game/UI/EmojiController.h"
 #include "game/UI/FacultySelectUI.h"
 #include "game/UI/FillBar.h"

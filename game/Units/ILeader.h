@@ -74,7 +74,11 @@ class ILeader {
 };
 
 /// A weak reference to a leader: empty once its object is destroyed.
-inline engine::Ref<ITakeController> RefTo(ITakeController* c) { return c ? engine::Ref<ITakeController>(&c->AsObject(), c) : engine::Ref<ITakeController>(); }
-inline engine::Ref<ILeader> RefTo(ILeader* leader) { return leader ? engine::Ref<ILeader>(&leader->AsObject(), leader) : engine::Ref<ILeader>(); }
+inline engine::Ref<ITakeController> RefTo(ITakeController* c) {
+  return c ? engine::Ref<ITakeController>(&c->AsObject(), c) : engine::Ref<ITakeController>();
+}
+inline engine::Ref<ILeader> RefTo(ILeader* leader) {
+  return leader ? engine::Ref<ILeader>(&leader->AsObject(), leader) : engine::Ref<ILeader>();
+}
 
 }  // namespace game

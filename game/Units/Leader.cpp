@@ -77,7 +77,8 @@ void Leader::AddPreTake(ITakeController& controller) { AddUnique(PreTaking, RefT
 void Leader::RemovePreTake(ITakeController& controller) { RemoveRef(PreTaking, RefTo(&controller)); }
 
 bool Leader::CanInteractWith(StudentActivityType type) const {
-  return std::find(_allowedActivitiesToTake.begin(), _allowedActivitiesToTake.end(), type) != _allowedActivitiesToTake.end();
+  return std::find(_allowedActivitiesToTake.begin(), _allowedActivitiesToTake.end(), type) !=
+         _allowedActivitiesToTake.end();
 }
 
 bool Leader::CanPreTake(StudentActivityType type) const {

@@ -76,12 +76,12 @@ class Leader : public engine::Component, public ILeader {
  private:
   void PlayHaptic() const;
 
-  int _capacity = 2;                                        ///< Most students held, followers and running takes together. Default 2.
-  bool _isPlayer = false;                                   ///< True only on the player's leader.
-  engine::Ref<engine::Transform> _followPoint;              ///< The point behind the leader that followers steer to.
+  int _capacity = 2;       ///< Most students held, followers and running takes together. Default 2.
+  bool _isPlayer = false;  ///< True only on the player's leader.
+  engine::Ref<engine::Transform> _followPoint;                ///< The point behind the leader that followers steer to.
   std::vector<StudentActivityType> _allowedActivitiesToTake;  ///< Wishes whose students this leader may take.
-  engine::Ref<PopTransform> _max;                           ///< The "full" indicator above the leader; may be absent.
-  float _speed = 3.0f;                                      ///< Speed handed to close followers, units per second. Default 3.
+  engine::Ref<PopTransform> _max;                             ///< The "full" indicator above the leader; may be absent.
+  float _speed = 3.0f;  ///< Speed handed to close followers, units per second. Default 3.
 };
 
 }  // namespace game

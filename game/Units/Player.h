@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Core/Connection.h"
 #include "engine/Core/Component.h"
+#include "engine/Core/Connection.h"
 #include "engine/Core/Object.h"
 
 namespace engine {
@@ -40,18 +40,18 @@ class Player : public engine::Component {
   void OnProgress(const std::string& name);
   void OnUpgraded();
 
-  PlayerLevelUpEvent* _playerLevelUp = nullptr;          ///< Raised when the player level rises.
-  engine::Ref<engine::ParticleSystem> _levelUpEffect;    ///< Played on every level up.
-  engine::Ref<Leader> _leader;                           ///< The player's leader.
-  engine::Ref<RigidMovements> _rigidMovements;           ///< The player's movement.
-  ProgressEvent* _progressEvent = nullptr;               ///< Carries the name of every progress that rose.
-  float _speedMod = 0.02f;                               ///< Movement speed to follow speed factor. Default 0.02.
-  std::string _capacityProgress;                         ///< Progress whose level picks the capacity.
-  std::string _speedProgress;                            ///< Progress whose level picks the speed.
-  std::vector<int> _capacities;                          ///< Capacity by progress level (clamped into the list).
-  std::vector<float> _speeds;                            ///< Movement speed by progress level (clamped into the list).
+  PlayerLevelUpEvent* _playerLevelUp = nullptr;        ///< Raised when the player level rises.
+  engine::Ref<engine::ParticleSystem> _levelUpEffect;  ///< Played on every level up.
+  engine::Ref<Leader> _leader;                         ///< The player's leader.
+  engine::Ref<RigidMovements> _rigidMovements;         ///< The player's movement.
+  ProgressEvent* _progressEvent = nullptr;             ///< Carries the name of every progress that rose.
+  float _speedMod = 0.02f;                             ///< Movement speed to follow speed factor. Default 0.02.
+  std::string _capacityProgress;                       ///< Progress whose level picks the capacity.
+  std::string _speedProgress;                          ///< Progress whose level picks the speed.
+  std::vector<int> _capacities;                        ///< Capacity by progress level (clamped into the list).
+  std::vector<float> _speeds;                          ///< Movement speed by progress level (clamped into the list).
 
-  engine::ScopedConnection _levelUpConnection;   // the channels, for the player's life
+  engine::ScopedConnection _levelUpConnection;  // the channels, for the player's life
   engine::ScopedConnection _progressConnection;
 };
 

@@ -1,6 +1,5 @@
-#include "game/RegisterGameTypes.h"
-
 #include "engine/Content/ComponentRegistry.h"
+#include "game/RegisterGameTypes.h"
 #include "game/Units/Leader.h"
 #include "game/Units/Player.h"
 #include "game/Units/RigidMovements.h"

@@ -53,7 +53,8 @@ void RigidMovements::FixedUpdate() {
     cameraRight = camera->Right();
   } else if (!_warnedNoCamera) {
     _warnedNoCamera = true;
-    engine::Log::Warning(GetGameObject().GetName() + ": RigidMovements found no main camera; the stick steers along the world axes");
+    engine::Log::Warning(GetGameObject().GetName() +
+                         ": RigidMovements found no main camera; the stick steers along the world axes");
   }
 
   glm::vec3 forward = cameraForward - glm::dot(cameraForward, kUp) * kUp;
@@ -74,8 +75,7 @@ void RigidMovements::FixedUpdate() {
     }
   }
 
-  if (_rigidbody)
-    _rigidbody->SetVelocity(direction * (dt * _speed * _currentAcceleration));
+  if (_rigidbody) _rigidbody->SetVelocity(direction * (dt * _speed * _currentAcceleration));
   if (_animator) {
     const float length = glm::length(direction);
     _animator->SetFloat(kSpeedId, (length < kStillAnimation ? 0.0f : length) * _currentAcceleration);

@@ -1,6 +1,5 @@
-#include "game/RegisterGameTypes.h"
-
 #include "engine/Content/ComponentRegistry.h"
+#include "game/RegisterGameTypes.h"
 #include "game/Utils/DisableOnProgress.h"
 #include "game/Utils/EnableOnProgress.h"
 #include "game/Utils/EnableTargetsOnProgress.h"

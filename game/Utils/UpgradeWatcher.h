@@ -44,9 +44,9 @@ class UpgradeWatcher final : public VelkBehaviour {
   void ShowBlockedComponents() const;
 
   std::deque<std::function<void()>> _showQueue;
-  bool _queueBlocked = false;                                 // an action started and has not unblocked yet
+  bool _queueBlocked = false;                                       // an action started and has not unblocked yet
   std::vector<engine::Ref<engine::Component>> _componentsBlockers;  // insertion order, no duplicates
-  float _lastDequeueTime = 0;                                 // game seconds when the last action started
+  float _lastDequeueTime = 0;                                       // game seconds when the last action started
 };
 
 }  // namespace game

@@ -1,6 +1,5 @@
-#include "game/RegisterGameTypes.h"
-
 #include "engine/Content/ComponentRegistry.h"
+#include "game/RegisterGameTypes.h"
 #include "game/Visuals/GroupRandomObjectsEnabler.h"
 #include "game/Visuals/LookAtCamera.h"
 #include "game/Visuals/LookAtCameraProjected.h"

@@ -28,9 +28,9 @@ TEST(AppOptions, ReadsEveryFlagAndKeepsDefaultsForTheRest) {
   EXPECT_EQ(all.options->drawEvery, 60);
 
   EXPECT_EQ(all.options->moment, app::ScreenshotMoment::End) << "without --screenshot-on: the last frame";
-  for (auto [name, moment] : {std::pair{"levelup", app::ScreenshotMoment::LevelUp},
-                              std::pair{"faculty", app::ScreenshotMoment::Faculty},
-                              std::pair{"panel", app::ScreenshotMoment::Panel}}) {
+  for (auto [name, moment] :
+       {std::pair{"levelup", app::ScreenshotMoment::LevelUp}, std::pair{"faculty", app::ScreenshotMoment::Faculty},
+        std::pair{"panel", app::ScreenshotMoment::Panel}}) {
     auto on = ParseAppOptions({"--screenshot", "a.png", "--screenshot-on", name});
     ASSERT_TRUE(on.options) << on.error;
     EXPECT_EQ(on.options->moment, moment) << name;

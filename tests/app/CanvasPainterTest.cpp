@@ -134,7 +134,8 @@ TEST(AppCanvasPainter, ASwitchedOffButtonDrawsGrey) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(cases[i].name);
     const ImU32 col = dl.VtxBuffer[first + 4 * i].col;
-    const int r = col >> IM_COL32_R_SHIFT & 0xFF, g = col >> IM_COL32_G_SHIFT & 0xFF, b = col >> IM_COL32_B_SHIFT & 0xFF;
+    const int r = col >> IM_COL32_R_SHIFT & 0xFF, g = col >> IM_COL32_G_SHIFT & 0xFF,
+              b = col >> IM_COL32_B_SHIFT & 0xFF;
     EXPECT_EQ(r == g && g == b, cases[i].grey) << r << "," << g << "," << b;
   }
 }

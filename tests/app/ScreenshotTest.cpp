@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +8,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "tests/app/Support/Picture.h"
 
@@ -30,7 +30,8 @@ struct AppRun {
 // libraries they unload, which the checker cannot even name.
 AppRun RunApp(const std::string& prefix, const std::string& args, const fs::path& dir) {
   const fs::path err = dir / "stderr.txt";
-  const std::string command = prefix + " env LSAN_OPTIONS=detect_leaks=0 '" + kApp + "' " + args + " > '" + (dir / "stdout.txt").string() + "' 2> '" + err.string() + "'";
+  const std::string command = prefix + " env LSAN_OPTIONS=detect_leaks=0 '" + kApp + "' " + args + " > '" +
+                              (dir / "stdout.txt").string() + "' 2> '" + err.string() + "'";
   const int status = std::system(command.c_str());
   AppRun run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -101,8 +102,10 @@ TEST(AppScreenshot, WritesTheCampusHeadlessUnderEitherDisplay) {
     }
     const fs::path dir = FreshDir(l.name);
     const fs::path png = dir / "shot.png";
-    const AppRun run = RunApp(l.prefix, "--data-dir '" + (dir / "data").string() + "' --content '" + kContent +
-                                         "' --screenshot '" + png.string() + "' --seconds 1", dir);
+    const AppRun run = RunApp(l.prefix,
+                              "--data-dir '" + (dir / "data").string() + "' --content '" + kContent +
+                                  "' --screenshot '" + png.string() + "' --seconds 1",
+                              dir);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     ExpectYardPicture(png);
   }
@@ -118,8 +121,8 @@ TEST(AppScreenshot, ExitsWithTheReasonWhenItCannotRun) {
       {"no display", "env SDL_VIDEODRIVER=nosuchdriver", "--screenshot x.png", 1, "no display"},
       {"no OpenGL 3.3", "env SDL_VIDEODRIVER=offscreen MESA_GL_VERSION_OVERRIDE=3.1", "--screenshot x.png", 1,
        "OpenGL 3.3 core is not available"},
-      {"no content", "env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null", "--content /nonexistent --screenshot x.png", 1,
-       "cannot start"},
+      {"no content", "env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null", "--content /nonexistent --screenshot x.png",
+       1, "cannot start"},
       {"bad flag", "env", "--sconds 3", 2, "unknown option '--sconds'"},
   };
   for (const Case& c : cases) {
@@ -155,8 +158,8 @@ TEST(AppScreenshot, TheShippedCampusAndThePlayerWalkingWithTheStick) {
   auto shoot = [&](const std::string& name, const std::string& extra) {
     const fs::path dir = FreshDir(name);
     const fs::path png = dir / "shot.png";
-    const AppRun run =
-        RunApp(prefix, "--data-dir '" + (dir / "data").string() + "' --screenshot '" + png.string() + "' " + extra, dir);
+    const AppRun run = RunApp(
+        prefix, "--data-dir '" + (dir / "data").string() + "' --screenshot '" + png.string() + "' " + extra, dir);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     return LoadPicture(png);
   };
@@ -197,7 +200,8 @@ TEST(AppScreenshot, TheShippedCampusAndThePlayerWalkingWithTheStick) {
       for (int x = cx - radius; x <= cx + radius; ++x) {
         const unsigned char* c = campus.At(x, y);
         hits += std::abs(c[0] - int(rgb >> 16 & 255)) + std::abs(c[1] - int(rgb >> 8 & 255)) +
-                    std::abs(c[2] - int(rgb & 255)) <= tolerance;
+                    std::abs(c[2] - int(rgb & 255)) <=
+                tolerance;
       }
     return hits;
   };
@@ -210,7 +214,8 @@ TEST(AppScreenshot, TheShippedCampusAndThePlayerWalkingWithTheStick) {
   ASSERT_EQ(still.rgb.size(), walked.rgb.size());
   std::size_t changed = 0;
   for (std::size_t i = 0; i + 2 < still.rgb.size(); i += 3)
-    changed += still.rgb[i] != walked.rgb[i] || still.rgb[i + 1] != walked.rgb[i + 1] || still.rgb[i + 2] != walked.rgb[i + 2];
+    changed +=
+        still.rgb[i] != walked.rgb[i] || still.rgb[i + 1] != walked.rgb[i + 1] || still.rgb[i + 2] != walked.rgb[i + 2];
   EXPECT_GT(changed, pixels / 20) << "the follow camera moved with the player";
   const Picture sparse = shoot("walked-sparse", "--seconds 3 --joystick 1,0 --draw-every 50");
   EXPECT_TRUE(sparse.rgb == walked.rgb) << "the frames left undrawn change nothing in the game";
@@ -235,7 +240,8 @@ std::size_t CountNear(const Picture& p, const Box& b, unsigned rgb, int toleranc
   for (int y = b.y0; y < b.y1; ++y)
     for (int x = b.x0; x < b.x1; ++x) {
       const unsigned char* c = p.At(x, y);
-      n += std::abs(c[0] - int(rgb >> 16 & 255)) + std::abs(c[1] - int(rgb >> 8 & 255)) + std::abs(c[2] - int(rgb & 255)) <=
+      n += std::abs(c[0] - int(rgb >> 16 & 255)) + std::abs(c[1] - int(rgb >> 8 & 255)) +
+               std::abs(c[2] - int(rgb & 255)) <=
            tolerance;
     }
   return n;
@@ -255,11 +261,19 @@ TEST(AppScreenshot, EachWindowOpensOverTheCampusWhenThePlayerWalksToItsPlate) {
   struct Case {
     const char* moment;
     std::string save, stick, stickSeconds, seconds;
-    Box window;        // where the window lies at 1280×720
+    Box window;  // where the window lies at 1280×720
   } cases[] = {
-      {"panel", SaveWith(R"("EnterTable": 1)", R"({"Progress": "EnterTable", "Level": 1})"), "-0.6,0.8", "2.65", "12",
+      {"panel",
+       SaveWith(R"("EnterTable": 1)", R"({"Progress": "EnterTable", "Level": 1})"),
+       "-0.6,0.8",
+       "2.65",
+       "12",
        {270, 490, 1010, 700}},
-      {"faculty", SaveWith(R"("EnterTable": 1)", R"({"Progress": "EnterTable", "Level": 1})"), "-0.54,0.84", "4.15", "20",
+      {"faculty",
+       SaveWith(R"("EnterTable": 1)", R"({"Progress": "EnterTable", "Level": 1})"),
+       "-0.54,0.84",
+       "4.15",
+       "20",
        {290, 120, 990, 600}},
       {"levelup", SaveWith(firstRoom, counted), "-0.6,0.8", "5.15", "20", {250, 90, 1030, 655}},
   };
@@ -268,8 +282,8 @@ TEST(AppScreenshot, EachWindowOpensOverTheCampusWhenThePlayerWalksToItsPlate) {
     fs::create_directories(dir / "data");
     std::ofstream(dir / "data" / "settings.json") << save;
     const fs::path png = dir / "shot.png";
-    const AppRun run =
-        RunApp(prefix, "--data-dir '" + (dir / "data").string() + "' --screenshot '" + png.string() + "' " + extra, dir);
+    const AppRun run = RunApp(
+        prefix, "--data-dir '" + (dir / "data").string() + "' --screenshot '" + png.string() + "' " + extra, dir);
     EXPECT_EQ(run.exitCode, want) << run.errors;
     return LoadPicture(png);
   };

@@ -92,7 +92,7 @@ TEST(AppSdlInput, KeysAndGamepadStickGiveTheJoystick) {
 TEST(AppSdlInput, MouseDragIsAFloatingStickWhereThePressBegan) {
   SdlInput input;
   input.SetViewport({640, 360}, {1280, 720});  // a high-DPI window: 2 pixels a point
-  const float r = input.StickRadius();          // 72 pixels: a tenth of the short side
+  const float r = input.StickRadius();         // 72 pixels: a tenth of the short side
   ASSERT_FLOAT_EQ(r, 72.0f);
 
   input.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 100, 300));

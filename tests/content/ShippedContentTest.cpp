@@ -114,13 +114,15 @@ class ShippedContent {
   }
 
   /// The component of `type` on the object with `id` in `file` (the first one), if any.
-  std::optional<Found> ComponentOnObject(const std::string& file, const std::string& id, const std::string& type) const {
+  std::optional<Found> ComponentOnObject(const std::string& file, const std::string& id,
+                                         const std::string& type) const {
     for (Found& f : Components(file, type))
       if (f.object->value("id", "") == id) return f;
     return std::nullopt;
   }
   /// The first component on the object with `id` that has the field `field`, whatever its type.
-  std::optional<Found> ComponentWithField(const std::string& file, const std::string& id, const std::string& field) const {
+  std::optional<Found> ComponentWithField(const std::string& file, const std::string& id,
+                                          const std::string& field) const {
     std::vector<Found> all;
     if (const Json* doc = File(file); doc && doc->contains("objects"))
       for (std::size_t i = 0; i < (*doc)["objects"].size(); ++i)
@@ -140,8 +142,8 @@ class ShippedContent {
         const Json& c = (*cs)[i];
         if (!type.empty() && c.value("type", "") != type) continue;
         auto fields = c.find("fields");
-        out.push_back({file, pointer + "/components/" + std::to_string(i), &object,
-                       fields != c.end() ? &*fields : &kNoFields});
+        out.push_back(
+            {file, pointer + "/components/" + std::to_string(i), &object, fields != c.end() ? &*fields : &kNoFields});
       }
     if (auto kids = object.find("children"); kids != object.end())
       for (std::size_t i = 0; i < kids->size(); ++i)
@@ -196,13 +198,14 @@ Messages QueueTopUpFitsTheEntryQueue(const ShippedContent& content) {
     const std::string tableId = manager.StringField("_enterTable");
     auto table = content.ComponentWithField(manager.file, tableId, "_queuePoints");
     if (!table) {
-      out.push_back(manager.Where() + ": its _enterTable '" + tableId + "' has no _queuePoints in content/" + manager.file);
+      out.push_back(manager.Where() + ": its _enterTable '" + tableId + "' has no _queuePoints in content/" +
+                    manager.file);
       continue;
     }
     const std::string queueId = table->StringField("_queuePoints");
     auto queue = content.ComponentOnObject(manager.file, queueId, "QueuePoints");
-    auto path = queue ? content.ComponentOnObject(manager.file, queue->StringField("_pathPoints"), "PathPoints")
-                      : std::nullopt;
+    auto path =
+        queue ? content.ComponentOnObject(manager.file, queue->StringField("_pathPoints"), "PathPoints") : std::nullopt;
     const Json* points = path ? path->Field("_points") : nullptr;
     if (!points || !points->is_array()) {
       out.push_back(table->Where() + ": the entry queue '" + queueId + "' has no PathPoints with _points");
@@ -249,9 +252,10 @@ Messages StudentsCatchUpWithThePlayer(const ShippedContent& content) {
           why = "the player's Leader _speed";
         }
       if (studentSpeed < fastest)
-        out.push_back("content/" + templateFile + " at " + agents.front().pointer + "/fields/_speed: the student's agent speed " +
-                      Number(studentSpeed) + " is below the player's fastest follow speed " + Number(fastest) + " (" +
-                      why + ", " + player.Where() + ")");
+        out.push_back("content/" + templateFile + " at " + agents.front().pointer +
+                      "/fields/_speed: the student's agent speed " + Number(studentSpeed) +
+                      " is below the player's fastest follow speed " + Number(fastest) + " (" + why + ", " +
+                      player.Where() + ")");
     }
   }
   return out;
@@ -260,13 +264,14 @@ Messages StudentsCatchUpWithThePlayer(const ShippedContent& content) {
 // Every sprite a content file names is a picture of content/sprites (else it would draw as a plain
 // rectangle, reported only when it first shows).
 void CollectSprites(const Json& j, const std::string& pointer, std::vector<std::pair<std::string, std::string>>& out) {
-  static const std::set<std::string> kSpriteFields = {"_sprite",      "_sprites",   "Sprite",        "SpriteBg",
-                                                      "Icon",         "Preview",    "_defaultFill",  "_redFill",
-                                                      "_moneyIconActive", "_moneyIconInactive", "AdditionalIcon"};
+  static const std::set<std::string> kSpriteFields = {
+      "_sprite",      "_sprites", "Sprite",           "SpriteBg",           "Icon",          "Preview",
+      "_defaultFill", "_redFill", "_moneyIconActive", "_moneyIconInactive", "AdditionalIcon"};
   if (j.is_object()) {
     for (const auto& [key, value] : j.items()) {
       const std::string at = pointer + "/" + key;
-      if (kSpriteFields.count(key) && value.is_string()) out.emplace_back(value.get<std::string>(), at);
+      if (kSpriteFields.count(key) && value.is_string())
+        out.emplace_back(value.get<std::string>(), at);
       else if (kSpriteFields.count(key) && value.is_array())
         for (const Json& v : value)
           if (v.is_string()) out.emplace_back(v.get<std::string>(), at);
@@ -293,7 +298,8 @@ Messages NamedSpritesExist(const ShippedContent& content) {
       ++named;
       if (!std::filesystem::exists(root / "sprites" / (name + ".png")))
         broken.push_back("content/" + relative + " at " + at + " names the sprite '" + name +
-                         "', but content/sprites/" + name + ".png does not exist (add it to app/tools/MakeSprites.cpp)");
+                         "', but content/sprites/" + name +
+                         ".png does not exist (add it to app/tools/MakeSprites.cpp)");
     }
   }
   if (named == 0) broken.push_back("no content file names a sprite: the rule found nothing to check");

@@ -1,7 +1,5 @@
 #include "engine/Content/detail/ContentJson.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -10,6 +8,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+#include <cxxabi.h>
 
 #include "engine/Content/ComponentRegistry.h"
 
@@ -151,19 +151,25 @@ std::string PointerStep(std::size_t index) { return "/" + std::to_string(index);
 
 std::string Describe(const Json& v) {
   switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return v.get<bool>() ? "true" : "false";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number (" + v.dump() + ")";
+    case Json::value_t::number_float:
+      return "a number (" + v.dump() + ")";
     case Json::value_t::string: {
       std::string s = v.get<std::string>();
       if (s.size() > 40) s = s.substr(0, 37) + "...";
       return "a string (\"" + s + "\")";
     }
-    case Json::value_t::array: return "an array of " + std::to_string(v.size());
-    case Json::value_t::object: return "an object";
-    default: return "an unsupported value";
+    case Json::value_t::array:
+      return "an array of " + std::to_string(v.size());
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "an unsupported value";
   }
 }
 

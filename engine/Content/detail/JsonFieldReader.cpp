@@ -220,9 +220,9 @@ template <int N>
 bool JsonFieldReader::ReadFloats(std::string_view name, float (&out)[N], int minCount) {
   const Json* j = Member(name);
   if (!j) return false;
-  const std::string expected = minCount == N ? "an array of " + std::to_string(N) + " numbers"
-                                             : "an array of " + std::to_string(minCount) + " to " +
-                                                   std::to_string(N) + " numbers";
+  const std::string expected =
+      minCount == N ? "an array of " + std::to_string(N) + " numbers"
+                    : "an array of " + std::to_string(minCount) + " to " + std::to_string(N) + " numbers";
   if (!j->is_array() || static_cast<int>(j->size()) < minCount || static_cast<int>(j->size()) > N) {
     FailMember(name, "expected " + expected + ", got " + Describe(*j));
     return false;
@@ -230,8 +230,8 @@ bool JsonFieldReader::ReadFloats(std::string_view name, float (&out)[N], int min
   for (std::size_t i = 0; i < j->size(); ++i) {
     const Json& e = (*j)[i];
     if (!e.is_number() || std::abs(e.get<double>()) > FLT_MAX) {
-      FailAt(PointerOf(name) + PointerStep(i), "expected " + expected + ", element " + std::to_string(i) + " is " +
-                                                   Describe(e));
+      FailAt(PointerOf(name) + PointerStep(i),
+             "expected " + expected + ", element " + std::to_string(i) + " is " + Describe(e));
       return false;
     }
     out[i] = static_cast<float>(e.get<double>());
@@ -427,8 +427,10 @@ bool JsonFieldReader::EnterIndex(std::string_view name, int index) {
     FailMember(name, "expected an array with an element " + std::to_string(index) + ", got " + Describe(*j));
     return false;
   }
-  _stack.push_back({&(*j)[static_cast<std::size_t>(index)], PointerOf(name) + PointerStep(static_cast<std::size_t>(index)),
-                    {}, false});
+  _stack.push_back({&(*j)[static_cast<std::size_t>(index)],
+                    PointerOf(name) + PointerStep(static_cast<std::size_t>(index)),
+                    {},
+                    false});
   return true;
 }
 

@@ -68,7 +68,7 @@ class JsonFieldReader final : public FieldReader {
     const Json* node;
     std::string pointer;
     mutable std::vector<std::string> asked;  // member names a Load asked for (Has counts)
-    bool checkUnknown;               // an object entered as a record: check for typos on Leave
+    bool checkUnknown;                       // an object entered as a record: check for typos on Leave
   };
   // The member `name` of the current node (the node itself for an empty name), or null when
   // absent; marks the name as asked for. Fails when the current node is not an object.

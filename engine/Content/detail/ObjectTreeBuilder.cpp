@@ -112,7 +112,8 @@ GameObject* ObjectTreeBuilder::CreateObject(const Json& object, const std::strin
     _scope = outer;
     _copying.pop_back();
     if (!root) return nullptr;
-    if (auto it = object.find("id"); it != object.end() && !RegisterId(it->get<std::string>(), pointer + "/id", IdTarget{root, nullptr}))
+    if (auto it = object.find("id");
+        it != object.end() && !RegisterId(it->get<std::string>(), pointer + "/id", IdTarget{root, nullptr}))
       return nullptr;
     return root;
   }
@@ -135,7 +136,8 @@ GameObject* ObjectTreeBuilder::CreateObject(const Json& object, const std::strin
     return nullptr;
   }
 
-  GameObject& go = detail::EngineInternals::NewObject(_engine, hasName ? name : (hasId ? id : defaultName), parent, parent ? nullptr : scene);
+  GameObject& go = detail::EngineInternals::NewObject(_engine, hasName ? name : (hasId ? id : defaultName), parent,
+                                                      parent ? nullptr : scene);
   if (depth == 0) _roots.emplace_back(&go);  // the top of what this call builds, parented or not
   if (!active) go.SetActive(false);
   Transform& t = go.GetTransform();
@@ -210,8 +212,8 @@ bool ObjectTreeBuilder::RegisterId(const std::string& localId, const std::string
   const std::string id = Scoped(_scope, localId);
   auto [it, inserted] = _ids.emplace(id, target);
   if (!inserted) {
-    _reader.FailAt(pointer, "duplicate id '" + id + "': ids must be unique in a file (first used at " +
-                                _idPointers[id] + ")");
+    _reader.FailAt(pointer,
+                   "duplicate id '" + id + "': ids must be unique in a file (first used at " + _idPointers[id] + ")");
     return false;
   }
   _idPointers[id] = pointer;
@@ -224,7 +226,8 @@ const Json* ObjectTreeBuilder::ExpandCopy(const Json& object, const std::string&
   _reader.Read("template", templateName);
   const bool hasId = _reader.Read("id", id);
   const bool hasName = _reader.Read("name", name);
-  for (const char* key : {"active", "position", "rotation", "scale", "overrides", "components", "children"}) _reader.Has(key);
+  for (const char* key : {"active", "position", "rotation", "scale", "overrides", "components", "children"})
+    _reader.Has(key);
   if (!_reader.Finish()) return nullptr;
   if (hasId && (id.empty() || id.find('/') != std::string::npos)) {
     _reader.FailAt(pointer + "/id", "expected a non-empty id without '/' ('/' reaches into template copies)");
@@ -233,7 +236,8 @@ const Json* ObjectTreeBuilder::ExpandCopy(const Json& object, const std::string&
   const std::string at = pointer + "/template";
   if (std::find(_copying.begin(), _copying.end(), templateName) != _copying.end() ||
       static_cast<int>(_copying.size()) >= kMaxCopyNesting) {
-    _reader.FailAt(at, "template '" + templateName + "' would contain a copy of itself (or copies are nested more than " +
+    _reader.FailAt(at, "template '" + templateName +
+                           "' would contain a copy of itself (or copies are nested more than " +
                            std::to_string(kMaxCopyNesting) + " deep)");
     return nullptr;
   }
@@ -268,7 +272,8 @@ const Json* ObjectTreeBuilder::ExpandCopy(const Json& object, const std::string&
     if (!into.is_array()) into = Json::array();
     for (const Json& extra : *it) into.push_back(extra);
   }
-  if (auto it = object.find("overrides"); it != object.end() && !ApplyOverrides(root, *it, pointer + "/overrides", templateName))
+  if (auto it = object.find("overrides");
+      it != object.end() && !ApplyOverrides(root, *it, pointer + "/overrides", templateName))
     return nullptr;
 
   scopeName = hasId ? id : "#" + std::to_string(++_unnamedCopies);  // an unnamed copy is reachable from nowhere
@@ -312,7 +317,8 @@ bool ObjectTreeBuilder::ApplyOverrides(Json& root, const Json& overrides, const 
       // into that copy's overrides of its root (checked when the inner copy is expanded).
       if (target->contains("template")) {
         if (!v.is_object()) {
-          _reader.FailAt(at + PointerStep(std::string_view(member)), "expected an object of field values, got " + Describe(v));
+          _reader.FailAt(at + PointerStep(std::string_view(member)),
+                         "expected an object of field values, got " + Describe(v));
           return false;
         }
         Json& inner = (*target)["overrides"][""][member];
@@ -330,9 +336,10 @@ bool ObjectTreeBuilder::ApplyOverrides(Json& root, const Json& overrides, const 
           }
       if (!component || !v.is_object()) {
         _reader.FailAt(at + PointerStep(std::string_view(member)),
-                       component ? "expected an object of field values, got " + Describe(v)
-                                 : "expected name, active, position, rotation, scale or a component type of that object; '" +
-                                       member + "' is none of them");
+                       component
+                           ? "expected an object of field values, got " + Describe(v)
+                           : "expected name, active, position, rotation, scale or a component type of that object; '" +
+                                 member + "' is none of them");
         return false;
       }
       mergeFields(*component, v);

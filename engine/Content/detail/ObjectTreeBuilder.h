@@ -54,7 +54,7 @@ class ObjectTreeBuilder {
     Component* component;
     const Json* fields;  // null: no "fields" member (every field keeps its default)
     std::string pointer;
-    std::string scope;   // the id scope its references are looked up from
+    std::string scope;  // the id scope its references are looked up from
   };
   /// The definition of a template copy: the template's root with the copy's pose, name, extra
   /// components and children and its overrides applied; null after an error.
@@ -74,9 +74,9 @@ class ObjectTreeBuilder {
   std::vector<PendingLoad> _loads;
   std::vector<Ref<Object>> _roots;
   AssetDatabase* _assets;
-  std::deque<Json> _copies;       // expanded template copies; PendingLoad points into them
-  std::string _scope;             // id scope of what is being created ("" for the file itself)
-  std::string _loadScope;         // id scope of the Load being run
+  std::deque<Json> _copies;           // expanded template copies; PendingLoad points into them
+  std::string _scope;                 // id scope of what is being created ("" for the file itself)
+  std::string _loadScope;             // id scope of the Load being run
   std::vector<std::string> _copying;  // templates being expanded, outermost first
   int _unnamedCopies = 0;
 };

@@ -61,22 +61,23 @@ struct CarveEntry {
   NavMeshObstacle* owner = nullptr;  // null once the obstacle is disabled: only the removal is left
   CarveShape shape;
   unsigned long long poseVersion = 0;
-  std::vector<CarvePiece> pieces;          // to cut
-  std::size_t nextPiece = 0;               // pieces[0, nextPiece) were handed to the tile cache
-  std::vector<dtObstacleRef> applied;      // in the tile cache
-  std::vector<dtObstacleRef> toRemove;     // to take out of the tile cache
+  std::vector<CarvePiece> pieces;       // to cut
+  std::size_t nextPiece = 0;            // pieces[0, nextPiece) were handed to the tile cache
+  std::vector<dtObstacleRef> applied;   // in the tile cache
+  std::vector<dtObstacleRef> toRemove;  // to take out of the tile cache
   bool Pending() const { return nextPiece < pieces.size() || !toRemove.empty(); }
 };
 
 }  // namespace detail
 
 struct NavMeshWorld::Impl {
-  static constexpr int kMaxPath = 256;          // polygons of an agent's path: the crowd's corridors hold as many
-  static constexpr int kMaxQueryPath = 2048;    // polygons, and corners, of a calculated path
-  static constexpr float kSnapExtent = 2.0f;  // metres searched around a point to put it on the mesh
+  static constexpr int kMaxPath = 256;               // polygons of an agent's path: the crowd's corridors hold as many
+  static constexpr int kMaxQueryPath = 2048;         // polygons, and corners, of a calculated path
+  static constexpr float kSnapExtent = 2.0f;         // metres searched around a point to put it on the mesh
   static constexpr float kArrivalTolerance = 0.05f;  // metres beyond the stopping distance
   static constexpr float kWarpThreshold = 0.01f;     // metres a transform may drift before a warp
-  static constexpr float kPushTolerance = 0.1f;      // metres an arrived agent may be pushed before its own destination plans again
+  static constexpr float kPushTolerance =
+      0.1f;  // metres an arrived agent may be pushed before its own destination plans again
   static constexpr float kCrowdMaxAgentRadius = 1.0f;
   static constexpr int kInitialCrowdCapacity = 256;
 

@@ -10,8 +10,8 @@
 
 namespace engine::detail {
 
-using SdkJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
-                                     std::uint64_t, float>;
+using SdkJson =
+    nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 }  // namespace engine::detail
 

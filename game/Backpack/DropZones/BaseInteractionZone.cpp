@@ -4,8 +4,8 @@
 
 #include "engine/Content/FieldReader.h"
 #include "engine/Core/GameObject.h"
-#include "engine/Core/Transform.h"
 #include "engine/Core/Time.h"
+#include "engine/Core/Transform.h"
 #include "engine/Physics/Collider.h"
 #include "engine/Services/Input.h"
 #include "game/Backpack/IConsumer.h"

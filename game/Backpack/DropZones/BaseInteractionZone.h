@@ -56,7 +56,7 @@ class BaseInteractionZone : public VelkBehaviour {
   bool _playerTakeOnMouseUp = true;  ///< The player is served only while the pointer is up. Default true.
   /// Wait (zone seconds) before tick n ≥ 1 of a carrier, evaluated at n − 1. Default 0.25 flat.
   engine::AnimationCurve _moveCurve = engine::AnimationCurve::Constant(0, 1, 0.25f);
-  float _dropMultiplier = 4;         ///< Zone seconds per second of game time. Default 4, above 0.
+  float _dropMultiplier = 4;                        ///< Zone seconds per second of game time. Default 4, above 0.
   std::vector<engine::Ref<IConsumer>> _exceptions;  ///< Carriers the zone ignores.
 
   // By collider, in the order they first entered (the order carriers are served in).

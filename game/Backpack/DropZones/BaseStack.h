@@ -66,13 +66,13 @@ class BaseStack : public Warehouse {
   engine::Routine AddRoutine(int visualAmount, engine::Ref<engine::Transform> from);
   engine::Routine GiveRoutine(int moneyFeelAmount);
 
-  PlayerRefSO* _playerRef = nullptr;           ///< The player: its collider is recognised, coins fly to it.
-  T* _intAsset = nullptr;                      ///< The currency this pile pays into.
-  float _takeDuration = 1;                     ///< Seconds scale of the pacing curve. Default 1, above 0.
+  PlayerRefSO* _playerRef = nullptr;  ///< The player: its collider is recognised, coins fly to it.
+  T* _intAsset = nullptr;             ///< The currency this pile pays into.
+  float _takeDuration = 1;            ///< Seconds scale of the pacing curve. Default 1, above 0.
   /// Pacing: normalised wait before coin or layer n (n ≥ 1), evaluated at n − 1. Default 0.05 flat.
   engine::AnimationCurve _moveCurve = engine::AnimationCurve::Constant(0, 1, 0.05f);
-  engine::Ref<ProgressCaller> _onTake;         ///< Called each time a give run starts; optional.
-  engine::Ref<PopTransform> _popTransform;     ///< When set, saved coins are spawned once it has popped in; optional.
+  engine::Ref<ProgressCaller> _onTake;           ///< Called each time a give run starts; optional.
+  engine::Ref<PopTransform> _popTransform;       ///< When set, saved coins are spawned once it has popped in; optional.
   const engine::Template* _takePopup = nullptr;  ///< MoneyTakePopup template created on each credit; optional.
   engine::Ref<engine::Transform> _takePopupSpawnTr;  ///< Parent of the popup; optional (the pile itself).
 

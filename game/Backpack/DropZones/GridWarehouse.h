@@ -33,10 +33,10 @@ class GridWarehouse : public BaseWarehouse {
   engine::Transform* FirstCube() const { return _firstCube.Get(); }
 
  protected:
-  int _rightAmount = 1;                        ///< Slots across, at least 1. Default 1.
-  int _forwardAmount = 1;                      ///< Slots deep, at least 1. Default 1.
-  glm::vec3 _offset{1.0f};                     ///< Spacing (m): across in x, per layer in y, deep in z. Default 1.
-  engine::Ref<engine::Transform> _firstCube;   ///< Slot 0; its axes orient the grid. Empty: the store's own transform.
+  int _rightAmount = 1;                       ///< Slots across, at least 1. Default 1.
+  int _forwardAmount = 1;                     ///< Slots deep, at least 1. Default 1.
+  glm::vec3 _offset{1.0f};                    ///< Spacing (m): across in x, per layer in y, deep in z. Default 1.
+  engine::Ref<engine::Transform> _firstCube;  ///< Slot 0; its axes orient the grid. Empty: the store's own transform.
 };
 
 }  // namespace game

@@ -23,7 +23,7 @@ class MultipleWarehousesDrop : public BaseInteractionZone {
 
  private:
   std::vector<engine::Ref<BaseWarehouse>> _warehouses;  ///< The stores, in priority order.
-  SoundType _soundType = SoundType::Drop;                ///< Played per item the player drops. Default Drop.
+  SoundType _soundType = SoundType::Drop;               ///< Played per item the player drops. Default Drop.
 };
 
 }  // namespace game

@@ -20,7 +20,7 @@ class PlayerInteractionException : public VelkBehaviour {
   void Start() override;
 
  private:
-  PlayerRefSO* _playerRef = nullptr;                               ///< The player.
+  PlayerRefSO* _playerRef = nullptr;                                ///< The player.
   std::vector<engine::Ref<BaseInteractionZone>> _interactionZones;  ///< Zones the player is kept out of.
 };
 

@@ -1,6 +1,7 @@
 #include "game/Backpack/DropZones/Warehouse.h"
 
 #include <algorithm>
+
 #include <glm/glm.hpp>
 
 #include "engine/Content/FieldReader.h"
@@ -14,8 +15,8 @@
 #include "game/Backpack/BackpackItem.h"
 #include "game/Backpack/IConsumer.h"
 #include "game/Backpack/ResourceDataSO.h"
-#include "game/Utils/Extensions/IntExtensions.h"
 #include "game/Save/SaveFile.h"
+#include "game/Utils/Extensions/IntExtensions.h"
 #include "game/Utils/PopTransform.h"
 
 namespace game {
@@ -104,12 +105,14 @@ void Warehouse::RemoveFromSavedCount() {
 
 BackpackItem* Warehouse::CreateItem(const glm::vec3& position, const glm::quat& rotation, engine::Transform* parent) {
   if (!_resource || !_resource->Item) {
-    engine::Log::Error("Warehouse " + GetGameObject().GetName() + " has no resource item template to create items from");
+    engine::Log::Error("Warehouse " + GetGameObject().GetName() +
+                       " has no resource item template to create items from");
     return nullptr;
   }
   BackpackItem* item = engine::Instantiate<BackpackItem>(*_resource->Item, position, rotation, parent);
   if (!item) {
-    engine::Log::Error("Warehouse " + GetGameObject().GetName() + ": the resource's item template carries no BackpackItem");
+    engine::Log::Error("Warehouse " + GetGameObject().GetName() +
+                       ": the resource's item template carries no BackpackItem");
     return nullptr;
   }
   item->Init(Type());
@@ -128,7 +131,8 @@ BackpackItem* Warehouse::AddItemManual(BackpackItem* item, float jumpTime, engin
                                        std::function<void(BackpackItem&)> onCreating) {
   if (!item) {
     if (!from) {
-      engine::Log::Error("Warehouse " + GetGameObject().GetName() + ": AddItemManual needs an item or a place to create one");
+      engine::Log::Error("Warehouse " + GetGameObject().GetName() +
+                         ": AddItemManual needs an item or a place to create one");
       return nullptr;
     }
     item = CreateItem(from->Position(), glm::quat(1, 0, 0, 0), setParent ? from : nullptr);
@@ -244,7 +248,8 @@ void Warehouse::RemoveItems(int amount) {
 }
 
 void Warehouse::MoveToCustomer(BackpackController& backpack, int amount, std::function<void()> onComplete, float rate) {
-  StartCoroutine(MoveToCustomerRoutine(engine::Ref<BackpackController>(&backpack), amount, std::move(onComplete), rate));
+  StartCoroutine(
+      MoveToCustomerRoutine(engine::Ref<BackpackController>(&backpack), amount, std::move(onComplete), rate));
 }
 
 engine::Routine Warehouse::MoveToCustomerRoutine(engine::Ref<BackpackController> backpack, int amount,

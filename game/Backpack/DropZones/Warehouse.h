@@ -113,15 +113,15 @@ class Warehouse : public GridWarehouse {
   void AddToSavedCount();
   void RemoveFromSavedCount();
 
-  int _maxAmount = 0;                      ///< Capacity (items), copied into the runtime capacity on creation (>= 0).
-  int _maxVisualAmount = -1;               ///< Items shown; −1: `_maxAmount` (>= −1). Default −1.
-  std::string _id;                         ///< Key in the save's Warehouses map; empty: not saved.
-  engine::Ref<engine::Transform> _point;   ///< Interaction point; optional (the store's own transform).
+  int _maxAmount = 0;                     ///< Capacity (items), copied into the runtime capacity on creation (>= 0).
+  int _maxVisualAmount = -1;              ///< Items shown; −1: `_maxAmount` (>= −1). Default −1.
+  std::string _id;                        ///< Key in the save's Warehouses map; empty: not saved.
+  engine::Ref<engine::Transform> _point;  ///< Interaction point; optional (the store's own transform).
   const ResourceDataSO* _resource = nullptr;  ///< What the store holds: its kind and item template.
-  engine::Ref<PopTransform> _popTr;        ///< The store's pop-in visual; loading lays items out at its full scale. Optional.
-  bool _loadOnStart = true;                ///< Rebuild saved items on the first frame. Default true.
-  glm::vec3 _customRot{0.0f};              ///< Extra rotation (Euler degrees) of stored items. Default 0.
-  bool _addToSave = false;                 ///< Count added items into the save. Default false.
+  engine::Ref<PopTransform> _popTr;  ///< The store's pop-in visual; loading lays items out at its full scale. Optional.
+  bool _loadOnStart = true;          ///< Rebuild saved items on the first frame. Default true.
+  glm::vec3 _customRot{0.0f};        ///< Extra rotation (Euler degrees) of stored items. Default 0.
+  bool _addToSave = false;           ///< Count added items into the save. Default false.
 
   std::vector<engine::Ref<BackpackItem>> _itemList;  // oldest first
   int _capacity = 0;

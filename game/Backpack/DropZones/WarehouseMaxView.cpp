@@ -46,7 +46,10 @@ void WarehouseMaxView::Show(float duration) {
   engine::KillTweensOf(&tr);
   engine::Ref<engine::Transform> self(&tr);
   engine::DoScale(tr, 1.0f, kGrowDuration).OnComplete([self, duration] {
-    if (self) engine::DoScale(*self, kPulseScale, duration).SetEase(engine::Ease::InOutQuad).SetLoops(-1, engine::LoopType::Yoyo);
+    if (self)
+      engine::DoScale(*self, kPulseScale, duration)
+          .SetEase(engine::Ease::InOutQuad)
+          .SetLoops(-1, engine::LoopType::Yoyo);
   });
 }
 

@@ -24,8 +24,8 @@ class CookingRoom : public BaseStudentActivity {
   PopTransform* PropOf(const IStudent& student) const;
 
   FloatRange _switchBetweenCastingsTimeRange{2.0f, 4.0f};  ///< Seconds between two casting poses. Default 2..4.
-  std::vector<int> _castings;                              ///< Casting pose ids to pick from; empty: any of the animator's.
-  std::vector<engine::Ref<PopTransform>> _visualItems;     ///< One prop per spot, by the spot's index in `_points`.
+  std::vector<int> _castings;  ///< Casting pose ids to pick from; empty: any of the animator's.
+  std::vector<engine::Ref<PopTransform>> _visualItems;  ///< One prop per spot, by the spot's index in `_points`.
 };
 
 }  // namespace game

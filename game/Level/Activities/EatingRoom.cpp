@@ -56,7 +56,8 @@ engine::Routine EatingRoom::Activity(engine::Ref<IStudent> student) {
 }
 
 engine::Routine EatingRoom::OnActivityEnds(engine::Ref<IStudent> student) {
-  auto it = std::find_if(_studentChicken.begin(), _studentChicken.end(), [&](const auto& p) { return p.first == student; });
+  auto it =
+      std::find_if(_studentChicken.begin(), _studentChicken.end(), [&](const auto& p) { return p.first == student; });
   if (it != _studentChicken.end()) {
     if (engine::GameObject* dish = it->second.Get()) {
       const engine::Ref<engine::GameObject> ref(dish);

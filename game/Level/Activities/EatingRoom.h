@@ -29,12 +29,12 @@ class EatingRoom : public BaseStudentActivity {
   engine::Routine OnActivityEnds(engine::Ref<IStudent> student) override;
 
  private:
-  const engine::Template* _chickenPrefab = nullptr;           ///< The dish (a template); none: no dishes.
+  const engine::Template* _chickenPrefab = nullptr;             ///< The dish (a template); none: no dishes.
   std::vector<engine::Ref<engine::Transform>> _chickenTargets;  ///< One landing place per spot, by the spot's index.
-  engine::Ref<engine::Transform> _spawnPoint;                 ///< Where dishes are created (as its children).
-  float _jumpDuration = 0.5f;                                 ///< Seconds of a dish's jump and turn. Default 0.5.
-  float _jumpHeight = 1.5f;                                   ///< Height of a dish's jump, units. Default 1.5.
-  engine::Ease _jumpEase = engine::Ease::InOutQuad;           ///< Easing of the jump. Default InOutQuad.
+  engine::Ref<engine::Transform> _spawnPoint;                   ///< Where dishes are created (as its children).
+  float _jumpDuration = 0.5f;                                   ///< Seconds of a dish's jump and turn. Default 0.5.
+  float _jumpHeight = 1.5f;                                     ///< Height of a dish's jump, units. Default 1.5.
+  engine::Ease _jumpEase = engine::Ease::InOutQuad;             ///< Easing of the jump. Default InOutQuad.
 
   std::vector<std::pair<engine::Ref<IStudent>, engine::Ref<engine::GameObject>>> _studentChicken;
 };

@@ -11,10 +11,10 @@ class Material;
 namespace game {
 
 struct FacultyRoomItem {
-  FacultyType Type = FacultyType::Blue;        ///< The faculty ("FacultyType" in content).
-  engine::Material* Material = nullptr;        ///< Given to the room's `_renderers` (an asset by name).
-  engine::Material* FlagMaterial = nullptr;    ///< Given to the room's `_flags`.
-  engine::Material* FloorMaterial = nullptr;   ///< Given to the room's `_floors`.
+  FacultyType Type = FacultyType::Blue;       ///< The faculty ("FacultyType" in content).
+  engine::Material* Material = nullptr;       ///< Given to the room's `_renderers` (an asset by name).
+  engine::Material* FlagMaterial = nullptr;   ///< Given to the room's `_flags`.
+  engine::Material* FloorMaterial = nullptr;  ///< Given to the room's `_floors`.
   void Load(engine::FieldReader& r);
 };
 

@@ -20,7 +20,7 @@ class FightRoom : public BaseStudentActivity {
 
  private:
   FloatRange _switchBetweenCastingsTimeRange{2.0f, 4.0f};  ///< Seconds between two casting poses. Default 2..4.
-  std::vector<int> _castings;                              ///< Casting pose ids to pick from; empty: any of the animator's.
+  std::vector<int> _castings;  ///< Casting pose ids to pick from; empty: any of the animator's.
 };
 
 }  // namespace game

@@ -23,13 +23,13 @@ namespace game {
 
 /// One broom ride: its path, its broom and how it flies.
 struct Path {
-  engine::Ref<engine::Spline> Spline;          ///< The closed path (required).
-  engine::Ref<engine::Transform> Broom;        ///< The broom, attached to its rider while flying.
-  engine::Ref<engine::ParticleSystem> BroomFx; ///< Its object is switched on while flying.
-  engine::Ref<engine::Transform> BroomSeatTr;  ///< Where the rider mounts the broom.
-  float Speed = 2.0f;                          ///< Units per second along the path. Default 2.
-  float RotSpeed = 720.0f;                     ///< Most degrees per second the rider turns. Default 720.
-  float JumpDuration = 0.5f;                   ///< Seconds of the jump into the waiting area (halves: mounting). Default 0.5.
+  engine::Ref<engine::Spline> Spline;           ///< The closed path (required).
+  engine::Ref<engine::Transform> Broom;         ///< The broom, attached to its rider while flying.
+  engine::Ref<engine::ParticleSystem> BroomFx;  ///< Its object is switched on while flying.
+  engine::Ref<engine::Transform> BroomSeatTr;   ///< Where the rider mounts the broom.
+  float Speed = 2.0f;                           ///< Units per second along the path. Default 2.
+  float RotSpeed = 720.0f;                      ///< Most degrees per second the rider turns. Default 720.
+  float JumpDuration = 0.5f;  ///< Seconds of the jump into the waiting area (halves: mounting). Default 0.5.
 
   // Run time: the broom's resting pose (recorded on the first frame), its parent there, and the
   // running return of the broom to it.

@@ -1,5 +1,3 @@
-#include "game/RegisterGameTypes.h"
-
 #include "engine/Content/ComponentRegistry.h"
 #include "game/Level/Activities/ConverterAnimationsListener.h"
 #include "game/Level/Activities/CookingRoom.h"
@@ -7,6 +5,7 @@
 #include "game/Level/Activities/FightRoom.h"
 #include "game/Level/Activities/FlyingRoom.h"
 #include "game/Level/Activities/StudentRoom.h"
+#include "game/RegisterGameTypes.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #include "game/Scriptables/Events/BaseEventSO.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+
+#include <cxxabi.h>
 
 #include "engine/Core/Component.h"
 

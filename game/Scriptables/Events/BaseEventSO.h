@@ -49,7 +49,7 @@ std::string ValueText(const T& v) {
       return {};
     else
       return ValueText(*v);
-  } else if constexpr (requires(std::ostream& os) { os << v; }) {
+  } else if constexpr (requires(std::ostream & os) { os << v; }) {
     std::ostringstream s;
     s << v;
     return s.str();
@@ -69,28 +69,23 @@ class BaseEventSO : public engine::DataAsset, public IEvent {
 
  public:
   template <class T>
-    requires std::is_base_of_v<engine::Object, T>
-  engine::Connection Subscribe(T* owner, void (T::*method)(Args...)) {
+  requires std::is_base_of_v<engine::Object, T> engine::Connection Subscribe(T* owner, void (T::*method)(Args...)) {
     return Add(engine::detail::MemberKey(owner, method), engine::Ref<engine::Object>(owner),
                [owner, method](Args... a) { (owner->*method)(a...); });
   }
   template <class T>
-    requires std::is_base_of_v<engine::Object, T>
-  void Unsubscribe(T* owner, void (T::*method)(Args...)) {
-    Remove(engine::detail::MemberKey(owner, method));
-  }
+  requires std::is_base_of_v<engine::Object, T>
+  void Unsubscribe(T* owner, void (T::*method)(Args...)) { Remove(engine::detail::MemberKey(owner, method)); }
   /// A lambda keyed by its owner and its own type.
   template <class F>
-    requires std::is_invocable_v<F&, Args...>
-  engine::Connection Subscribe(const engine::Object* owner, F fn) {
-    return Add(engine::detail::CallbackKey{owner, typeid(F), {}}, engine::Ref<engine::Object>(const_cast<engine::Object*>(owner)),
+  requires std::is_invocable_v<F&, Args...> engine::Connection Subscribe(const engine::Object* owner, F fn) {
+    return Add(engine::detail::CallbackKey{owner, typeid(F), {}},
+               engine::Ref<engine::Object>(const_cast<engine::Object*>(owner)),
                std::function<void(Args...)>(std::move(fn)));
   }
   template <class F>
-    requires std::is_invocable_v<F&, Args...>
-  void Unsubscribe(const engine::Object* owner, const F&) {
-    Remove(engine::detail::CallbackKey{owner, typeid(F), {}});
-  }
+  requires std::is_invocable_v<F&, Args...>
+  void Unsubscribe(const engine::Object* owner, const F&) { Remove(engine::detail::CallbackKey{owner, typeid(F), {}}); }
 
   void Invoke(Args... args) {
     DropDead();
@@ -108,7 +103,8 @@ class BaseEventSO : public engine::DataAsset, public IEvent {
 
   /// Live subscriptions (one of a destroyed owner is dropped at the next call on the channel).
   std::size_t SubscriberCount() const {
-    return static_cast<std::size_t>(std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.state->connected && !IsDead(e); }));
+    return static_cast<std::size_t>(std::count_if(_entries.begin(), _entries.end(),
+                                                  [](const Entry& e) { return e.state->connected && !IsDead(e); }));
   }
 
  private:
@@ -119,7 +115,8 @@ class BaseEventSO : public engine::DataAsset, public IEvent {
     std::shared_ptr<engine::detail::SubscriptionState> state;
   };
 
-  engine::Connection Add(engine::detail::CallbackKey key, engine::Ref<engine::Object> owner, std::function<void(Args...)> fn) {
+  engine::Connection Add(engine::detail::CallbackKey key, engine::Ref<engine::Object> owner,
+                         std::function<void(Args...)> fn) {
     DropDead();
     auto state = std::make_shared<engine::detail::SubscriptionState>();
     engine::Connection connection{state};
@@ -143,7 +140,9 @@ class BaseEventSO : public engine::DataAsset, public IEvent {
   // An owner that was set and is gone: calling it would run a destroyed object's code. Dropped
   // before any key comparison, too, since a new object may reuse a dead owner's address.
   static bool IsDead(const Entry& e) { return !e.state->callable || (e.owner.Id() != 0 && !e.owner.IsAlive()); }
-  void DropDead() { std::erase_if(_entries, [](const Entry& e) { return !e.state->connected || IsDead(e); }); }
+  void DropDead() {
+    std::erase_if(_entries, [](const Entry& e) { return !e.state->connected || IsDead(e); });
+  }
 
   void Remove(const engine::detail::CallbackKey& key) {
     DropDead();

@@ -1,6 +1,5 @@
-#include "game/RegisterGameTypes.h"
-
 #include "engine/Content/ComponentRegistry.h"
+#include "game/RegisterGameTypes.h"
 #include "game/UI/Upgrades/UpgradesActivator.h"
 #include "game/UI/Upgrades/UpgradesItem.h"
 #include "game/UI/Upgrades/UpgradesPanel.h"

@@ -35,9 +35,9 @@ class UpgradesActivator : public engine::Component {
   void OnLeaved();
   void SetCamera(bool active);
 
-  engine::Ref<ActivationPlate> _activationPlate;   ///< The plate the player stands on (required).
-  UpgradesPanelRefSO* _upgradesPanel = nullptr;    ///< Where the panel registers (required).
-  engine::Ref<engine::VirtualCamera> _camera;      ///< The close shot of the panel area; optional.
+  engine::Ref<ActivationPlate> _activationPlate;  ///< The plate the player stands on (required).
+  UpgradesPanelRefSO* _upgradesPanel = nullptr;   ///< Where the panel registers (required).
+  engine::Ref<engine::VirtualCamera> _camera;     ///< The close shot of the panel area; optional.
 
   engine::ScopedConnection _activatedConnection;
   engine::ScopedConnection _leavedConnection;

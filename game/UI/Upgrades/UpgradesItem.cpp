@@ -149,7 +149,8 @@ void UpgradesItem::Buy() {
   if (auto* fill = _fill.Get()) {
     _fillTween.Kill();
     const int count = LevelsCount();
-    _fillTween = engine::DoFillAmount(*fill, count > 0 ? static_cast<float>(level) / static_cast<float>(count) : 0.0f, kFillDuration)
+    _fillTween = engine::DoFillAmount(*fill, count > 0 ? static_cast<float>(level) / static_cast<float>(count) : 0.0f,
+                                      kFillDuration)
                      .SetEase(engine::Ease::InOutQuad);
   }
   Analytics::Design("Upgrade", _progressCaller->GetProgressName(), std::to_string(level), true, true);

@@ -7,12 +7,12 @@
 
 #include <string>
 
+#include <glm/vec3.hpp>
+
 #include "engine/Core/Component.h"
 #include "engine/Core/Connection.h"
 #include "engine/Core/Object.h"
 #include "engine/Tween/Tween.h"
-
-#include <glm/vec3.hpp>
 
 namespace engine {
 class Button;
@@ -66,22 +66,22 @@ class UpgradesItem : public engine::Component {
   int LevelsCount() const;
   int RequiredPlayerLevel() const;
 
-  MoneySO* _money = nullptr;                               ///< The balance (required).
-  ProgressEvent* _onProgressUpdated = nullptr;             ///< Refreshes the open row.
-  engine::Ref<engine::Text> _cost;                         ///< The next cost, shown only above 0.
-  engine::Ref<engine::GameObject> _moneyIcon;              ///< Shown when the balance covers a cost above 0.
-  engine::Ref<engine::GameObject> _disableMoneyIcon;       ///< Shown when it does not.
-  engine::Ref<engine::GameObject> _freeGm;                 ///< Shown when the next level costs 0.
-  engine::Ref<engine::GameObject> _maxGm;                  ///< Shown when every level is bought.
-  engine::Ref<engine::GameObject> _locked;                 ///< Shown while the player level is too low.
-  engine::Ref<engine::Text> _lockedLvl;                    ///< The player level needed, as shown.
-  PriceListSO* _priceList = nullptr;                       ///< Costs of the counter (required).
-  engine::Ref<engine::Button> _button;                     ///< Buys; hidden while locked.
-  engine::Ref<engine::Button> _rvButton;                   ///< The rewarded-video button: not offered, hidden.
-  engine::Ref<ProgressCaller> _progressCaller;             ///< The counter this row raises (required).
-  engine::Ref<engine::Image> _fill;                        ///< Fill of the levels bought.
-  UpgradeEvent* _upgradeEvent = nullptr;                   ///< Raised after each purchase.
-  UpgradesUnlockLevelsSO* _upgradesUnlockLevels = nullptr; ///< Player levels each level of the counter needs.
+  MoneySO* _money = nullptr;                                ///< The balance (required).
+  ProgressEvent* _onProgressUpdated = nullptr;              ///< Refreshes the open row.
+  engine::Ref<engine::Text> _cost;                          ///< The next cost, shown only above 0.
+  engine::Ref<engine::GameObject> _moneyIcon;               ///< Shown when the balance covers a cost above 0.
+  engine::Ref<engine::GameObject> _disableMoneyIcon;        ///< Shown when it does not.
+  engine::Ref<engine::GameObject> _freeGm;                  ///< Shown when the next level costs 0.
+  engine::Ref<engine::GameObject> _maxGm;                   ///< Shown when every level is bought.
+  engine::Ref<engine::GameObject> _locked;                  ///< Shown while the player level is too low.
+  engine::Ref<engine::Text> _lockedLvl;                     ///< The player level needed, as shown.
+  PriceListSO* _priceList = nullptr;                        ///< Costs of the counter (required).
+  engine::Ref<engine::Button> _button;                      ///< Buys; hidden while locked.
+  engine::Ref<engine::Button> _rvButton;                    ///< The rewarded-video button: not offered, hidden.
+  engine::Ref<ProgressCaller> _progressCaller;              ///< The counter this row raises (required).
+  engine::Ref<engine::Image> _fill;                         ///< Fill of the levels bought.
+  UpgradeEvent* _upgradeEvent = nullptr;                    ///< Raised after each purchase.
+  UpgradesUnlockLevelsSO* _upgradesUnlockLevels = nullptr;  ///< Player levels each level of the counter needs.
 
   const PriceItem* _priceItem = nullptr;
   const UpgradesUnlockLevelItem* _levelItem = nullptr;

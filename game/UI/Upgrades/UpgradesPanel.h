@@ -46,18 +46,18 @@ class UpgradesPanel : public engine::Component {
   void StopMarker();
   void OnProgress(const std::string& progress);
 
-  engine::Ref<engine::RectTransform> _canvas;             ///< The sliding panel (required).
-  std::vector<float> _minMaxY{0.0f, 0.0f};                ///< Anchored y when closed [0] and open [1]; exactly two.
-  float _duration = 0.25f;                                ///< Seconds of the slide. Default 0.25, at least 0.
-  std::vector<engine::Ref<UpgradesItem>> _items;          ///< The rows, opened and closed in this order.
-  engine::Ease _easeOpen = engine::Ease::OutQuad;         ///< Easing of the slide in. Default OutQuad.
-  engine::Ease _easeClose = engine::Ease::InQuad;         ///< Easing of the slide out. Default InQuad.
-  engine::Ref<ProgressCaller> _capacityProgress;          ///< The player's capacity counter.
-  engine::Ref<engine::Image> _capacityUpgradeImage;       ///< The attention marker on the capacity row.
-  float _imagePopDuration = 0.5f;                         ///< Seconds of one swell of the marker. Default 0.5, above 0.
-  float _imagePopScale = 1.2f;                            ///< The marker's peak scale. Default 1.2.
-  engine::Ease _imagePopEase = engine::Ease::InOutQuad;   ///< Easing of the pulse. Default InOutQuad.
-  ProgressEvent* _progressEvent = nullptr;                ///< Stops the marker at the capacity counter's first broadcast.
+  engine::Ref<engine::RectTransform> _canvas;            ///< The sliding panel (required).
+  std::vector<float> _minMaxY{0.0f, 0.0f};               ///< Anchored y when closed [0] and open [1]; exactly two.
+  float _duration = 0.25f;                               ///< Seconds of the slide. Default 0.25, at least 0.
+  std::vector<engine::Ref<UpgradesItem>> _items;         ///< The rows, opened and closed in this order.
+  engine::Ease _easeOpen = engine::Ease::OutQuad;        ///< Easing of the slide in. Default OutQuad.
+  engine::Ease _easeClose = engine::Ease::InQuad;        ///< Easing of the slide out. Default InQuad.
+  engine::Ref<ProgressCaller> _capacityProgress;         ///< The player's capacity counter.
+  engine::Ref<engine::Image> _capacityUpgradeImage;      ///< The attention marker on the capacity row.
+  float _imagePopDuration = 0.5f;                        ///< Seconds of one swell of the marker. Default 0.5, above 0.
+  float _imagePopScale = 1.2f;                           ///< The marker's peak scale. Default 1.2.
+  engine::Ease _imagePopEase = engine::Ease::InOutQuad;  ///< Easing of the pulse. Default InOutQuad.
+  ProgressEvent* _progressEvent = nullptr;  ///< Stops the marker at the capacity counter's first broadcast.
 
   bool _shown = false;
   engine::Tween _slideTween;

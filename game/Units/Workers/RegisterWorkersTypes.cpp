@@ -1,6 +1,5 @@
-#include "game/RegisterGameTypes.h"
-
 #include "engine/Content/ComponentRegistry.h"
+#include "game/RegisterGameTypes.h"
 #include "game/Units/Workers/ActivitiesWorker.h"
 #include "game/Units/Workers/ExitWorker.h"
 #include "game/Units/Workers/RoomsWorker.h"

@@ -14,7 +14,8 @@ glm::vec3 CollidersExtensions::GetRandomPointInColliders(std::span<engine::Colli
     engine::Log::Warning("GetRandomPointInColliders: no collider to pick a point in; using the origin");
     return glm::vec3(0.0f);
   }
-  const engine::Collider& picked = *live[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(live.size())))];
+  const engine::Collider& picked =
+      *live[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(live.size())))];
   engine::Bounds b = picked.Bounds();
   float x = engine::Random::Range(b.Min().x, b.Max().x);
   float y = engine::Random::Range(b.Min().y, b.Max().y);

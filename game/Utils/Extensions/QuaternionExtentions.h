@@ -13,11 +13,10 @@ class QuaternionExtentions {
   /// Each Euler angle of `current` smoothed toward the target's the shortest way round, with its
   /// own component of `velocity` (degrees per second, kept by the caller between frames), over
   /// about `smoothTime` seconds, unlimited speed, using this frame's game time step.
-  static glm::quat SmoothDamp(const glm::quat& current, const glm::quat& target, glm::vec3& velocity,
-                              float smoothTime);
+  static glm::quat SmoothDamp(const glm::quat& current, const glm::quat& target, glm::vec3& velocity, float smoothTime);
   /// The same with an explicit time step (seconds).
-  static glm::quat SmoothDamp(const glm::quat& current, const glm::quat& target, glm::vec3& velocity,
-                              float smoothTime, float deltaTime);
+  static glm::quat SmoothDamp(const glm::quat& current, const glm::quat& target, glm::vec3& velocity, float smoothTime,
+                              float deltaTime);
 };
 
 }  // namespace game

@@ -1,7 +1,5 @@
 #include "game/Utils/Extensions/StringExtensions.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,6 +9,8 @@
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
+
+#include <cxxabi.h>
 
 #include "game/Utils/GameService.h"
 

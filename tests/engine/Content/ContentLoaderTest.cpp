@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/Content/AssetDatabase.h"
 #include "engine/Content/ComponentRegistry.h"
@@ -79,10 +79,10 @@ class TestProbe : public Component {
   std::vector<Stop> _stops;
   TestPriceListSO* _prices = nullptr;
   const Template* _spawn = nullptr;
-  float _share = 0.5f;             // 0..1
-  glm::vec3 _extent{1.0f};         // >= 0
-  std::vector<int> _steps;         // each > 0
-  std::vector<Stop> _route{1};     // 1 to 3 stops
+  float _share = 0.5f;          // 0..1
+  glm::vec3 _extent{1.0f};      // >= 0
+  std::vector<int> _steps;      // each > 0
+  std::vector<Stop> _route{1};  // 1 to 3 stops
 
   void Load(FieldReader& r) override {
     r.Field("_share", _share, Limit::Range(0, 1));
@@ -319,7 +319,8 @@ TEST_F(ContentTest, TemplateCopiesOwnTheirReferencesAndWakeAfterAllFields) {
     "children": [{"id": "wheel", "name": "Wheel", "position": [0, 0, 2],
                   "components": [{"type": "TestProbe", "fields": {"_count": 2}}]}]
   })json");
-  content.Write("scenes/Depot.json", R"({"objects": [{"components": [{"type": "TestProbe", "fields": {"_spawn": "Cart"}}]}]})");
+  content.Write("scenes/Depot.json",
+                R"({"objects": [{"components": [{"type": "TestProbe", "fields": {"_spawn": "Cart"}}]}]})");
 
   Scene* scene = engine.Scenes().LoadSceneImmediate("Depot");
   ASSERT_NE(scene, nullptr);
@@ -357,7 +358,8 @@ TEST_F(ContentTest, TemplateCopiesOwnTheirReferencesAndWakeAfterAllFields) {
 }
 
 TEST_F(ContentTest, InstantiateOfMissingRootComponentBuildsNothing) {
-  content.Write("templates/Crate.json", R"({"name": "Crate", "components": [{"type": "TestProbe"}], "children": [{}]})");
+  content.Write("templates/Crate.json",
+                R"({"name": "Crate", "components": [{"type": "TestProbe"}], "children": [{}]})");
   const Template* crate = Template::Find("Crate");
   ASSERT_NE(crate, nullptr);
   std::size_t before = engine.ObjectCount();
@@ -436,51 +438,86 @@ TEST_F(ContentTest, BrokenSceneReportsFileLocationAndExpectationAndLeavesNothing
   const std::string ok = R"({"id": "a", "children": [{"id": "kid"}], "components": [{"type": "TestProbe"}]})";
   auto scene = [&](const std::string& second) { return R"({"objects": [)" + ok + ", " + second + "]}"; };
   const std::vector<BrokenCase> cases = {
-      {"bad JSON", {{"scenes/S.json", "{\"objects\": [\n  {\"name\": \"a\",,}\n]}"}}, "S",
+      {"bad JSON",
+       {{"scenes/S.json", "{\"objects\": [\n  {\"name\": \"a\",,}\n]}"}},
+       "S",
        {"bad JSON at line 2, column 16"}},
-      {"unknown type", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbee"}]})")}}, "S",
+      {"unknown type",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbee"}]})")}},
+       "S",
        {"/objects/1/components/0/type", "unknown component type 'TestProbee'", "did you mean 'TestProbe'"}},
-      {"transform as a component", {{"scenes/S.json", scene(R"({"components": [{"type": "Transform"}]})")}}, "S",
+      {"transform as a component",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "Transform"}]})")}},
+       "S",
        {"/objects/1/components/0/type", "set \"position\""}},
-      {"unknown field", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_sped": 1}}]})")}},
-       "S", {"/objects/1/components/0/fields/_sped", "unknown field '_sped'", "did you mean '_speed'"}},
-      {"unknown object key", {{"scenes/S.json", scene(R"({"positon": [0, 0, 0]})")}}, "S",
+      {"unknown field",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_sped": 1}}]})")}},
+       "S",
+       {"/objects/1/components/0/fields/_sped", "unknown field '_sped'", "did you mean '_speed'"}},
+      {"unknown object key",
+       {{"scenes/S.json", scene(R"({"positon": [0, 0, 0]})")}},
+       "S",
        {"/objects/1/positon", "did you mean 'position'"}},
-      {"wrong type", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_speed": "fast"}}]})")}},
-       "S", {"/objects/1/components/0/fields/_speed", "expected a number, got a string (\"fast\")"}},
-      {"wrong vector size", {{"scenes/S.json", scene(R"({"position": [1, 2]})")}}, "S",
+      {"wrong type",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_speed": "fast"}}]})")}},
+       "S",
+       {"/objects/1/components/0/fields/_speed", "expected a number, got a string (\"fast\")"}},
+      {"wrong vector size",
+       {{"scenes/S.json", scene(R"({"position": [1, 2]})")}},
+       "S",
        {"/objects/1/position", "expected an array of 3 numbers, got an array of 2"}},
       {"typo inside a record list",
-       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_stops": [{}, {"_wiat": 2}]}}]})")}},
-       "S", {"/objects/1/components/0/fields/_stops/1/_wiat", "did you mean '_wait'"}},
-      {"unknown enum name", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_mood": "Calmm"}}]})")}},
-       "S", {"/fields/_mood", "expected one of Calm, Angry, Sleepy"}},
-      {"dangling reference", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_target": "nobody"}}]})")}},
-       "S", {"/objects/1/components/0/fields/_target", "no object or component in this file has the id 'nobody'"}},
-      {"reference of the wrong kind", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_buddy": "kid"}}]})")}},
-       "S", {"/objects/1/components/0/fields/_buddy", "expected a reference to a TestProbe", "'kid' has no TestProbe"}},
-      {"duplicate id", {{"scenes/S.json", scene(R"({"id": "kid"})")}}, "S",
+       {{"scenes/S.json",
+         scene(R"({"components": [{"type": "TestProbe", "fields": {"_stops": [{}, {"_wiat": 2}]}}]})")}},
+       "S",
+       {"/objects/1/components/0/fields/_stops/1/_wiat", "did you mean '_wait'"}},
+      {"unknown enum name",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_mood": "Calmm"}}]})")}},
+       "S",
+       {"/fields/_mood", "expected one of Calm, Angry, Sleepy"}},
+      {"dangling reference",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_target": "nobody"}}]})")}},
+       "S",
+       {"/objects/1/components/0/fields/_target", "no object or component in this file has the id 'nobody'"}},
+      {"reference of the wrong kind",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_buddy": "kid"}}]})")}},
+       "S",
+       {"/objects/1/components/0/fields/_buddy", "expected a reference to a TestProbe", "'kid' has no TestProbe"}},
+      {"duplicate id",
+       {{"scenes/S.json", scene(R"({"id": "kid"})")}},
+       "S",
        {"/objects/1/id", "duplicate id 'kid'", "/objects/0/children/0/id"}},
-      {"number outside its limit", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_share": 1.5}}]})")}},
-       "S", {"/objects/1/components/0/fields/_share", "expected a number in the range 0 to 1, got 1.5"}},
+      {"number outside its limit",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_share": 1.5}}]})")}},
+       "S",
+       {"/objects/1/components/0/fields/_share", "expected a number in the range 0 to 1, got 1.5"}},
       {"vector element outside its limit",
        {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_extent": [1, -0.5, 1]}}]})")}},
-       "S", {"/objects/1/components/0/fields/_extent/1", "expected every element >= 0, element 1 is -0.5"}},
+       "S",
+       {"/objects/1/components/0/fields/_extent/1", "expected every element >= 0, element 1 is -0.5"}},
       {"array element outside its limit",
        {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_steps": [3, 0]}}]})")}},
-       "S", {"/fields/_steps/1", "expected every element > 0, element 1 is 0"}},
-      {"array too short", {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_route": []}}]})")}},
-       "S", {"/objects/1/components/0/fields/_route", "expected an array of 1 to 3 elements, got 0"}},
-      {"limit of an engine component", {{"scenes/S.json", scene(R"({"components": [{"type": "Rigidbody", "fields": {"_mass": 0}}]})")}},
-       "S", {"/objects/1/components/0/fields/_mass", "expected a number > 0, got 0"}},
+       "S",
+       {"/fields/_steps/1", "expected every element > 0, element 1 is 0"}},
+      {"array too short",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_route": []}}]})")}},
+       "S",
+       {"/objects/1/components/0/fields/_route", "expected an array of 1 to 3 elements, got 0"}},
+      {"limit of an engine component",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "Rigidbody", "fields": {"_mass": 0}}]})")}},
+       "S",
+       {"/objects/1/components/0/fields/_mass", "expected a number > 0, got 0"}},
       {"missing scene file", {}, "Nowhere", {"scenes/Nowhere.json", "file not found"}},
       {"missing asset",
-       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_prices": "Gone"}}]})")}}, "S",
+       {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_prices": "Gone"}}]})")}},
+       "S",
        {"/objects/1/components/0/fields/_prices", "data asset 'Gone' could not be loaded"}},
       {"broken template named by the scene",
        {{"scenes/S.json", scene(R"({"components": [{"type": "TestProbe", "fields": {"_spawn": "Bad"}}]})")},
-        {"templates/Bad.json", R"({"children": [{"components": [{"type": "TestProbe", "fields": {"_count": 1.5}}]}]})"}},
-       "S", {"templates/Bad.json", "/children/0/components/0/fields/_count", "expected an integer, got a number (1.5)"}},
+        {"templates/Bad.json",
+         R"({"children": [{"components": [{"type": "TestProbe", "fields": {"_count": 1.5}}]}]})"}},
+       "S",
+       {"templates/Bad.json", "/children/0/components/0/fields/_count", "expected an integer, got a number (1.5)"}},
   };
   for (const BrokenCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -522,7 +559,8 @@ TEST_F(ContentTest, HostileSceneTextNeverCrashes) {
       {R"({"objects": 5})", "expected an array, got a number (5)"},
       {R"({"objects": [[]]})", "/objects/0: expected an object"},
       {R"({"objects": [{"components": [{"fields": {}}]}]})", "expected a \"type\""},
-      {R"({"objects": [{"components": [{"type": "TestProbe", "fields": {"_count": 99999999999}}]}]})", "fits in 32 bits"},
+      {R"({"objects": [{"components": [{"type": "TestProbe", "fields": {"_count": 99999999999}}]}]})",
+       "fits in 32 bits"},
       {"{\"objects\": [\n  {\"name\": \"1e999 /* 2e999\", // 3e999\n   \"position\": [0, -2e400, 0]}]}",
        "bad JSON at line 3, column 20: the number -2e400 is too large"},
       {R"({"objects": [{"components": [{"type": "TestProbe", "fields": {"_stops": [1]}}]}]})",

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/Content/AssetDatabase.h"
 #include "engine/Content/ComponentRegistry.h"
@@ -106,8 +106,8 @@ TEST_F(TemplateCopyTest, CopiesOwnTheirIdsAndTakeTheirPoseOverridesAndExtras) {
   EXPECT_EQ(probe0->_target.Get(), &door0->GetGameObject());
   EXPECT_EQ(probe1->_target.Get(), &gate1->GetGameObject());
   EXPECT_EQ(probe0->_count, 1);
-  EXPECT_EQ(probe1->_count, 5);             // by the object's component type
-  EXPECT_EQ(probe1->_label, "second");      // by the component's id
+  EXPECT_EQ(probe1->_count, 5);         // by the object's component type
+  EXPECT_EQ(probe1->_label, "second");  // by the component's id
   EXPECT_EQ(probe0->_label, "none");
   EXPECT_NE(room1->GetComponent<CopyMarker>(), nullptr);
   EXPECT_EQ(room0->GetComponent<CopyMarker>(), nullptr);
@@ -125,7 +125,8 @@ TEST_F(TemplateCopyTest, CopiesInsideTemplatesAndRuntimeInstances) {
     {"id": "east", "template": "Room", "position": [5, 0, 0], "overrides": {"door": {"CopyProbe": {"_count": 3}}}},
     {"id": "west", "template": "Room", "position": [-5, 0, 0], "overrides": {"door": {"active": false}}}
   ]})");
-  Write("scenes/S.json", R"({"objects": [{"id": "wing", "template": "Wing", "overrides": {"west": {"CopyProbe": {"_count": 9}}}},
+  Write("scenes/S.json",
+        R"({"objects": [{"id": "wing", "template": "Wing", "overrides": {"west": {"CopyProbe": {"_count": 9}}}},
     {"name": "Guard", "components": [{"type": "CopyProbe", "fields": {"_target": "wing/west/door"}}]}]})");
   Scene* scene = engine.Scenes().LoadSceneImmediate("S");
   ASSERT_NE(scene, nullptr);
@@ -157,11 +158,14 @@ TEST_F(TemplateCopyTest, MistakesNameTheFileAndThePlace) {
   Write("templates/Loop.json", R"({"children": [{"template": "Loop"}]})");
   const std::vector<Case> cases = {
       {"missing template", R"({"template": "Nope"})", {"/objects/0/template", "template 'Nope' did not load"}},
-      {"override of an unknown id", R"({"template": "Room", "overrides": {"window": {"active": false}}})",
+      {"override of an unknown id",
+       R"({"template": "Room", "overrides": {"window": {"active": false}}})",
        {"/objects/0/overrides/window", "no object or component with the id 'window'"}},
-      {"override of a missing component", R"({"template": "Room", "overrides": {"door": {"CopyMarker": {}}}})",
+      {"override of a missing component",
+       R"({"template": "Room", "overrides": {"door": {"CopyMarker": {}}}})",
        {"/objects/0/overrides/door/CopyMarker", "'CopyMarker' is none of them"}},
-      {"typo in an overridden field", R"({"template": "Room", "overrides": {"door": {"CopyProbe": {"_lable": "x"}}}})",
+      {"typo in an overridden field",
+       R"({"template": "Room", "overrides": {"door": {"CopyProbe": {"_lable": "x"}}}})",
        {"(copy of 'Room')/children/0/components/0/fields/_lable", "did you mean '_label'"}},
       {"typo in the copy", R"({"template": "Room", "positon": [0, 0, 0]})", {"/objects/0/positon"}},
       {"a template copying itself", R"({"template": "Loop"})", {"Loop", "copy of itself"}},

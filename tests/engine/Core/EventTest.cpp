@@ -28,7 +28,7 @@ TEST(CoreEvent, SameOwnerAndFunctionIsOneIdentity) {
   EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "a1", "aother1"}));
 
   log.clear();
-  e.Unsubscribe(&a, &Listener::On);  // removes the last equal one only
+  e.Unsubscribe(&a, &Listener::On);     // removes the last equal one only
   e.Unsubscribe(&b, &Listener::Other);  // not subscribed: nothing
   e.Invoke(2);
   EXPECT_EQ(log, (std::vector<std::string>{"a2", "b2", "aother2"}));

@@ -46,8 +46,8 @@ TEST_F(LifecycleTest, CallbackOrderOverOneFrameAndDestroy) {
   engine.Step(0.02f);  // exactly one physics step
   engine.Destroy(&go);
   engine.Step(0.0f);
-  std::vector<std::string> expected = {"t:Awake", "t:OnEnable", "t:Start",     "t:FixedUpdate", "t:Update",
-                                       "t:LateUpdate", "t:Update", "t:LateUpdate", "t:OnDisable", "t:OnDestroy"};
+  std::vector<std::string> expected = {"t:Awake",      "t:OnEnable", "t:Start",      "t:FixedUpdate", "t:Update",
+                                       "t:LateUpdate", "t:Update",   "t:LateUpdate", "t:OnDisable",   "t:OnDestroy"};
   EXPECT_EQ(trace, expected);
 }
 

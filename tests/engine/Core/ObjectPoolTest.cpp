@@ -21,7 +21,9 @@ struct ObjectPoolTest : ::testing::Test {
                         [](Item& i) { i.GetGameObject().SetActive(true); },
                         [](Item& i) { i.GetGameObject().SetActive(false); },
                         [this](Item& i) { engine.Destroy(&i.GetGameObject()); },
-                        true, 10, 2};
+                        true,
+                        10,
+                        2};
 };
 
 }  // namespace

@@ -113,7 +113,8 @@ TEST_F(NavigationTest, AgentWalksAroundWallAndArrives) {
   bool facedVelocity = false;
   const bool arrived = StepUntil(
       [&] { return agent.RemainingDistance() <= agent.StoppingDistance() && glm::length(agent.Velocity()) == 0; },
-      8 * 60, [&] {
+      8 * 60,
+      [&] {
         ASSERT_FALSE(InsideXZ(t.Position(), wallCenter, wallHalf)) << "walked through the wall";
         const glm::vec3 v = agent.Velocity();
         if (glm::length(v) > 2.0f && glm::dot(t.Forward(), glm::normalize(v)) > 0.9f) facedVelocity = true;
@@ -199,11 +200,27 @@ TEST_F(NavigationTest, ObstacleShapesCutTheirFootprint) {
   const std::vector<Case> cases = {
       {"box turned 45°", NavMeshObstacleShape::Box, {1, 1, 6}, 0, 45, {{0, 0, 0}, {d, 0, d}}, {{d, 0, -d}, {-d, 0, d}}},
       {"box turned 90°", NavMeshObstacleShape::Box, {1, 1, 6}, 0, 90, {{2.5f, 0, 0}}, {{0, 0, 2.5f}}},
-      {"capsule", NavMeshObstacleShape::Capsule, {1, 2, 1}, 1, 0, {{1.2f, 0, 0}, {0, 0, -1.2f}}, {{1.2f, 0, 1.2f}, {0, 0, 1.7f}}},
-      {"wide capsule", NavMeshObstacleShape::Capsule, {1, 2, 1}, 4, 0, {{0, 0, 4.2f}, {3.1f, 0, 3.1f}, {-4.2f, 0, 0}},
+      {"capsule",
+       NavMeshObstacleShape::Capsule,
+       {1, 2, 1},
+       1,
+       0,
+       {{1.2f, 0, 0}, {0, 0, -1.2f}},
+       {{1.2f, 0, 1.2f}, {0, 0, 1.7f}}},
+      {"wide capsule",
+       NavMeshObstacleShape::Capsule,
+       {1, 2, 1},
+       4,
+       0,
+       {{0, 0, 4.2f}, {3.1f, 0, 3.1f}, {-4.2f, 0, 0}},
        {{3.6f, 0, 3.6f}, {0, 0, 4.7f}}},
-      {"wall across the floor", NavMeshObstacleShape::Box, {36, 1, 0.5f}, 0, 0,
-       {{-17, 0, 0}, {-6.4f, 0, 0.5f}, {0, 0, 0}, {12.8f, 0, -0.5f}, {17, 0, 0}}, {{0, 0, 0.9f}, {12.8f, 0, -0.9f}}},
+      {"wall across the floor",
+       NavMeshObstacleShape::Box,
+       {36, 1, 0.5f},
+       0,
+       0,
+       {{-17, 0, 0}, {-6.4f, 0, 0.5f}, {0, 0, 0}, {12.8f, 0, -0.5f}, {17, 0, 0}},
+       {{0, 0, 0.9f}, {12.8f, 0, -0.9f}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -337,7 +354,8 @@ TEST_F(NavigationTest, AnAgentPushedOffItsReachedSpotWalksBackWhenAskedAgain) {
     NavMeshAgent& head = Agent({-3, 0, 0});
     Transform& t = head.GetTransform();
     ASSERT_TRUE(head.SetDestination(spot));
-    ASSERT_TRUE(StepUntil([&] { return DistXZ(t.Position(), spot) < 0.06f && head.Velocity() == glm::vec3(0.0f); }, 5 * 60));
+    ASSERT_TRUE(
+        StepUntil([&] { return DistXZ(t.Position(), spot) < 0.06f && head.Velocity() == glm::vec3(0.0f); }, 5 * 60));
     head.SetDestination(spot);  // asked again where it stands: nothing changes
     Steps(10);
     EXPECT_LT(DistXZ(t.Position(), spot), 0.06f);
@@ -462,7 +480,7 @@ TEST_F(NavigationTest, CrowdMovesManyAgents) {
 TEST_F(NavigationTest, AFloorOrObstaclePastWhatTheNavMeshCanBuildIsRefused) {
   RegisterEngineTypes(ComponentRegistry::Instance());
   struct Case {
-    const char* object;  // one scene object with a NavMeshSurface
+    const char* object;    // one scene object with a NavMeshSurface
     const char* expected;  // empty: loads
   };
   const Case cases[] = {
@@ -513,5 +531,6 @@ TEST_F(NavigationTest, AFloorOrObstaclePastWhatTheNavMeshCanBuildIsRefused) {
   Wall({0, 0, 0}, {1e6f, 1, 1e6f});
   log.Clear();
   EXPECT_TRUE(engine.System<NavMeshWorld>().Build());
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "more pieces than NavMeshBuildSettings::maxObstaclePieces (2048); it is not carved"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "more pieces than NavMeshBuildSettings::maxObstaclePieces (2048); it is not carved"));
 }

@@ -6,7 +6,6 @@
 #include <variant>
 #include <vector>
 
-#include "tests/engine/Support/LoadFields.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Physics/BoxCollider.h"
@@ -15,6 +14,7 @@
 #include "engine/Physics/PhysicsWorld.h"
 #include "engine/Physics/Rigidbody.h"
 #include "engine/Physics/SphereCollider.h"
+#include "tests/engine/Support/LoadFields.h"
 
 using namespace engine;
 
@@ -337,7 +337,7 @@ TEST_F(PhysicsTest, ReparentedMovedAndScaledCollidersAreFollowed) {
   loose.GetTransform().SetParent(&body.GetTransform());
   engine.Step(0.02f);
   ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(last(), "body:Enter");  // the body's object hears its child collider's contacts
+  EXPECT_EQ(last(), "body:Enter");           // the body's object hears its child collider's contacts
   body.GetTransform().Translate({5, 0, 0});  // the child goes with it
   engine.Step(0.02f);
   EXPECT_EQ(last(), "body:Exit");
@@ -353,8 +353,8 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityAsDocumented) {
     ForceMode mode;
     float expectedVx;  // mass 2, amount 10, one 0.02 s step
   };
-  for (const Case& c : {Case{ForceMode::Force, 0.1f}, Case{ForceMode::Acceleration, 0.2f}, Case{ForceMode::Impulse, 5.0f},
-                        Case{ForceMode::VelocityChange, 10.0f}}) {
+  for (const Case& c : {Case{ForceMode::Force, 0.1f}, Case{ForceMode::Acceleration, 0.2f},
+                        Case{ForceMode::Impulse, 5.0f}, Case{ForceMode::VelocityChange, 10.0f}}) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     GameObject& go = engine.CreateGameObject("item");
     go.AddComponent<BoxCollider>();
@@ -402,14 +402,28 @@ TEST_F(PhysicsTest, BoundsFollowCenterRotationAndScale) {
          b.SetCenter({1, 0, 0});
          return b;
        },
-       {1, 1, 2}, 90, {10, 0, -1}, {6, 2, 1}},
-      {"sphere takes the largest scale", [](GameObject& go) -> Collider& { return go.AddComponent<SphereCollider>(); },
-       {1, 3, 2}, 0, {10, 0, 0}, {1.5f, 1.5f, 1.5f}},
+       {1, 1, 2},
+       90,
+       {10, 0, -1},
+       {6, 2, 1}},
+      {"sphere takes the largest scale",
+       [](GameObject& go) -> Collider& { return go.AddComponent<SphereCollider>(); },
+       {1, 3, 2},
+       0,
+       {10, 0, 0},
+       {1.5f, 1.5f, 1.5f}},
       {"capsule never shorter than its diameter",
-       [](GameObject& go) -> Collider& { return go.AddComponent<CapsuleCollider>(); }, {2, 0.5f, 1}, 0, {10, 0, 0},
+       [](GameObject& go) -> Collider& { return go.AddComponent<CapsuleCollider>(); },
+       {2, 0.5f, 1},
+       0,
+       {10, 0, 0},
        {1, 1, 1}},
-      {"capsule height", [](GameObject& go) -> Collider& { return go.AddComponent<CapsuleCollider>(); }, {1, 2, 1}, 0,
-       {10, 0, 0}, {0.5f, 2, 0.5f}},
+      {"capsule height",
+       [](GameObject& go) -> Collider& { return go.AddComponent<CapsuleCollider>(); },
+       {1, 2, 1},
+       0,
+       {10, 0, 0},
+       {0.5f, 2, 0.5f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -480,7 +494,9 @@ TEST_F(PhysicsTest, LoadReadsEveryDesignerFieldByName) {
   }
   {
     auto& rb = go.AddComponent<Rigidbody>();
-    ASSERT_EQ(testsupport::LoadFields(rb, R"({"_mass": 3, "_isKinematic": true, "_drag": 0.5, "_freezeRotation": false})"), "");
+    ASSERT_EQ(
+        testsupport::LoadFields(rb, R"({"_mass": 3, "_isKinematic": true, "_drag": 0.5, "_freezeRotation": false})"),
+        "");
     EXPECT_EQ(rb.Mass(), 3.0f);
     EXPECT_TRUE(rb.IsKinematic());
     EXPECT_EQ(rb.Drag(), 0.5f);

@@ -73,9 +73,9 @@ TEST_F(RenderShapeBatcher, GroupsVisibleShapesByKindAndTransparencyInCreationOrd
     bool transparent;
     std::size_t count;
   } cases[] = {
-      {PrimitiveShape::Plane, false, 1},   {PrimitiveShape::Capsule, false, 2}, {PrimitiveShape::Sphere, false, 2},
-      {PrimitiveShape::Cone, false, 2},    {PrimitiveShape::Box, false, 1},     {PrimitiveShape::Sphere, true, 1},
-      {PrimitiveShape::Box, true, 0},      {PrimitiveShape::Cylinder, false, 0}, {PrimitiveShape::Disc, false, 0},
+      {PrimitiveShape::Plane, false, 1}, {PrimitiveShape::Capsule, false, 2},  {PrimitiveShape::Sphere, false, 2},
+      {PrimitiveShape::Cone, false, 2},  {PrimitiveShape::Box, false, 1},      {PrimitiveShape::Sphere, true, 1},
+      {PrimitiveShape::Box, true, 0},    {PrimitiveShape::Cylinder, false, 0}, {PrimitiveShape::Disc, false, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(batcher.Batch(c.shape, c.transparent).Instances.size(), c.count)

@@ -168,9 +168,12 @@ TEST(SdkEventLogFile, HoldsWholeLinesOnlyAfterAFullDiskOrACrash) {
     bool shortAppends;
     std::string after;
   };
-  const std::string a = R"({"sdk":"publisher","kind":"checkpoint","name":"a","params":{}})" "\n";
-  const std::string b = R"({"sdk":"publisher","kind":"checkpoint","name":"b","params":{}})" "\n";
-  const std::string c = R"({"sdk":"publisher","kind":"checkpoint","name":"c","params":{}})" "\n";
+  const std::string a = R"({"sdk":"publisher","kind":"checkpoint","name":"a","params":{}})"
+                        "\n";
+  const std::string b = R"({"sdk":"publisher","kind":"checkpoint","name":"b","params":{}})"
+                        "\n";
+  const std::string c = R"({"sdk":"publisher","kind":"checkpoint","name":"c","params":{}})"
+                        "\n";
   const std::string old = "{\"old\":1}\n";
   const Case cases[] = {
       {"full disk, appends refused", old, true, false, old + c},

@@ -66,7 +66,8 @@ TEST(ServicesAnimationCurve, EditingKeepsKeysSortedAndUnique) {
 TEST(ServicesAnimationCurve, LoadsKeysFromContent) {
   AnimationCurve c;
   ASSERT_EQ(testsupport::LoadFields(c, R"({"keys": [
-      {"time": 1, "value": 1}, {"time": 0, "value": 0, "outTangent": 2, "inTangent": 3}]})"), "");
+      {"time": 1, "value": 1}, {"time": 0, "value": 0, "outTangent": 2, "inTangent": 3}]})"),
+            "");
   ASSERT_EQ(c.Length(), 2);
   EXPECT_EQ(c[0], (Keyframe{0, 0, 3, 2}));
   EXPECT_EQ(c[1], (Keyframe{1, 1, 0, 0}));

@@ -110,7 +110,8 @@ TEST(ServicesAudioDevice, AMissingClipIsReportedOncePerNameInEachEngine) {
   }
   auto warnings = [&](const std::string& part) {
     int n = 0;
-    for (const LogEntry& e : log.Entries()) n += e.level == LogLevel::Warning && e.message.find(part) != std::string::npos;
+    for (const LogEntry& e : log.Entries())
+      n += e.level == LogLevel::Warning && e.message.find(part) != std::string::npos;
     return n;
   };
   EXPECT_EQ(warnings("clip 'nope' cannot be played"), 2);

@@ -18,7 +18,8 @@ struct ServicesClipPlayer : ::testing::Test {
     ASSERT_EQ(testsupport::LoadFields(*player, R"({
       "_clips": [{"Name": "idle", "Length": 2, "Loop": true}, {"Name": "open", "Length": 0.5}],
       "_playAutomatically": false
-    })"), "");
+    })"),
+              "");
     go.SetActive(true);
   }
   void Seconds(float s) {

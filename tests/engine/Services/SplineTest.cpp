@@ -14,8 +14,8 @@ using namespace engine;
 namespace {
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tolerance = 1e-3f) {
-  EXPECT_LT(glm::length(a - b), tolerance) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                           << b.y << ", " << b.z << ")";
+  EXPECT_LT(glm::length(a - b), tolerance)
+      << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 // A 2 × 2 square loop on the ground, on an object moved away from the origin.
@@ -73,7 +73,8 @@ TEST_F(ServicesSpline, FollowsItsTransformAndItsPoints) {
 }
 
 TEST_F(ServicesSpline, OpenPathEndsAtItsLastPoint) {
-  ASSERT_EQ(testsupport::LoadFields(spline, R"({"_points": [[0,0,0], [1,0,0], [2,0,0], [3,0,0]], "_closed": false})"), "");
+  ASSERT_EQ(testsupport::LoadFields(spline, R"({"_points": [[0,0,0], [1,0,0], [2,0,0], [3,0,0]], "_closed": false})"),
+            "");
   EXPECT_FALSE(spline.IsClosed());
   EXPECT_NEAR(spline.Length(), 3, 1e-4f);
   ExpectNear(spline.EvaluatePosition(1), offset + glm::vec3(3, 0, 0));

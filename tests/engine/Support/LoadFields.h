@@ -14,7 +14,8 @@ namespace testsupport {
 template <class T>
 std::string LoadFields(T& target, std::string_view json) {
   std::string error;
-  engine::ContentLoader::LoadFieldsFromText(json, [&](engine::FieldReader& r) { target.Load(r); }, &error);
+  engine::ContentLoader::LoadFieldsFromText(
+      json, [&](engine::FieldReader& r) { target.Load(r); }, &error);
   return error;
 }
 

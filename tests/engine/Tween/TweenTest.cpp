@@ -74,10 +74,10 @@ TEST(TweenEase, KnownMidpoints) {
     Ease ease;
     float t, expected;
   } cases[] = {
-      {Ease::Linear, 0.3f, 0.3f},        {Ease::InQuad, 0.5f, 0.25f},      {Ease::OutQuad, 0.5f, 0.75f},
-      {Ease::InOutQuad, 0.25f, 0.125f},  {Ease::InCubic, 0.5f, 0.125f},    {Ease::OutCubic, 0.5f, 0.875f},
-      {Ease::InOutSine, 0.5f, 0.5f},     {Ease::InOutExpo, 0.5f, 0.5f},    {Ease::OutBounce, 0.5f, 0.765625f},
-      {Ease::InBack, 0.5f, -0.0876975f}, {Ease::InOutBack, 0.5f, 0.5f},    {Ease::InSine, 0.5f, 0.29289322f},
+      {Ease::Linear, 0.3f, 0.3f},        {Ease::InQuad, 0.5f, 0.25f},   {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::InOutQuad, 0.25f, 0.125f},  {Ease::InCubic, 0.5f, 0.125f}, {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::InOutSine, 0.5f, 0.5f},     {Ease::InOutExpo, 0.5f, 0.5f}, {Ease::OutBounce, 0.5f, 0.765625f},
+      {Ease::InBack, 0.5f, -0.0876975f}, {Ease::InOutBack, 0.5f, 0.5f}, {Ease::InSine, 0.5f, 0.29289322f},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5f) << EnumNames(c.ease)[static_cast<int>(c.ease)];
@@ -156,8 +156,7 @@ TEST_F(TweenFixture, KillLeavesTheValueOrJumpsToTheEnd) {
     float x;
     std::vector<std::string> trace;
   } cases[] = {
-      {false, 5, {"kill"}},
-      {true, 10, {"update", "complete", "kill"}},  // the jump to the end is an update too
+      {false, 5, {"kill"}}, {true, 10, {"update", "complete", "kill"}},  // the jump to the end is an update too
   };
   for (const Case& c : cases) {
     tr.SetPosition({0, 0, 0});
@@ -357,7 +356,8 @@ TEST_F(TweenFixture, SequenceJumpedOverInOneStepKeepsItsOrder) {
          engine.Step(5);
        },
        {"first", "middle", "second", "end", "complete"}},
-      {"Complete with callbacks", [](Sequence& s) { s.Complete(true); },
+      {"Complete with callbacks",
+       [](Sequence& s) { s.Complete(true); },
        {"first", "middle", "second", "end", "complete"}},
       {"Complete", [](Sequence& s) { s.Complete(); }, {"first", "second", "complete"}},
   };

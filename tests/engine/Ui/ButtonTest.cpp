@@ -7,8 +7,8 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Ui/Button.h"
-#include "engine/Ui/CanvasGroup.h"
 #include "engine/Ui/Canvas.h"
+#include "engine/Ui/CanvasGroup.h"
 #include "engine/Ui/Image.h"
 #include "engine/Ui/RectTransform.h"
 #include "engine/Ui/UiRaycaster.h"
@@ -99,8 +99,11 @@ TEST(UiImage, FillAmountStaysInZeroToOne) {
   // Content outside 0..1 is a designer mistake the load refuses; code may clamp.
   EXPECT_EQ(testsupport::LoadFields(image, R"({"_fillAmount": 2})"),
             "<fields>: at /_fillAmount: expected a number in the range 0 to 1, got 2");
-  ASSERT_EQ(testsupport::LoadFields(image,
-      R"({"_sprite": "coin", "_type": "Filled", "_fillMethod": "Radial360", "_fillAmount": 0.25, "_color": [1, 0, 0, 0.5]})"), "");
+  ASSERT_EQ(
+      testsupport::LoadFields(
+          image,
+          R"({"_sprite": "coin", "_type": "Filled", "_fillMethod": "Radial360", "_fillAmount": 0.25, "_color": [1, 0, 0, 0.5]})"),
+      "");
   EXPECT_EQ(image.Type(), ImageType::Filled);
   EXPECT_EQ(image.GetFillMethod(), FillMethod::Radial360);
   EXPECT_FLOAT_EQ(image.FillAmount(), 0.25f);

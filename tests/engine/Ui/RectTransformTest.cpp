@@ -24,7 +24,8 @@ struct UiRectTransform : ::testing::Test {
     canvas = &go.AddComponent<Canvas>();
     root = &go.AddComponent<RectTransform>();
   }
-  RectTransform& Child(Transform& parent, glm::vec2 aMin, glm::vec2 aMax, glm::vec2 pivot, glm::vec2 pos, glm::vec2 size) {
+  RectTransform& Child(Transform& parent, glm::vec2 aMin, glm::vec2 aMax, glm::vec2 pivot, glm::vec2 pos,
+                       glm::vec2 size) {
     RectTransform& rt = engine.CreateGameObject("Rect", &parent).AddComponent<RectTransform>();
     rt.SetAnchorMin(aMin);
     rt.SetAnchorMax(aMax);
@@ -77,7 +78,8 @@ TEST_F(UiRectTransform, OverlayScalesToTheScreenByWidthOrHeightMatch) {
   struct Case {
     float match, scale;
   };
-  for (Case c : {Case{0, 1280.0f / 1080.0f}, Case{1, 720.0f / 1920.0f}, Case{0.5f, std::sqrt(1280.0f / 1080.0f * 720.0f / 1920.0f)}}) {
+  for (Case c : {Case{0, 1280.0f / 1080.0f}, Case{1, 720.0f / 1920.0f},
+                 Case{0.5f, std::sqrt(1280.0f / 1080.0f * 720.0f / 1920.0f)}}) {
     SCOPED_TRACE(c.match);
     canvas->SetMatchWidthOrHeight(c.match);
     EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-5f);

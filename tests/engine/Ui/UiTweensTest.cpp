@@ -4,7 +4,6 @@
 #include "engine/Tween/TweenShortcuts.h"
 #include "engine/Ui/CanvasGroup.h"
 #include "engine/Ui/Image.h"
-
 #include "engine/Ui/UiTweens.h"
 
 TEST(UiTweens, FillAndFadeReachTheirEndsAndStopWithTheirElement) {

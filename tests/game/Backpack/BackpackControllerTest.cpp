@@ -37,12 +37,15 @@ struct BackpackTest : backpacktest::BackpackFixture {
     settings->capacity = {2, 3, 5};
     upgrade = &AddAsset<UpgradeEvent>("Upgraded");
     ASSERT_TRUE(LoadScene(R"({"objects": [
-      )" + backpacktest::PlayerAndSounds() + R"(,
+      )" + backpacktest::PlayerAndSounds() +
+                          R"(,
       {"id": "carrier", "name": "Carrier", "components": [
         {"type": "BackpackController", "fields": {"_settings": "Bag", "_downPoint": "back", "_capacityUpgrade": "BagSize",
-          "_upgradeEvent": "Upgraded", "_isPlayer": )" + std::string(isPlayer ? "true" : "false") + R"(}},
+          "_upgradeEvent": "Upgraded", "_isPlayer": )" +
+                          std::string(isPlayer ? "true" : "false") + R"(}},
         {"type": "TestCarrier", "fields": {"_backpack": "carrier"}}],
-       "children": [{"id": "back", "name": "Back", "position": [0, 1, 0]}]})" + more + "]}"));
+       "children": [{"id": "back", "name": "Back", "position": [0, 1, 0]}]})" +
+                          more + "]}"));
     backpack = Find("Carrier")->GetComponent<BackpackController>();
     ASSERT_NE(backpack, nullptr);
     engine.Step(kFrame);
@@ -94,7 +97,9 @@ TEST_F(BackpackTest, ItemsFlyOntoTheStackAndOutOfItAgain) {
   AddCoins(2);
   ASSERT_EQ(backpack->Items.size(), 3u);
   for (int i = 0; i < 3; ++i)  // stacked by the measured coin height
-    EXPECT_TRUE(Near(backpack->Items[static_cast<std::size_t>(i)]->GetTransform().Position(), {0, 1 + i * kCoinHeight, 0})) << i;
+    EXPECT_TRUE(
+        Near(backpack->Items[static_cast<std::size_t>(i)]->GetTransform().Position(), {0, 1 + i * kCoinHeight, 0}))
+        << i;
   EXPECT_EQ(Pulses(), 3);
 
   BackpackItem& top = *backpack->Items[2];
@@ -198,7 +203,8 @@ TEST_F(BackpackTest, ThePlayerCanBeKeptOutOfChosenZones) {
   backpacktest::RegisterCarrier();
   ASSERT_TRUE(LoadScene(R"({"objects": [)" + backpacktest::PlayerAndSounds(0, R"(,
         {"type": "BackpackController", "fields": {"_downPoint": "player"}},
-        {"type": "TestCarrier", "fields": {"_backpack": "player"}})") + R"(,
+        {"type": "TestCarrier", "fields": {"_backpack": "player"}})") +
+                        R"(,
       {"id": "store", "name": "Store", "position": [5, 0, 0], "components": [{"type": "Warehouse", "fields": {
         "_resource": "MoneyResource", "_maxAmount": 5}}]},
       {"id": "zone", "name": "Zone", "components": [{"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [3, 2, 3]}},
@@ -212,7 +218,8 @@ TEST_F(BackpackTest, ThePlayerCanBeKeptOutOfChosenZones) {
   EXPECT_EQ(store->ItemAmount(), 0);
   EXPECT_EQ(backpack->Items.size(), 2u);
 
-  Find("Zone")->GetComponent<MultipleWarehousesDrop>()->RemoveException(*Find("Player")->GetComponent<backpacktest::TestCarrier>());
+  Find("Zone")->GetComponent<MultipleWarehousesDrop>()->RemoveException(
+      *Find("Player")->GetComponent<backpacktest::TestCarrier>());
   MoveTo("Player", {0, 0, 8});  // out and in again: entering counts only without the exception
   Run(0.1f);
   MoveTo("Player", {0, 0, 0});

@@ -27,11 +27,13 @@ constexpr float kFrame = 1 / 60.0f;
 inline std::string PlayerAndSounds(float playerX = 10, const std::string& moreComponents = "") {
   return R"({"id": "sfx", "name": "Sounds", "components": [{"type": "AudioSource"}, {"type": "Sounds", "fields": {
         "_audioSource": "sfx", "_data": [{"Type": "Take", "Clip": "take"}, {"Type": "Drop", "Clip": "drop"}]}}]},
-      {"id": "player", "name": "Player", "position": [)" + std::to_string(playerX) + R"(, 0, 0], "components": [
+      {"id": "player", "name": "Player", "position": [)" +
+         std::to_string(playerX) + R"(, 0, 0], "components": [
         {"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}},
         {"type": "Leader", "fields": {"_isPlayer": true}},
         {"type": "Player", "fields": {"_leader": "player", "_capacities": [5], "_speeds": [100]}},
-        {"type": "PlayerRefSetter", "fields": {"_scriptable": "PlayerRef"}})" + moreComponents + "]}";
+        {"type": "PlayerRefSetter", "fields": {"_scriptable": "PlayerRef"}})" +
+         moreComponents + "]}";
 }
 
 struct BackpackFixture : testsupport::StateFixture {
@@ -73,7 +75,9 @@ struct BackpackFixture : testsupport::StateFixture {
     return n;
   }
   int Pulses() const { return static_cast<int>(haptics.Played().size()); }
-  int Errors() const { return static_cast<int>(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning)); }
+  int Errors() const {
+    return static_cast<int>(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Warning));
+  }
 };
 
 }  // namespace backpacktest

@@ -35,7 +35,8 @@ TEST_F(MoneyItemTest, DropToBurstsThenLandsExactlyOnThePointAndReportsOnce) {
   engine::Ref<MoneyItem> ref(&coin);
   int landed = 0;
   float highest = 0;
-  coin.DropTo({3, 0, 2}, [&landed](MoneyItem&) { ++landed; }, false);
+  coin.DropTo(
+      {3, 0, 2}, [&landed](MoneyItem&) { ++landed; }, false);
   for (int i = 0; i < 90; ++i) {
     engine.Step(kFrame);
     highest = std::max(highest, coin.GetTransform().Position().y);
@@ -46,7 +47,8 @@ TEST_F(MoneyItemTest, DropToBurstsThenLandsExactlyOnThePointAndReportsOnce) {
   EXPECT_EQ(coin.GetTransform().Rotation(), glm::quat(1, 0, 0, 0));
   EXPECT_TRUE(ref);
 
-  coin.DropTo({0, 0, 0}, [&landed](MoneyItem&) { ++landed; }, true);
+  coin.DropTo(
+      {0, 0, 0}, [&landed](MoneyItem&) { ++landed; }, true);
   Run(1.5f);
   EXPECT_EQ(landed, 2);
   EXPECT_FALSE(ref);  // killed on landing
@@ -65,7 +67,8 @@ TEST_F(MoneyItemTest, MoveToCancelsAJumpAndFollowsTheMovingTargetIntoIt) {
   for (int i = 0; i < 120 && ref; ++i) {
     player.SetPosition(player.Position() + glm::vec3(0, 0, 0.02f));
     engine.Step(kFrame);
-    if (ref && glm::length(ref->GetTransform().Position() - (player.Position() + glm::vec3(0, 1, 0))) < 0.05f) reached = true;
+    if (ref && glm::length(ref->GetTransform().Position() - (player.Position() + glm::vec3(0, 1, 0))) < 0.05f)
+      reached = true;
   }
   EXPECT_TRUE(reached);
   EXPECT_FALSE(ref);

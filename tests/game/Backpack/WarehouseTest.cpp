@@ -23,16 +23,21 @@ struct WarehouseTest : backpacktest::BackpackFixture {
 
   void Build(const std::string& fields, bool marker = false) {
     backpacktest::RegisterCarrier();
-    const std::string view = marker ? R"(, {"name": "Full", "components": [{"type": "WarehouseMaxView", "fields": {"_warehouse": "store"}}]})" : "";
+    const std::string view =
+        marker
+            ? R"(, {"name": "Full", "components": [{"type": "WarehouseMaxView", "fields": {"_warehouse": "store"}}]})"
+            : "";
     ASSERT_TRUE(LoadScene(R"({"objects": [
       {"id": "store", "name": "Store", "components": [{"type": "Warehouse", "fields": {"_resource": "MoneyResource",
-        "_firstCube": "first", "_rightAmount": 2, "_forwardAmount": 3, "_offset": [1, 0.5, 2], )" + fields + R"(}}],
+        "_firstCube": "first", "_rightAmount": 2, "_forwardAmount": 3, "_offset": [1, 0.5, 2], )" +
+                          fields + R"(}}],
        "children": [{"id": "first", "name": "First", "position": [1, 0, 1], "rotation": [0, 90, 0]}]},
       {"name": "Source", "position": [0, 0, -4]},
       {"id": "carrier", "name": "Carrier", "position": [0, 0, 6], "components": [
         {"type": "BackpackController", "fields": {"_downPoint": "back", "_isPlayer": false}},
         {"type": "TestCarrier", "fields": {"_backpack": "carrier"}}],
-       "children": [{"id": "back", "name": "Back", "position": [0, 1, 0]}]})" + view + "]}"));
+       "children": [{"id": "back", "name": "Back", "position": [0, 1, 0]}]})" +
+                          view + "]}"));
     store = Find("Store")->GetComponent<Warehouse>();
     source = &Find("Source")->GetTransform();
     backpack = Find("Carrier")->GetComponent<BackpackController>();
@@ -56,8 +61,7 @@ TEST_F(WarehouseTest, SlotsFillAcrossThenDeepThenUpAndStopAtTheDisplayLimit) {
     glm::vec3 at;
   };
   const Case cases[] = {
-      {0, {1, 0, 1}},  {1, {1, 0, 0}},   {2, {3, 0, 1}},   {5, {5, 0, 0}},
-      {6, {1, 0.5f, 1}},  // the next layer
+      {0, {1, 0, 1}},    {1, {1, 0, 0}}, {2, {3, 0, 1}}, {5, {5, 0, 0}}, {6, {1, 0.5f, 1}},  // the next layer
       {9, {1, 0.5f, 1}},  // past the display limit: the top visible slot
   };
   for (const Case& c : cases) EXPECT_TRUE(Near(store->GetSlotPosition(c.index), c.at)) << c.index;
@@ -130,7 +134,8 @@ TEST_F(WarehouseTest, LoadingRebuildsTheSavedCountWithoutChangingIt) {
     EXPECT_EQ(Save().warehouses().Get("shelf", -1), c.saved) << c.saved;
     Run(0.5f);
     for (int i = 0; i < c.items; ++i)
-      EXPECT_TRUE(Near(store->Items()[static_cast<std::size_t>(i)]->GetTransform().Position(), store->GetSlotPosition(i)));
+      EXPECT_TRUE(
+          Near(store->Items()[static_cast<std::size_t>(i)]->GetTransform().Position(), store->GetSlotPosition(i)));
     UnloadScene();
   }
 }

@@ -35,21 +35,28 @@ struct ActivationPlateTest : ::testing::Test {
   engine::Scene* scene = nullptr;
   int scenes = 0;
 
-
   void Build(std::string plateFields = "{}") {
-    plateFields.insert(1, std::string(R"("_bar": "bar", "_barParent": "holder")") + (plateFields.size() > 2 ? ", " : ""));
-    const std::string leader = R"({"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}},)";
+    plateFields.insert(1,
+                       std::string(R"("_bar": "bar", "_barParent": "holder")") + (plateFields.size() > 2 ? ", " : ""));
+    const std::string leader =
+        R"({"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}},)";
     if (scene) {  // one scene at a time: the last one goes first
       engine.Scenes().UnloadSceneAsync(scene->Name());
       Run(0.1f);
     }
-    scene = testsupport::LoadSceneText(engine, R"({"objects": [
+    scene = testsupport::LoadSceneText(
+        engine,
+        R"({"objects": [
       {"name": "Plate", "components": [{"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [2, 1, 2]}},
-                                       {"type": "ActivationPlate", "fields": )" + plateFields + R"(}],
+                                       {"type": "ActivationPlate", "fields": )" +
+            plateFields + R"(}],
        "children": [{"id": "holder", "name": "Holder", "components": [{"type": "PopTransform"}],
                      "children": [{"id": "bar", "name": "Bar", "components": [{"type": "Image", "fields": {"_type": "Filled"}}]}]}]},
-      {"name": "Player", "position": [10, 0, 0], "components": [)" + leader + R"( {"type": "Leader", "fields": {"_isPlayer": true}}]},
-      {"name": "Worker", "position": [-10, 0, 0], "components": [)" + leader + R"( {"type": "Leader", "fields": {"_allowedActivitiesToTake": ["Cooking"]}}]}]})", "Plate" + std::to_string(++scenes));
+      {"name": "Player", "position": [10, 0, 0], "components": [)" +
+            leader + R"( {"type": "Leader", "fields": {"_isPlayer": true}}]},
+      {"name": "Worker", "position": [-10, 0, 0], "components": [)" +
+            leader + R"( {"type": "Leader", "fields": {"_allowedActivitiesToTake": ["Cooking"]}}]}]})",
+        "Plate" + std::to_string(++scenes));
     plate = testsupport::FindComponent<ActivationPlate>(engine, "Plate");
     bar = testsupport::FindComponent<engine::Image>(engine, "Bar");
     ASSERT_TRUE(plate && bar);
@@ -59,7 +66,9 @@ struct ActivationPlateTest : ::testing::Test {
     plate->OnLeaved.Subscribe(this, [this] { events.push_back("leaved"); });
     plate->OnActivationStarted.Subscribe(this, [this] { events.push_back("started"); });
   }
-  void Move(const std::string& name, float x) { testsupport::FindObject(engine, name)->GetTransform().SetPosition({x, 0, 0}); }
+  void Move(const std::string& name, float x) {
+    testsupport::FindObject(engine, name)->GetTransform().SetPosition({x, 0, 0});
+  }
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) engine.Step(kFrame);
   }
@@ -154,7 +163,8 @@ TEST_F(ActivationPlateTest, ATouchExitsAnActivatedPlateUntilThePlayerStepsOffAnd
   Build(R"({"_exitOnTouch": true, "_activationTime": 0})");
   Move("Player", 0);
   Run(0.05f);
-  EXPECT_EQ(Take(), (Events{"entered:Player", "started", "activated:Player"}));  // no fill time: the first occupied frame
+  EXPECT_EQ(Take(),
+            (Events{"entered:Player", "started", "activated:Player"}));  // no fill time: the first occupied frame
   EXPECT_FLOAT_EQ(bar->FillAmount(), 1.0f);
 
   input.SetPointerHeld(true);

@@ -44,9 +44,7 @@ struct BootIntegrationTest : ::testing::Test {
     std::string error;
     disk->CreateDirectories(kFolder, error);
   }
-  void TearDown() override {
-    engine.reset();
-  }
+  void TearDown() override { engine.reset(); }
 
   void Boot() {
     engine = std::make_unique<engine::Engine>();

@@ -62,7 +62,8 @@ TEST(CampusContent, PilesKeepTheirOwnSaveEntriesAndEveryAskedProgressIsRaisedSom
   for (auto* caller : engine.FindObjectsOfType<game::ProgressCaller>(true)) raised.insert(caller->GetProgressName());
   if (const engine::Template* student = engine::Template::Find("Student")) {
     engine::GameObject& copy = engine::Instantiate(*student);
-    for (auto* caller : copy.GetComponentsInChildren<game::ProgressCaller>(true)) raised.insert(caller->GetProgressName());
+    for (auto* caller : copy.GetComponentsInChildren<game::ProgressCaller>(true))
+      raised.insert(caller->GetProgressName());
     engine.Destroy(&copy);
   }
   raised.insert("TutorialDone");  // the quest line raises its own end-of-tutorial step

@@ -25,15 +25,15 @@
 #include "engine/Ui/RectTransform.h"
 #include "engine/Ui/UiRaycaster.h"
 #include "game/Backpack/DropZones/MoneyStack.h"
-#include "game/Level/Activities/BaseStudentActivity.h"
 #include "game/Level/ActivationPlate.h"
+#include "game/Level/Activities/BaseStudentActivity.h"
+#include "game/Level/Activities/StudentRoom.h"
 #include "game/Level/StudentsHolder.h"
 #include "game/RegisterGameTypes.h"
 #include "game/Save/SaveFile.h"
 #include "game/Scriptables/MoneySO.h"
 #include "game/UI/FacultySelectUI.h"
 #include "game/UI/LevelUpUI.h"
-#include "game/Level/Activities/StudentRoom.h"
 #include "game/Units/Leader.h"
 #include "game/Units/Player.h"
 #include "game/Units/Students/Student.h"
@@ -213,8 +213,8 @@ TEST_F(CampusRoad, OneStudentFromTheTrainToTheExitTableWithEveryCoinAccountedFor
   // … until it wants to leave; then the exit table.
   game::BaseStudentActivity* facultyRoom = nullptr;
   for (const auto& ref : manager->StudentRoomsCached)
-    if (game::StudentRoom* room = ref.Get();
-        !facultyRoom && room && room->GetGameObject().ActiveInHierarchy() && room->HasInit() && room->Faculty() == student->Faculty())
+    if (game::StudentRoom* room = ref.Get(); !facultyRoom && room && room->GetGameObject().ActiveInHierarchy() &&
+                                             room->HasInit() && room->Faculty() == student->Faculty())
       facultyRoom = room;
   ASSERT_NE(facultyRoom, nullptr);
   const glm::vec3 roomPlate = facultyRoom->WorkersTarget()->Position();
@@ -236,13 +236,15 @@ TEST_F(CampusRoad, OneStudentFromTheTrainToTheExitTableWithEveryCoinAccountedFor
     ASSERT_NE(activity, nullptr);
     ++visits[activity->GetGameObject().GetName()];
     ASSERT_TRUE(WalkTo({activity->WorkersTarget()->Position()}));
-    ASSERT_TRUE(RunUntil([&] { return !Leads(student); }, 5)) << activity->GetGameObject().GetName() << " did not take it";
+    ASSERT_TRUE(RunUntil([&] { return !Leads(student); }, 5))
+        << activity->GetGameObject().GetName() << " did not take it";
     game::StudentsHolder* holder = activity->GetStudentsHolder();
     ASSERT_NE(holder, nullptr);
     const glm::vec3 collect = holder->GetActivationPlate()->GetTransform().Position();
     const glm::vec3 front = activity->WorkersTarget()->Position();
     ASSERT_TRUE(WalkTo({{front.x, 0, collect.z}, collect}));  // along the room's front, clear of its walls
-    ASSERT_TRUE(RunUntil([&] { return Leads(student); }, 60)) << "nobody came out of " << activity->GetGameObject().GetName();
+    ASSERT_TRUE(RunUntil([&] { return Leads(student); }, 60))
+        << "nobody came out of " << activity->GetGameObject().GetName();
     // Step out along the room's front and towards the middle before heading back (the waiting
     // areas lie along a wall, the lines in front of the rooms).
     ASSERT_TRUE(WalkTo({{front.x, 0, collect.z}, {front.x * 0.6f, 0, collect.z}}));
@@ -321,8 +323,9 @@ TEST_F(CampusRoad, TheFirstPurchasesCompleteQuestsAndRaiseThePlayerLevel) {
   RunUntil([] { return false; }, 1);
   ASSERT_TRUE(engine::UiRaycaster::ClickAt({454, 360}));
   ASSERT_TRUE(Buy("ExitTable"));
-  ASSERT_TRUE(Buy("ClassRoom0Seats",
-                  &testsupport::FindObject(engine, "FacultyRoom0")->GetTransform().Find("SeatsPlate")->GetGameObject()));
+  ASSERT_TRUE(
+      Buy("ClassRoom0Seats",
+          &testsupport::FindObject(engine, "FacultyRoom0")->GetTransform().Find("SeatsPlate")->GetGameObject()));
   ASSERT_TRUE(RunUntil([&] { return Lines("Player level 2 reached") == 1; }, 5));
   RunUntil([] { return false; }, 1);  // deliveries
 

@@ -28,7 +28,7 @@ using Faculties = std::vector<FacultyType>;
 struct Layout {
   Faculties selected{FacultyType::Blue, FacultyType::Green};
   std::vector<int> seats{1, 0, 0, 1};  // per faculty room; selection position 0 gets rooms 0-2, 1 gets 3-4
-  int spots = 3;                      // in the entry line
+  int spots = 3;                       // in the entry line
   bool assistant = false;
   int passCost = 10;
 };
@@ -64,22 +64,27 @@ struct EnterTableTest : studenttest::StudentFixture {
       const std::string id = "room" + std::to_string(i);
       std::string seats, seatIds;
       for (int k = 0; k < l.seats[i]; ++k) {
-        seats += R"({"id": ")" + id + "seat" + std::to_string(k) + R"(", "position": [)" + std::to_string(k) + ", 0, 2]}, ";
+        seats +=
+            R"({"id": ")" + id + "seat" + std::to_string(k) + R"(", "position": [)" + std::to_string(k) + ", 0, 2]}, ";
         seatIds += std::string(k ? ", " : "") + "\"" + id + "seat" + std::to_string(k) + "\"";
       }
-      rooms += R"(, {"id": ")" + id + R"(", "name": ")" + id + R"(", "position": [)" + std::to_string(-12 + 6 * static_cast<int>(i)) +
+      rooms += R"(, {"id": ")" + id + R"(", "name": ")" + id + R"(", "position": [)" +
+               std::to_string(-12 + 6 * static_cast<int>(i)) +
                R"(, 0, 15], "components": [{"type": "StudentRoom", "fields": {"_activationPlate": ")" + id +
                R"(plate", "_settings": "ActivitySettings", "_points": [)" + seatIds + R"(],
                  "_materials": [{"FacultyType": "Blue"}, {"FacultyType": "Green"}, {"FacultyType": "Orange"}, {"FacultyType": "Red"}]}}],
-               "children": [)" + seats + R"({"id": ")" + id + R"(plate", "position": [0, 0, -2], "components": [
+               "children": [)" +
+               seats + R"({"id": ")" + id + R"(plate", "position": [0, 0, -2], "components": [
                  {"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [1, 1, 1]}}, {"type": "ActivationPlate"}]}]})";
       roomIds += std::string(i ? ", " : "") + "\"" + id + "\"";
     }
     const std::string text = R"({"objects": [
       {"name": "Floor", "components": [{"type": "NavMeshSurface", "fields": {"_size": [60, 0.1, 60]}}]},
       {"id": "line", "name": "Line", "components": [
-        {"type": "PathPoints", "fields": {"_points": [)" + spotIds + R"(]}}, {"type": "QueuePoints", "fields": {"_pathPoints": "line"}}],
-       "children": [)" + spots + R"(]},
+        {"type": "PathPoints", "fields": {"_points": [)" +
+                             spotIds + R"(]}}, {"type": "QueuePoints", "fields": {"_pathPoints": "line"}}],
+       "children": [)" + spots +
+                             R"(]},
       {"id": "pile", "name": "Pile", "position": [0, 0, 3], "components": [
         {"type": "MoneyStack", "fields": {"_id": "EnterPile", "_intAsset": "Money", "_resource": "MoneyResource", "_maxAmount": 50}}]},
       {"id": "plate", "name": "Plate", "position": [3, 0, 0], "components": [
@@ -91,7 +96,8 @@ struct EnterTableTest : studenttest::StudentFixture {
          {"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [1, 1, 1]}}, {"type": "ActivationPlate"}]}]},
       {"id": "admitted", "name": "Admitted", "components": [
         {"type": "ProgressCaller", "fields": {"_progress": "Admissions", "_onProgressUpdated": "ProgressEvent"}}]},
-      {"id": "assistant", "name": "Assistant", "active": )" + (l.assistant ? "true" : "false") + R"(},
+      {"id": "assistant", "name": "Assistant", "active": )" +
+                             (l.assistant ? "true" : "false") + R"(},
       {"id": "table", "name": "Table", "components": [
         {"type": "EnterTable", "fields": {
           "_queuePoints": "line", "_moneyStack": "pile", "_activationPlate": "plate", "_fillBar": "bar",
@@ -105,11 +111,13 @@ struct EnterTableTest : studenttest::StudentFixture {
           "children": [{"id": "barImage", "components": [{"type": "Image", "fields": {"_type": "Filled"}}]}]}]})" +
                              rooms + R"(,
       {"name": "Manager", "components": [{"type": "StudentsManager", "fields": {
-        "_settings": "StudentsManagerSettings", "_prefab": "Student", "_enterTable": "table", "_studentRooms": [)" + roomIds + R"(]}}]},
+        "_settings": "StudentsManagerSettings", "_prefab": "Student", "_enterTable": "table", "_studentRooms": [)" +
+                             roomIds + R"(]}}]},
       {"name": "Player", "position": [20, 0, 0], "components": [
         {"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}},
         {"type": "Leader", "fields": {"_isPlayer": true}}]}]})";
-    ASSERT_NE(testsupport::LoadSceneText(engine, text), nullptr) << (log.Entries().empty() ? "" : log.Entries().back().message);
+    ASSERT_NE(testsupport::LoadSceneText(engine, text), nullptr)
+        << (log.Entries().empty() ? "" : log.Entries().back().message);
     table = testsupport::FindComponent<game::EnterTable>(engine, "Table");
     manager = testsupport::FindComponent<game::StudentsManager>(engine, "Manager");
     line = testsupport::FindComponent<game::QueuePoints>(engine, "Line");
@@ -130,7 +138,9 @@ struct EnterTableTest : studenttest::StudentFixture {
     manager->StartCoroutine(manager->WayRoutine(*s));
     return *s;
   }
-  void PlayerOnPlate(bool on) { testsupport::FindObject(engine, "Player")->GetTransform().SetPosition({on ? 3.0f : 20.0f, 0, 0}); }
+  void PlayerOnPlate(bool on) {
+    testsupport::FindObject(engine, "Player")->GetTransform().SetPosition({on ? 3.0f : 20.0f, 0, 0});
+  }
   template <class F>
   bool RunUntil(F done, float limit) {
     for (int i = 0; i < static_cast<int>(limit / studenttest::kFrame); ++i) {
@@ -144,7 +154,8 @@ struct EnterTableTest : studenttest::StudentFixture {
     return std::find(students.begin(), students.end(), &s) != students.end();
   }
   int LightPulses() const {
-    return static_cast<int>(std::count(haptics.Played().begin(), haptics.Played().end(), engine::HapticType::LightImpact));
+    return static_cast<int>(
+        std::count(haptics.Played().begin(), haptics.Played().end(), engine::HapticType::LightImpact));
   }
 };
 
@@ -245,7 +256,8 @@ TEST_F(EnterTableTest, AssistantServesAloneWithoutPulsesAndAFullLineWaitsByItsLa
   Build({.selected = {FacultyType::Blue}, .seats = {3}, .spots = 1, .assistant = true, .passCost = 50});
   game::Student& first = Arrive(-1);
   game::Student& second = Arrive(1);
-  ASSERT_TRUE(RunUntil([&] { return log.Contains(engine::LogLevel::Info, "Student1 waits beside the full enter table queue"); }, 2.0f));
+  ASSERT_TRUE(RunUntil(
+      [&] { return log.Contains(engine::LogLevel::Info, "Student1 waits beside the full enter table queue"); }, 2.0f));
   EXPECT_EQ(table->GetQueueAmount(), 2);  // the train counts the waiting student with the line
   // The second waits beside the only spot without standing on it, so the first reaches the head.
   ASSERT_TRUE(RunUntil([&] { return Waiting(first) && Waiting(second); }, 30.0f));

@@ -31,8 +31,6 @@
 #include "game/Utils/Analytics.h"
 #include "tests/engine/Support/LoadFields.h"
 
-#include <nlohmann/json.hpp>
-
 using namespace game;
 using nlohmann::json;
 
@@ -53,9 +51,8 @@ struct LevelLoaderTest : ::testing::Test {
   std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
   std::shared_ptr<engine::MemoryFileSystem> disk = std::make_shared<engine::MemoryFileSystem>();
   engine::LogCapture log;
-  std::map<std::string, std::string> sceneTexts{{"Startup", R"({"objects": []})"},
-                                                {"Boot", kBootScene},
-                                                {"Level", R"({"objects": [{"name": "LevelMarker"}]})"}};
+  std::map<std::string, std::string> sceneTexts{
+      {"Startup", R"({"objects": []})"}, {"Boot", kBootScene}, {"Level", R"({"objects": [{"name": "LevelMarker"}]})"}};
   LevelLoaderRefSO* loaderRef = nullptr;
 
   void SetUp() override {
@@ -77,9 +74,7 @@ struct LevelLoaderTest : ::testing::Test {
     loaderRef = ref.get();
     engine::AssetDatabase::Get().Add("LoaderRef", std::move(ref));
   }
-  void TearDown() override {
-    engine.reset();
-  }
+  void TearDown() override { engine.reset(); }
 
   void AddLevelList(const std::string& fields) {
     auto list = std::make_unique<LevelListSO>();
@@ -136,7 +131,7 @@ TEST_F(LevelLoaderTest, BootLoadsTheLevelOnTopAndFadesTheLoadingScreenOut) {
               return LevelIsActive();
             }),
             0);
-  for (float f : fills) EXPECT_GE(f, startFill);  // the load never shows less than where it began
+  for (float f : fills) EXPECT_GE(f, startFill);                // the load never shows less than where it began
   EXPECT_NE(engine->Scenes().GetSceneByName("Boot"), nullptr);  // the boot scene stays open
   EXPECT_EQ(Fill().FillAmount(), 1.0f);
 
@@ -290,7 +285,8 @@ TEST_F(LevelLoaderTest, AListOrALoaderThatWouldLoadScenesWithoutEndIsRefused) {
   const Case cases[] = {
       {R"({"_levels": [{"name": "Level"}, {"name": "Boot"}]})",
        "<fields>: at /_levels/1: the boot scene 'Boot' cannot be a level"},
-      {R"({"_levels": [{"name": "Startup"}]})", "<fields>: at /_levels/0: expected a level scene of the build list (Level)"},
+      {R"({"_levels": [{"name": "Startup"}]})",
+       "<fields>: at /_levels/0: expected a level scene of the build list (Level)"},
       {R"({"_levels": [{"name": "Elsewhere"}]})", "got 'Elsewhere'"},
   };
   for (const Case& c : cases) {
@@ -305,8 +301,13 @@ TEST_F(LevelLoaderTest, AListOrALoaderThatWouldLoadScenesWithoutEndIsRefused) {
   Boot();
   Step(20);
   EXPECT_EQ(engine->Scenes().GetSceneByName("Level"), nullptr);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
-                           "Level: at /objects/0/components/0/fields: a LevelLoader belongs in the boot scene 'Boot' only"))
-      << [&] { std::string all; for (auto& e : log.Entries()) all += "\n" + e.message; return all; }();
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Error,
+                   "Level: at /objects/0/components/0/fields: a LevelLoader belongs in the boot scene 'Boot' only"))
+      << [&] {
+           std::string all;
+           for (auto& e : log.Entries()) all += "\n" + e.message;
+           return all;
+         }();
   EXPECT_EQ(engine->Scenes().SceneCount(), 1);  // the boot scene alone: nothing loads on top of it
 }

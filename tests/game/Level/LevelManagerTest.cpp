@@ -28,8 +28,6 @@
 #include "game/Utils/Analytics.h"
 #include "tests/engine/Support/LoadFields.h"
 
-#include <nlohmann/json.hpp>
-
 using namespace game;
 using nlohmann::ordered_json;
 
@@ -73,9 +71,7 @@ struct LevelManagerTest : ::testing::Test {
       return engine::ContentLoader::ParseSceneText(e, s, kLevelScene, s.Name());
     });
   }
-  void TearDown() override {
-    engine.reset();
-  }
+  void TearDown() override { engine.reset(); }
 
   // A fresh run on a fresh disk, for each case of a table.
   void Restart() {

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Content/AssetDatabase.h"
 #include "engine/Core/Engine.h"
@@ -73,13 +74,15 @@ struct LevelProgressTest : ::testing::Test {
     auto& assets = engine::AssetDatabase::Of(engine);
     assets.SetRoot(std::string(MAGICSCHOOL_SOURCE_DIR) + "/content");
     auto table = std::make_unique<game::PlayerLevelProgressSO>();
-    for (auto [p, l] : std::vector<std::pair<const char*, int>>{{"A", 1}, {"A", 2}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}, {"F", 1}})
+    for (auto [p, l] :
+         std::vector<std::pair<const char*, int>>{{"A", 1}, {"A", 2}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}, {"F", 1}})
       table->Items.push_back({std::string(p), l});
     table->LevelUpAmounts = {3, 5};
     assets.Add("TestLevels", std::move(table));
     auto unlocks = std::make_unique<game::LevelUpUnlocksSO>();
     game::LevelUpUnlockItems first;
-    for (const char* n : {"Cooking", "Eating", "Flying", "Fight", "Room3"}) first.Items.push_back({n, std::string("pic_") + n, n});
+    for (const char* n : {"Cooking", "Eating", "Flying", "Fight", "Room3"})
+      first.Items.push_back({n, std::string("pic_") + n, n});
     first.Reward = 100;
     game::LevelUpUnlockItems second;
     second.Items.push_back({"Graduation", "pic_Graduation", "Graduation"});
@@ -98,8 +101,8 @@ struct LevelProgressTest : ::testing::Test {
     }
     auto slot = [](const std::string& kind, int i) {
       const std::string n = kind + std::to_string(i);
-      return R"({"id": ")" + n + R"(", "name": ")" + n + R"(", "components": [{"type": ")" + (kind == "pic" ? "Image" : "Text") +
-             R"(", "fields": {"_raycastTarget": false}}]})";
+      return R"({"id": ")" + n + R"(", "name": ")" + n + R"(", "components": [{"type": ")" +
+             (kind == "pic" ? "Image" : "Text") + R"(", "fields": {"_raycastTarget": false}}]})";
     };
     std::string slots;
     for (int i = 0; i < 3; ++i) slots += slot("pic", i) + ", " + slot("name", i) + ", ";
@@ -124,7 +127,8 @@ struct LevelProgressTest : ::testing::Test {
                     {"id": "hudAmount", "name": "HudAmount", "components": [{"type": "Text"}]},
                     {"id": "hudBar", "name": "HudBar", "components": [{"type": "Image", "fields": {"_type": "Filled"}}]}]}]})",
                                        "Levels" + std::to_string(++scenes));
-    if (!scene) for (const auto& e : log.Entries()) ADD_FAILURE() << e.message;
+    if (!scene)
+      for (const auto& e : log.Entries()) ADD_FAILURE() << e.message;
     ASSERT_NE(scene, nullptr);
     level = testsupport::FindComponent<LevelProgress>(engine, "Level");
     window = testsupport::FindComponent<game::LevelUpUI>(engine, "Window");
@@ -156,8 +160,12 @@ struct LevelProgressTest : ::testing::Test {
     std::string error;
     return disk->Read("/save/settings.data", error).value_or("");
   }
-  std::string TextOf(const std::string& name) { return testsupport::FindComponent<engine::Text>(engine, name)->GetText(); }
-  std::string SpriteOf(const std::string& name) { return testsupport::FindComponent<engine::Image>(engine, name)->Sprite(); }
+  std::string TextOf(const std::string& name) {
+    return testsupport::FindComponent<engine::Text>(engine, name)->GetText();
+  }
+  std::string SpriteOf(const std::string& name) {
+    return testsupport::FindComponent<engine::Image>(engine, name)->Sprite();
+  }
   bool Active(const std::string& name) { return testsupport::FindObject(engine, name)->ActiveSelf(); }
   static bool Continue() { return engine::UiRaycaster::ClickAt({640, 360}); }
   // Runs every queued analytics send and returns the event SDK's lines named `name`.
@@ -181,9 +189,9 @@ struct LevelProgressTest : ::testing::Test {
 
 TEST_F(LevelProgressTest, MilestonesCountOnceAtTheirExactLevelAndThresholdsGainLevels) {
   Build();
-  Buy("A");       // A at 1
-  Buy("C", 2);    // C jumps from 0 to 2: its milestone at 1 is skipped for good
-  Buy("A");       // A at 2
+  Buy("A");     // A at 1
+  Buy("C", 2);  // C jumps from 0 to 2: its milestone at 1 is skipped for good
+  Buy("A");     // A at 2
   EXPECT_EQ(level->CountedMilestones(), 2);
   EXPECT_EQ(level->PlayerLevel(), 0);
   EXPECT_NEAR(level->GetCurrentProgress(), 2.0f / 3.0f, 1e-6f);
@@ -222,8 +230,8 @@ TEST_F(LevelProgressTest, ALevelUpGivesTheKeyBeforeItsBroadcastSavesAfterItAndRe
   const std::string before = SavedBytes();
   std::vector<std::string> trace;
   levelUp->Subscribe(static_cast<const engine::Object*>(nullptr), [&] {
-    trace.push_back("broadcast keys=" + std::to_string(keys->Value()) + " level=" + std::to_string(level->PlayerLevel()) +
-                    (SavedBytes() == before ? " unsaved" : " saved"));
+    trace.push_back("broadcast keys=" + std::to_string(keys->Value()) + " level=" +
+                    std::to_string(level->PlayerLevel()) + (SavedBytes() == before ? " unsaved" : " saved"));
   });
   Buy("B");
   EXPECT_EQ(trace, (std::vector<std::string>{"broadcast keys=1 level=1 unsaved"}));

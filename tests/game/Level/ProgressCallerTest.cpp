@@ -166,9 +166,9 @@ TEST_F(ProgressCallerTest, AwakeRegistersTheTargetForEveryLevelOfItsProgress) {
             nullptr);
   engine::Transform* desk = &Find("Desk")->GetTransform();
   EXPECT_EQ(TargetOf(0), desk);
-  EXPECT_EQ(TargetOf(1, 0), desk);       // the level-2 sub-step too
-  EXPECT_EQ(TargetOf(1), nullptr);       // the own step of a quest with sub-steps is not a step
-  EXPECT_EQ(TargetOf(1, 1), nullptr);    // "Quiet" did not register on creation
+  EXPECT_EQ(TargetOf(1, 0), desk);     // the level-2 sub-step too
+  EXPECT_EQ(TargetOf(1), nullptr);     // the own step of a quest with sub-steps is not a step
+  EXPECT_EQ(TargetOf(1, 1), nullptr);  // "Quiet" did not register on creation
 
   engine.Destroy(Find("Desk"));
   engine.Step(1 / 60.f);

@@ -35,9 +35,8 @@ struct QueuePointsTest : testsupport::StateFixture {
     ]})");
     ASSERT_NE(scene, nullptr) << (log.Entries().empty() ? "" : log.Entries().back().message);
     queue = Find("Line")->GetComponent<game::QueuePoints>();
-    queue->OnStartProcess.Subscribe(this, [this](game::IStudent& s) {
-      started.push_back(s.transform().GetGameObject().GetName());
-    });
+    queue->OnStartProcess.Subscribe(
+        this, [this](game::IStudent& s) { started.push_back(s.transform().GetGameObject().GetName()); });
   }
 
   FakeStudent& Student(const std::string& name, glm::vec3 at, float speed = 4.0f) {

@@ -28,7 +28,7 @@ const glm::vec3 kStart{-20, 0, -18}, kUnload{0, 0, -18}, kExit{20, 0, -18}, kLan
 struct Layout {
   int spots = 4;
   int min = 4;
-  bool table = false;          // walks go through a table that lets the head through
+  bool table = false;  // walks go through a table that lets the head through
   bool manager = true;
   float dequeueDelay = 0.35f;
 };
@@ -75,12 +75,17 @@ struct TrainTest : testsupport::StateFixture {
                              R"("_progressToWork": "work"}}
         ], "children": [{"id": "door", "position": [0, 1, 2]}]},
       {"id": "line", "name": "Line", "position": [0, 0, -10], "components": [
-        {"type": "PathPoints", "fields": {"_points": [)" + ids + R"(]}},
+        {"type": "PathPoints", "fields": {"_points": [)" +
+                             ids + R"(]}},
         {"type": "QueuePoints", "fields": {"_pathPoints": "line"}}
-      ], "children": [)" + spots + R"(]},
-      )" + (l.table ? R"({"id": "table", "name": "Table", "components": [
+      ], "children": [)" + spots +
+                             R"(]},
+      )" +
+                             (l.table ? R"({"id": "table", "name": "Table", "components": [
         {"type": "PassThroughTable", "fields": {"_queuePoints": "line", "_leavePoint": "leave", "_dequeueDelay": )" +
-                             std::to_string(l.dequeueDelay) + R"(}}]},)" : std::string()) + R"(
+                                            std::to_string(l.dequeueDelay) + R"(}}]},)"
+                                      : std::string()) +
+                             R"(
       {"id": "manager", "name": "Manager", "components": [{"type": "FakeStudentsManager", "fields": )" +
                              managerFields + R"(}]}
     ]})";

@@ -26,7 +26,7 @@ namespace traintest {
 
 class FakeStudent : public engine::Component, public game::IStudent {
  public:
-  float Speed = 4.0f;  // metres per second, straight line
+  float Speed = 4.0f;                   // metres per second, straight line
   std::vector<glm::vec3> Destinations;  // every MoveTo, in order
   std::vector<double> MoveTimes;        // game time of each MoveTo
   int Cancels = 0;
@@ -110,7 +110,6 @@ class PassThroughTable : public engine::Component {
   }
 
  protected:
-
  private:
   engine::Ref<game::QueuePoints> _queuePoints;
   float _dequeueDelay = 0.35f;

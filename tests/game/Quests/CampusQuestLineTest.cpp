@@ -17,7 +17,7 @@ namespace {
 struct CampusQuestLineTest : testsupport::QuestLineFixture {};
 
 // Counters the campus raises for the tutorial (not bought at plates), and the line's own.
-const std::set<std::string> kTutorialCounters{"StudentsAdmitted",   "TutorialStudentTaken", "TutorialStudentsInClass",
+const std::set<std::string> kTutorialCounters{"StudentsAdmitted",    "TutorialStudentTaken", "TutorialStudentsInClass",
                                               "TutorialWantsToExit", "TutorialExitTake",     "StudentsGraduated",
                                               "TutorialDone"};
 
@@ -64,7 +64,8 @@ TEST_F(CampusQuestLineTest, TheShippedLineNamesKnownCountersAndPlaysToTheEnd) {
   EXPECT_EQ(Save().quest().value_or(""), "Completed");
   EXPECT_TRUE(log.Contains("Quest completed: TutorialDone"));
   const Trace sent = Analytics();
-  const auto completions = std::count_if(sent.begin(), sent.end(), [](const std::string& e) { return e.rfind("QuestComplete", 0) == 0; });
+  const auto completions =
+      std::count_if(sent.begin(), sent.end(), [](const std::string& e) { return e.rfind("QuestComplete", 0) == 0; });
   std::size_t steps = 0;
   for (const Quest& q : quests->Quests) steps += q.SubQuests.empty() ? 1 : q.SubQuests.size();
   EXPECT_EQ(static_cast<std::size_t>(completions), steps);

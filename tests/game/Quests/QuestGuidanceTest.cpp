@@ -35,7 +35,8 @@ struct QuestGuidanceTest : testsupport::QuestLineFixture {
   }
 
   void BuildCampus(const std::string& extra = "") {
-    Build(R"("_startQuestsLineOnInit": true)", R"(
+    Build(R"("_startQuestsLineOnInit": true)",
+          R"(
       {"name": "Floor", "components": [{"type": "NavMeshSurface", "fields": {"_size": [20, 0.1, 20], "_center": [0, -0.05, 0]}}]},
       {"name": "Wall", "position": [0, 0.5, 0], "components": [{"type": "NavMeshObstacle", "fields": {"_size": [1, 1, 8]}}]},
       {"name": "Plate", "position": [6, 0, 0]},
@@ -46,7 +47,9 @@ struct QuestGuidanceTest : testsupport::QuestLineFixture {
           "_player": "PlayerRef", "_questsControllerRef": "QuestsControllerRef", "_moneySo": "Money"}},
         {"type": "QuestFollowingArrows", "fields": {"_player": "PlayerRef", "_arrow": "QuestPathArrow", "_warmupAmount": 4,
           "_height": 0, "_questUpdatedEvent": "QuestUpdated", "_money": "Money", "_questsControllerRef": "QuestsControllerRef"}}],
-       "children": [{"id": "dirArrow", "name": "DirArrow"}]})" + extra, 0.0f);
+       "children": [{"id": "dirArrow", "name": "DirArrow"}]})" +
+              extra,
+          0.0f);
     trail = Find("Guide")->GetComponent<QuestFollowingArrows>();
     arrow = &Find("DirArrow")->GetTransform();
   }
@@ -156,7 +159,8 @@ TEST_F(QuestGuidanceTest, PathArrowsFollowTheNavigationCornersAroundAWall) {
 }
 
 TEST_F(QuestGuidanceTest, ABubbleShowsWhenForcedAndGoesWithItsStep) {
-  Catalogue(R"([{"QuestData": {"Name": "Gate", "Condition": "Gate"}}, {"QuestData": {"Name": "Done", "Condition": "Old"}},
+  Catalogue(
+      R"([{"QuestData": {"Name": "Gate", "Condition": "Gate"}}, {"QuestData": {"Name": "Done", "Condition": "Old"}},
                 {"QuestData": {"Name": "Room", "Condition": "Room"}}])");
   Save().progress()["Old"] = 1;
   const std::string bubble = R"({"name": "%N%", "components": [{"type": "QuestBubble", "fields": {"_questName": "%N%",
@@ -191,7 +195,8 @@ TEST_F(QuestGuidanceTest, TheMoneyEffectPaysExactlyTheRewardInPieces) {
   for (const Case c : {Case{10, 47}, Case{5, 3}, Case{50, 100}}) {
     SCOPED_TRACE(std::to_string(c.amount) + " pieces of " + std::to_string(c.reward));
     Catalogue("[]");
-    Build("", R"({"id": "hud", "name": "Hud", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+    Build("",
+          R"({"id": "hud", "name": "Hud", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
         {"id": "start", "name": "Start", "components": [{"type": "RectTransform", "fields": {"_anchoredPosition": [0, -300]}}]},
         {"id": "counter", "name": "Counter", "components": [{"type": "RectTransform", "fields": {"_anchoredPosition": [300, 800]}}]}]},
       {"name": "Effect", "components": [{"type": "QuestMoneyEffectController", "fields": {"_moneyImg": "QuestMoneyImage",

@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Core/Time.h"
 #include "engine/Sdk/SdkEventLog.h"
@@ -75,7 +76,8 @@ struct QuestLineFixture : StateFixture {
         {"type": "VirtualCamera", "fields": {"_priority": 20, "_followOffset": [0, 12, -8]}}]},
       {"name": "TargetA", "position": [5, 2, 0]},
       {"name": "TargetB", "position": [-5, 0, 0]},
-      {"name": "Line", "components": [{"type": "QuestsController", "fields": {)" + fields + R"(}},
+      {"name": "Line", "components": [{"type": "QuestsController", "fields": {)" +
+                      fields + R"(}},
         {"type": "QuestsControllerRefSetter", "fields": {"_scriptable": "QuestsControllerRef"}}]})" +
                       (extraObjects.empty() ? "" : ", " + extraObjects) + "]}");
     ASSERT_NE(scene, nullptr) << (log.Entries().empty() ? "" : log.Entries().back().message);
@@ -126,7 +128,7 @@ struct QuestLineFixture : StateFixture {
         out.push_back(name + params.dump());
       } else if (j["sdk"] == "publisher" && j["kind"] != "design") {
         publisher.push_back(std::string(j["kind"]) + ":" + name +
-                      (j["params"].contains("reward") ? "=" + std::string(j["params"]["reward"]) : ""));
+                            (j["params"].contains("reward") ? "=" + std::string(j["params"]["reward"]) : ""));
       }
     }
     engine::SdkEventLog::Get().ClearLines();

@@ -92,7 +92,7 @@ TEST_F(QuestModelTest, LookUpsByNameAndConditionTakeTheFirstMatchOwnStepFirst) {
      "SubQuests": [{"Name": "Shelves", "Condition": "Shelf"}, {"Name": "Books", "Condition": "Book"}]},
     {"QuestData": {"Name": "Books", "Condition": "Book"}}])");
   EXPECT_EQ(list.FindQuest("Books"), &list.Quests[0]);  // a sub-step's name finds its quest
-  EXPECT_EQ(list.FindQuest("Own"), nullptr);             // the own step of a quest with sub-steps is no name of it
+  EXPECT_EQ(list.FindQuest("Own"), nullptr);            // the own step of a quest with sub-steps is no name of it
   EXPECT_EQ(list.FindQuestData("Books"), &list.Quests[0].SubQuests[1]);
   EXPECT_EQ(list.FindQuestData("Own"), &list.Quests[0].QuestData);
   auto [quest, step] = list.FindQuestAndQuestDataByCondition("Shelf");
@@ -125,7 +125,8 @@ TEST_F(QuestModelTest, GeneratorsWalkTheUnlockRulesAndTheProgressCatalogue) {
   ASSERT_EQ(testsupport::LoadFields(unlocks, R"({"List": [
     {"Progress": "Seats", "_conditions": [{"Progress": "Room"}]},
     {"Progress": "Room", "_conditions": [{"Progress": "Gate"}]},
-    {"Progress": "Shop", "_conditions": [{"Progress": "Gate"}]}]})"), "");
+    {"Progress": "Shop", "_conditions": [{"Progress": "Gate"}]}]})"),
+            "");
   list.GenerateQuestsFromUnlocks(unlocks, "Gate");
   Names names;
   for (const Quest& q : list.Quests) names.push_back(q.Name());

@@ -59,22 +59,23 @@ TEST_F(QuestsControllerTest, SubStepsDoneOutOfOrderAreCountedAsTheyHappen) {
   Build();
   // The done ones are started first, in list order; the first not done is current.
   EXPECT_EQ(Current(), "Drop");
-  EXPECT_EQ(Analytics(), (Trace{R"(QuestStart{"Name":"Class","SubName":"Take","SubIndex":"0","Index":"0"})",
-                                R"(QuestStart{"Name":"Class","SubName":"Sit","SubIndex":"2","Index":"0"})",
-                                R"(QuestStart{"Name":"Class","SubName":"Drop","SubIndex":"1","Index":"0"})",
-                                "mission_started:Class_Take", "mission_started:Class_Sit", "mission_started:Class_Drop"}));
+  EXPECT_EQ(Analytics(),
+            (Trace{R"(QuestStart{"Name":"Class","SubName":"Take","SubIndex":"0","Index":"0"})",
+                   R"(QuestStart{"Name":"Class","SubName":"Sit","SubIndex":"2","Index":"0"})",
+                   R"(QuestStart{"Name":"Class","SubName":"Drop","SubIndex":"1","Index":"0"})",
+                   "mission_started:Class_Take", "mission_started:Class_Sit", "mission_started:Class_Drop"}));
   Take();
 
   Raise("D");  // the last one: every sub-step completes, in list order
-  EXPECT_EQ(Analytics(), (Trace{R"(QuestComplete{"Name":"Class","SubName":"Take","SubIndex":"0","Index":"0"})",
-                                R"(QuestComplete{"Name":"Class","SubName":"Drop","SubIndex":"1","Index":"0"})",
-                                R"(QuestComplete{"Name":"Class","SubName":"Sit","SubIndex":"2","Index":"0"})",
-                                R"(QuestStart{"Name":"Room","SubName":"A","SubIndex":"0","Index":"1"})",
-                                "mission_completed:Class_Take=10", "checkpoint:Checkpoint_1_Class_Take",
-                                "attribution:Checkpoint_1", "mission_completed:Class_Drop=10",
-                                "checkpoint:Checkpoint_2_Class_Drop", "attribution:Checkpoint_2",
-                                "mission_completed:Class_Sit=10", "checkpoint:Checkpoint_3_Class_Sit",
-                                "attribution:Checkpoint_3", "mission_started:Room_A"}));
+  EXPECT_EQ(
+      Analytics(),
+      (Trace{R"(QuestComplete{"Name":"Class","SubName":"Take","SubIndex":"0","Index":"0"})",
+             R"(QuestComplete{"Name":"Class","SubName":"Drop","SubIndex":"1","Index":"0"})",
+             R"(QuestComplete{"Name":"Class","SubName":"Sit","SubIndex":"2","Index":"0"})",
+             R"(QuestStart{"Name":"Room","SubName":"A","SubIndex":"0","Index":"1"})", "mission_completed:Class_Take=10",
+             "checkpoint:Checkpoint_1_Class_Take", "attribution:Checkpoint_1", "mission_completed:Class_Drop=10",
+             "checkpoint:Checkpoint_2_Class_Drop", "attribution:Checkpoint_2", "mission_completed:Class_Sit=10",
+             "checkpoint:Checkpoint_3_Class_Sit", "attribution:Checkpoint_3", "mission_started:Room_A"}));
   Take();
 
   // In play, on a quest reached from another one: B before A is reported at its broadcast and
@@ -82,9 +83,9 @@ TEST_F(QuestsControllerTest, SubStepsDoneOutOfOrderAreCountedAsTheyHappen) {
   Raise("B");
   EXPECT_EQ(Current(), "A");
   EXPECT_EQ(Take(), (Trace{"upd:Room/A"}));
-  EXPECT_EQ(Analytics(), (Trace{R"(QuestComplete{"Name":"Room","SubName":"B","SubIndex":"1","Index":"1"})",
-                                "mission_completed:Room_B=10", "checkpoint:Checkpoint_4_Room_B",
-                                "attribution:Checkpoint_4"}));
+  EXPECT_EQ(Analytics(),
+            (Trace{R"(QuestComplete{"Name":"Room","SubName":"B","SubIndex":"1","Index":"1"})",
+                   "mission_completed:Room_B=10", "checkpoint:Checkpoint_4_Room_B", "attribution:Checkpoint_4"}));
   Raise("A");
   EXPECT_EQ(Saved(), "Completed");
   EXPECT_EQ(Take(), (Trace{"upd:-"}));
@@ -151,12 +152,12 @@ TEST_F(QuestsControllerTest, EventsAreSentOncePerQuestAndStepAcrossARestart) {
 TEST_F(QuestsControllerTest, StartRulesResetRewindOrLeaveTheSave) {
   struct Case {
     const char* what;
-    const char* saved;       // saved quest
-    const char* minQuest;    // _minQuestToNotResetSave
-    const char* except;      // progress set above 0 that excepts the rule ("" none)
-    const char* wantQuest;   // saved quest afterwards
-    bool roomKept;           // progress "Room" still there
-    bool written;            // the save was written at creation
+    const char* saved;      // saved quest
+    const char* minQuest;   // _minQuestToNotResetSave
+    const char* except;     // progress set above 0 that excepts the rule ("" none)
+    const char* wantQuest;  // saved quest afterwards
+    bool roomKept;          // progress "Room" still there
+    bool written;           // the save was written at creation
   };
   const Case cases[] = {
       {"before the minimum quest: reset", "Gate", "Class", "", "", false, false},
@@ -180,7 +181,8 @@ TEST_F(QuestsControllerTest, StartRulesResetRewindOrLeaveTheSave) {
     Build(std::string(R"("_minQuestToNotResetSave": ")") + c.minQuest + R"(", "_startRules": [
       {"QuestName": "Other", "OverrideQuest": true, "OverrideQuestName": "Gate"},
       {"QuestName": "Room", "ExceptProgresses": ["Fly"], "ProgressesToRevert": ["Room"],
-       "OverrideQuest": true, "OverrideQuestName": "Class"}])", "", 0.0f);
+       "OverrideQuest": true, "OverrideQuestName": "Class"}])",
+          "", 0.0f);
     EXPECT_EQ(Save().quest().value_or(""), c.wantQuest);
     EXPECT_EQ(Save().progress().Contains("Room"), c.roomKept);
     EXPECT_EQ(!SavedBytes().empty(), c.written);

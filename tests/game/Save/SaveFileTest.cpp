@@ -134,12 +134,16 @@ TEST_F(SaveFileTest, BrokenSavesAreSetAsideAndReplaced) {
       // Numbers that do not fit are refused rather than wrapped or truncated.
       {"balance above 32 bits", engine::Base64::Encode(R"({"levelData": [{"Money": 3000000000}]})"),
        "'levelData[0].Money': 3000000000 is out of the 32-bit integer range"},
-      {"balance below 32 bits", engine::Base64::Encode(R"({"levelData": [{"Money": -2147483649}]})"), "out of the 32-bit"},
+      {"balance below 32 bits", engine::Base64::Encode(R"({"levelData": [{"Money": -2147483649}]})"),
+       "out of the 32-bit"},
       {"integer past 64 bits", engine::Base64::Encode(R"({"levelData": [{"Stars": 1e22}]})"), "out of the 32-bit"},
       {"beyond every integer", engine::Base64::Encode(R"({"level": 18446744073709551616})"), "'level': 1.8"},
-      {"fraction for an integer", engine::Base64::Encode(R"({"checkPoint": 1.5})"), "'checkPoint': expected an integer, got 1.5"},
-      {"float beyond 32 bits", engine::Base64::Encode(R"({"playTimer": 1e39})"), "'playTimer': 1e+39 does not fit a 32-bit float"},
-      {"nested float", engine::Base64::Encode(R"({"adsData": {"BannerStartDelay": -4e38}})"), "'adsData.BannerStartDelay'"},
+      {"fraction for an integer", engine::Base64::Encode(R"({"checkPoint": 1.5})"),
+       "'checkPoint': expected an integer, got 1.5"},
+      {"float beyond 32 bits", engine::Base64::Encode(R"({"playTimer": 1e39})"),
+       "'playTimer': 1e+39 does not fit a 32-bit float"},
+      {"nested float", engine::Base64::Encode(R"({"adsData": {"BannerStartDelay": -4e38}})"),
+       "'adsData.BannerStartDelay'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,7 +179,8 @@ TEST_F(SaveFileTest, SavesThatCannotBeReadAreSetAside) {
   std::filesystem::create_directories(data / "photos");
   log.Clear();
   SaveFile::Instance();
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(SaveFile::kLoadFailed) + data.string() + " is not a file"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Error, std::string(SaveFile::kLoadFailed) + data.string() + " is not a file"));
   EXPECT_TRUE(std::filesystem::is_directory(data.string() + ".broken/photos"));
   EXPECT_TRUE(std::filesystem::is_regular_file(data));
   EXPECT_TRUE(engine::Base64::Decode(*files.ReadAllText(data)));
@@ -214,7 +219,8 @@ TEST_F(SaveFileTest, ABrokenSaveThatCannotBeSetAsideIsNotWrittenOver) {
 // (a final newline, CRLF endings, lines wrapped at 76 columns), whole numbers written as floats,
 // and any number at all in a member the format does not know.
 TEST_F(SaveFileTest, SavesThePlatformReadsLoadAsTheSameSave) {
-  const std::string json = R"({"level": 0, "playMinutes": 12, "levelData": [{"Money": 2147483647, "Stars": -2147483648}]})";
+  const std::string json =
+      R"({"level": 0, "playMinutes": 12, "levelData": [{"Money": 2147483647, "Stars": -2147483648}]})";
   const std::string base64 = engine::Base64::Encode(json);
   auto wrapped = [&](const std::string& eol) {
     std::string out;
@@ -230,7 +236,8 @@ TEST_F(SaveFileTest, SavesThePlatformReadsLoadAsTheSameSave) {
       {"wrapped at 76, CRLF", wrapped("\r\n")},
       {"wrapped at 76, LF", wrapped("\n")},
       {"whole floats and exponents",
-       engine::Base64::Encode(R"({"playMinutes": 1.2e1, "levelData": [{"Money": 2147483647.0, "Stars": -2147483648}]})")},
+       engine::Base64::Encode(
+           R"({"playMinutes": 1.2e1, "levelData": [{"Money": 2147483647.0, "Stars": -2147483648}]})")},
       {"huge numbers in unknown members",
        engine::Base64::Encode(R"({"level": 0, "future": 1e300, "playMinutes": 12, "levelData": [{"Money": 2147483647, )"
                               R"("Extra": [123456789012345678901234567890, -1e39], "Stars": -2147483648}]})")},
@@ -252,7 +259,8 @@ TEST_F(SaveFileTest, SavesThePlatformReadsLoadAsTheSameSave) {
 
 TEST_F(SaveFileTest, NullListsReadAsEmptyAndMissingMembersKeepDefaults) {
   WriteFile("settings.data",
-            engine::Base64::Encode("{\"levelData\": [{\"Students\": null, \"Progress\": null, \"Quest\": null}], \"adsData\": null}"));
+            engine::Base64::Encode(
+                "{\"levelData\": [{\"Students\": null, \"Progress\": null, \"Quest\": null}], \"adsData\": null}"));
   SaveFile& save = SaveFile::Instance();
   save.CreateCachedLevelData();
   EXPECT_TRUE(save.students().empty());

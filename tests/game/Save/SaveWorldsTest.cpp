@@ -14,8 +14,8 @@
 #include "engine/Services/MemoryFileSystem.h"
 #include "game/Level/ProgressCaller.h"
 #include "game/Save/SaveFile.h"
-#include "game/Scriptables/MoneySO.h"
 #include "game/Scriptables/Events/ProgressEvent.h"
+#include "game/Scriptables/MoneySO.h"
 #include "tests/game/Support/SceneText.h"
 
 namespace {

@@ -21,7 +21,8 @@ struct PriceListSOTest : testsupport::StateFixture {
         {"Progress": "Desk", "Costs": [0, 50]},
         {"Progress": "Board", "Costs": [5, 15, 40]},
         {"Progress": "Desk", "Costs": [999]},
-        {"Progress": "Lamp"}]})"), "");
+        {"Progress": "Lamp"}]})"),
+              "");
   }
   std::vector<std::string> Lines(engine::LogLevel level) const {
     std::vector<std::string> out;

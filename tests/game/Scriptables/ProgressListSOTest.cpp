@@ -22,7 +22,11 @@ std::vector<std::string> Names(const ProgressListSO& list) {
 TEST(ProgressListSO, EditsAndLooksUpByExactName) {
   auto made = std::make_unique<ProgressListSO>();
   ProgressListSO& list = *made;
-  ASSERT_EQ(testsupport::LoadFields(list, R"({"Items": [{"ProgressName": "desk"}, {"ProgressName": "Window"}, {"ProgressName": "Desk"}, {"ProgressName": "Window"}]})"), "");
+  ASSERT_EQ(
+      testsupport::LoadFields(
+          list,
+          R"({"Items": [{"ProgressName": "desk"}, {"ProgressName": "Window"}, {"ProgressName": "Desk"}, {"ProgressName": "Window"}]})"),
+      "");
 
   EXPECT_EQ(list.GetInfo("Window"), &list.Items[1]);  // the first match
   EXPECT_EQ(list.GetInfo("Desk"), &list.Items[2]);

@@ -41,7 +41,7 @@ TEST_F(UnlockListSOTest, ConditionOfTheNextLevelByTheCounter) {
   const std::vector<Case> cases = {
       {"Room", 0, 0, false, false}, {"Room", 0, 1, true, true},  {"Room", 1, 1, true, false},
       {"Room", 1, 3, true, true},   {"Room", 7, 2, true, false}, {"Room", 7, 3, true, true},  // last entry holds beyond
-      {"Hall", 0, 0, false, true},  // an empty progress unlocks that level
+      {"Hall", 0, 0, false, true},   // an empty progress unlocks that level
       {"Hall", 1, 0, false, false},  // level 0 of a progress never raised still fails
       {"Hall", 1, 0, true, true},    // ... but holds once the entry exists
       {"Free", 4, 0, false, true},
@@ -89,7 +89,8 @@ TEST_F(UnlockListSOTest, PlateNamesByFirstRowOrEmpty) {
 }
 
 TEST_F(UnlockListSOTest, FillWithProgressesAddsMissingRows) {
-  auto& unlocks = Loaded<UnlockListSO>("Unlocks", R"({"List": [{"Progress": "Desk", "_conditions": [{"Progress": "A"}]}]})");
+  auto& unlocks =
+      Loaded<UnlockListSO>("Unlocks", R"({"List": [{"Progress": "Desk", "_conditions": [{"Progress": "A"}]}]})");
   auto& names = Loaded<UpgradePlateNamesSO>("Names", R"({"_items": [{"Name": "Study desk", "Progress": "Desk"}]})");
   ProgressListSO& list = AddAsset<ProgressListSO>("Progresses");
   list.Add("Desk");

@@ -20,7 +20,8 @@ TEST(HapticController, EveryFrameCallsPulseAtMostOncePerRate) {
     engine::Engine engine;
     auto& haptics = engine::RecordingHaptics::Install();
     testsupport::LoadSceneText(engine, std::string(R"({"objects": [{"name": "H", "components": [
-        {"type": "HapticController", "fields": )") + c.fields + "}]}]}");
+        {"type": "HapticController", "fields": )") +
+                                           c.fields + "}]}]}");
     auto* controller = testsupport::FindComponent<game::HapticController>(engine, "H");
     ASSERT_NE(controller, nullptr);
     std::vector<double> times;

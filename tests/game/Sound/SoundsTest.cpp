@@ -50,7 +50,7 @@ TEST_F(SoundsTest, PlaysTheFirstRowOfATypeAtItsVolume) {
     const char* clip;  // null: nothing plays
     float volume;
   };
-  const Case cases[] = {{SoundType::Drop, "drop", 0.8f},   {SoundType::Take, "take", 0.5f},
+  const Case cases[] = {{SoundType::Drop, "drop", 0.8f},     {SoundType::Take, "take", 0.5f},
                         {SoundType::LevelUp, "level_up", 1}, {SoundType::Buy, nullptr, 0},
                         {SoundType::GoldenBaby, nullptr, 0}, {SoundType::None, nullptr, 0}};
   for (const Case& c : cases) {

@@ -20,11 +20,12 @@ struct EmojiControllerTest : ::testing::Test {
 
   EmojiController& Build(float chance, const std::string& name = "Emoji") {
     engine::Random::InitState(7);
-    testsupport::LoadSceneText(engine, R"({"objects": [{"id": "e", "name": ")" + name + R"(", "components": [
+    testsupport::LoadSceneText(engine,
+                               R"({"objects": [{"id": "e", "name": ")" + name + R"(", "components": [
         {"type": "Image"},
         {"type": "EmojiController", "fields": {"_hasShown": false, "_image": "e", "_sprites": ["smile", "heart"],
                                               "_delayToHide": {"_min": 1, "_max": 1}, "_chanceToShow": )" +
-                                       std::to_string(chance) + "}}]}]}",
+                                   std::to_string(chance) + "}}]}]}",
                                name);
     return *testsupport::FindComponent<EmojiController>(engine, name);
   }

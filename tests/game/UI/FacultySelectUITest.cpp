@@ -9,8 +9,8 @@
 #include "engine/Ui/Image.h"
 #include "engine/Ui/Text.h"
 #include "engine/Ui/UiRaycaster.h"
-#include "game/Scriptables/Events/ProgressEvent.h"
 #include "game/Level/Activities/StudentRoom.h"
+#include "game/Scriptables/Events/ProgressEvent.h"
 #include "game/UI/FacultySelectUI.h"
 #include "game/Utils/UpgradeWatcher.h"
 #include "tests/game/Units/Students/StudentFixture.h"
@@ -36,14 +36,19 @@ struct FacultySelectUITest : studenttest::StudentFixture {
     Save().selectedFaculties() = selected;
     auto slot = [](int i) {
       const std::string n = std::to_string(i);
-      const std::string anchors = i == 0 ? R"("_anchorMin": [0, 0], "_anchorMax": [0.5, 1])" : R"("_anchorMin": [0.5, 0], "_anchorMax": [1, 1])";
+      const std::string anchors = i == 0 ? R"("_anchorMin": [0, 0], "_anchorMax": [0.5, 1])"
+                                         : R"("_anchorMin": [0.5, 0], "_anchorMax": [1, 1])";
       return R"({"id": "slot)" + n + R"(", "name": "Slot)" + n + R"(", "components": [
-          {"type": "RectTransform", "fields": {)" + anchors + R"(, "_sizeDelta": [0, 0]}}, {"type": "Image"}, {"type": "Button"}],
-        "children": [{"id": "name)" + n + R"(", "name": "Name)" + n + R"(", "components": [{"type": "Text", "fields": {"_raycastTarget": false}}]}]})";
+          {"type": "RectTransform", "fields": {)" +
+             anchors + R"(, "_sizeDelta": [0, 0]}}, {"type": "Image"}, {"type": "Button"}],
+        "children": [{"id": "name)" +
+             n + R"(", "name": "Name)" + n +
+             R"(", "components": [{"type": "Text", "fields": {"_raycastTarget": false}}]}]})";
     };
     std::string rooms4;
     for (int i = 0; i < 4; ++i)
-      rooms4 += std::string(i ? ", " : "") + R"({"id": "room)" + std::to_string(i) + R"(", "name": "room)" + std::to_string(i) +
+      rooms4 += std::string(i ? ", " : "") + R"({"id": "room)" + std::to_string(i) + R"(", "name": "room)" +
+                std::to_string(i) +
                 R"(", "components": [{"type": "StudentRoom", "fields": {
                   "_materials": [{"FacultyType": "Blue"}, {"FacultyType": "Green"}, {"FacultyType": "Orange"}, {"FacultyType": "Red"}]}}]})";
     const std::string text = R"({"objects": [
@@ -64,14 +69,17 @@ struct FacultySelectUITest : studenttest::StudentFixture {
                             {"Type": "Red", "Preview": "red_hall", "Name": "Red"}],
           "_images": ["slot0", "slot1"], "_names": ["name0", "name1"], "_buttons": ["slot0", "slot1"],
           "_studentsManagerRef": "StudentsManagerRef"}}],
-       "children": [)" + slot(0) + ", " + slot(1) + R"(]}]})";
-    ASSERT_NE(testsupport::LoadSceneText(engine, text), nullptr) << (log.Entries().empty() ? "" : log.Entries().back().message);
+       "children": [)" + slot(0) +
+                             ", " + slot(1) + R"(]}]})";
+    ASSERT_NE(testsupport::LoadSceneText(engine, text), nullptr)
+        << (log.Entries().empty() ? "" : log.Entries().back().message);
     ui = testsupport::FindComponent<FacultySelectUI>(engine, "Window");
     group = testsupport::FindComponent<engine::CanvasGroup>(engine, "Window");
     progress = dynamic_cast<game::ProgressEvent*>(engine::AssetDatabase::Of(engine).Find("ProgressEvent"));
     ASSERT_TRUE(ui && group && progress);
     rooms.clear();
-    for (int i = 0; i < 4; ++i) rooms.push_back(testsupport::FindComponent<game::StudentRoom>(engine, "room" + std::to_string(i)));
+    for (int i = 0; i < 4; ++i)
+      rooms.push_back(testsupport::FindComponent<game::StudentRoom>(engine, "room" + std::to_string(i)));
     Run(0.1f);  // the manager gives the selected faculties their rooms
   }
   void Raise(const std::string& name) {
@@ -84,8 +92,12 @@ struct FacultySelectUITest : studenttest::StudentFixture {
       game::UpgradeWatcher::UnblockQueue();
     });
   }
-  std::string Sprite(int i) { return testsupport::FindComponent<engine::Image>(engine, "Slot" + std::to_string(i))->Sprite(); }
-  std::string Name(int i) { return testsupport::FindComponent<engine::Text>(engine, "Name" + std::to_string(i))->GetText(); }
+  std::string Sprite(int i) {
+    return testsupport::FindComponent<engine::Image>(engine, "Slot" + std::to_string(i))->Sprite();
+  }
+  std::string Name(int i) {
+    return testsupport::FindComponent<engine::Text>(engine, "Name" + std::to_string(i))->GetText();
+  }
   std::string SavedBytes() {
     std::string error;
     return disk->Read("/save/settings.data", error).value_or("");

@@ -24,10 +24,10 @@ struct FillBarTest : ::testing::Test {
   FillBar* bar = nullptr;
   engine::Image* image = nullptr;
 
-
   void Build(const std::string& fields = "{}") {
     testsupport::LoadSceneText(engine, R"({"objects": [{"name": "Holder", "components": [
-        {"type": "FillBar", "fields": )" + fields + R"(}],
+        {"type": "FillBar", "fields": )" + fields +
+                                           R"(}],
         "children": [{"id": "img", "name": "Img", "scale": [2, 2, 2],
                       "components": [{"type": "Image", "fields": {"_type": "Filled", "_fillAmount": 0.5}}]}]}]})");
     bar = testsupport::FindComponent<FillBar>(engine, "Holder");

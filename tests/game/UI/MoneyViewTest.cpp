@@ -48,7 +48,7 @@ struct CurrencyViewTest : ::testing::Test {
     testsupport::LoadSceneText(engine, R"({"objects": [
         {"id": "m", "name": "Money", "components": [{"type": "Text"},
           {"type": "MoneyView", "fields": {"_moneySo": "Money", "_text": "m", "_animation": )" +
-                                               std::string(animation ? "true" : "false") + R"(}}]},
+                                           std::string(animation ? "true" : "false") + R"(}}]},
         {"id": "k", "name": "Keys", "components": [{"type": "Text"},
           {"type": "KeysView", "fields": {"_keysSo": "Keys", "_text": "k"}}]}]})");
     engine.Step(kFrame);  // the first frame shows the balances

@@ -34,20 +34,25 @@ struct LeaderTest : ::testing::Test {
 
   void Build(const std::string& name, const std::string& fields, glm::vec3 at = {0, 0, 0}) {
     const std::string p = "[" + std::to_string(at.x) + ", 0, " + std::to_string(at.z) + "]";
-    testsupport::LoadSceneText(engine, R"({"objects": [{"name": ")" + name + R"(", "position": )" + p + R"(, "components": [
+    testsupport::LoadSceneText(engine,
+                               R"({"objects": [{"name": ")" + name + R"(", "position": )" + p + R"(, "components": [
         {"type": "Rigidbody", "fields": {"_isKinematic": true}},
         {"type": "SphereCollider", "fields": {"_isTrigger": true, "_radius": 1}},
-        {"type": "Leader", "fields": )" + fields + R"(}],
+        {"type": "Leader", "fields": )" +
+                                   fields + R"(}],
         "children": [{"id": "max", "name": "Max", "components": [{"type": "PopTransform", "fields": {"_hasShown": false}}]},
-                     {"id": "follow", "name": "FollowPoint", "position": [0, 0, -1]}]}]})", name);
+                     {"id": "follow", "name": "FollowPoint", "position": [0, 0, -1]}]}]})",
+                               name);
     leader = testsupport::FindComponent<Leader>(engine, name);
     max = testsupport::FindComponent<game::PopTransform>(engine, "Max");
     ASSERT_TRUE(leader && max);
     leader->OnUpdated.Subscribe(this, [this] { ++updates; });
   }
   void BuildPlayer(int capacity) {
-    Build("Player", R"({"_capacity": )" + std::to_string(capacity) +
-                        R"(, "_isPlayer": true, "_max": "max", "_followPoint": "follow", "_allowedActivitiesToTake": ["Room", "Exit"]})");
+    Build(
+        "Player",
+        R"({"_capacity": )" + std::to_string(capacity) +
+            R"(, "_isPlayer": true, "_max": "max", "_followPoint": "follow", "_allowedActivitiesToTake": ["Room", "Exit"]})");
   }
 
   struct Pupil {

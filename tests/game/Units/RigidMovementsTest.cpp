@@ -29,13 +29,16 @@ struct RigidMovementsTest : ::testing::Test {
   engine::Animator* animator = nullptr;
 
   void Build(const std::string& cameraRotation = "[0, 0, 0]", const std::string& wallZ = "30") {
-    testsupport::LoadSceneText(engine, R"({"objects": [
-      {"name": "Camera", "position": [0, 10, -10], "rotation": )" + cameraRotation + R"(,
+    testsupport::LoadSceneText(
+        engine, R"({"objects": [
+      {"name": "Camera", "position": [0, 10, -10], "rotation": )" +
+                    cameraRotation + R"(,
        "components": [{"type": "Camera", "fields": {"_isMain": true}}]},
       {"id": "player", "name": "Player", "components": [
         {"type": "Rigidbody"}, {"type": "CapsuleCollider", "fields": {"_radius": 0.5}}, {"type": "Animator"},
         {"type": "RigidMovements", "fields": {"_rigidbody": "player", "_animator": "player", "_speed": 150}}]},
-      {"name": "Wall", "position": [0, 0, )" + wallZ + R"(], "components": [{"type": "BoxCollider", "fields": {"_size": [20, 2, 1]}}]}]})");
+      {"name": "Wall", "position": [0, 0, )" +
+                    wallZ + R"(], "components": [{"type": "BoxCollider", "fields": {"_size": [20, 2, 1]}}]}]})");
     movements = testsupport::FindComponent<RigidMovements>(engine, "Player");
     body = testsupport::FindComponent<engine::Rigidbody>(engine, "Player");
     animator = testsupport::FindComponent<engine::Animator>(engine, "Player");

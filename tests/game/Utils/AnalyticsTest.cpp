@@ -81,7 +81,8 @@ TEST_F(AnalyticsTest, MapDesignKeepsAllKeysForTheEventSdkAndFiveForThePublisher)
 
   auto lines = Pump();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0]["params"].dump(), R"({"f":"6","b":"2","e":"5","a":"1","d":"4","c":"3","Level":"1","Playtime":"0"})");
+  EXPECT_EQ(lines[0]["params"].dump(),
+            R"({"f":"6","b":"2","e":"5","a":"1","d":"4","c":"3","Level":"1","Playtime":"0"})");
   // Capitals sort before lower case in plain text order.
   EXPECT_EQ(lines[1]["params"]["dimensions"].dump(), R"(["Level_1","a_1","b_2","c_3","d_4"])");
   EXPECT_EQ(lines[2]["sdk"], "event");  // the publisher is skipped

@@ -36,7 +36,8 @@ struct PopTransformTest : ::testing::Test {
   }
   PopTransform& Load(const std::string& fields) {
     testsupport::LoadSceneText(engine, R"({"objects": [{"name": "Pop", "components": [
-        {"type": "PopTransform", "fields": )" + fields + "}]}]}");
+        {"type": "PopTransform", "fields": )" +
+                                           fields + "}]}]}");
     PopTransform* pop = testsupport::FindComponent<PopTransform>(engine, "Pop");
     EXPECT_NE(pop, nullptr);
     return *pop;

@@ -95,8 +95,8 @@ TEST_F(UpgradeWatcherTest, TimeSinceDequeueInsideAnActionMeasuresFromThePrevious
   Step(30);
   UpgradeWatcher::Enqueue(measuring);
   UpgradeWatcher::Enqueue(measuring);
-  Step();       // the first starts in frame 31: nothing started before, so measured from 0
-  Step(59);     // and holds the queue for a second
+  Step();    // the first starts in frame 31: nothing started before, so measured from 0
+  Step(59);  // and holds the queue for a second
   UpgradeWatcher::UnblockQueue();
   Step();
   ASSERT_EQ(seen.size(), 2u);

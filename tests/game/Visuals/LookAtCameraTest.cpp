@@ -14,7 +14,8 @@ namespace {
 engine::Transform& BuildSign(engine::Engine& engine, const std::string& type, const std::string& fields = "{}") {
   testsupport::LoadSceneText(engine, R"({"objects": [
       {"name": "Cam", "position": [10, 5, 0], "components": [{"type": "Camera", "fields": {"_isMain": true}}]},
-      {"name": "Sign", "components": [{"type": ")" + type + R"(", "fields": )" + fields + "}]}]}");
+      {"name": "Sign", "components": [{"type": ")" +
+                                         type + R"(", "fields": )" + fields + "}]}]}");
   testsupport::FindObject(engine, "Cam")->GetTransform().LookAt(glm::vec3(0.0f));
   return testsupport::FindObject(engine, "Sign")->GetTransform();
 }

@@ -8,11 +8,12 @@ TEST(RevealEffects, StretchedTallWhileGrowingFlatWhileSettlingAndPlainAtTheEnds)
   struct Case {
     float progress, growShare, stretch;
   };
-  const Case cases[] = {
-      {0.0f, 0.75f, 1.0f},    {0.375f, 0.75f, 1.3f}, {0.75f, 0.75f, 1.0f}, {0.875f, 0.75f, 0.84f},
-      {1.0f, 0.75f, 1.0f},    {-1.0f, 0.75f, 1.0f},  {2.0f, 0.75f, 1.0f},  {0.25f, 0.5f, 1.3f},
-      {0.5f, 0.0f, 1.0f},  // a pop with no growth is not bent
-  };
+  const Case cases[] =
+      {
+          {0.0f, 0.75f, 1.0f},    {0.375f, 0.75f, 1.3f}, {0.75f, 0.75f, 1.0f},
+          {0.875f, 0.75f, 0.84f}, {1.0f, 0.75f, 1.0f},   {-1.0f, 0.75f, 1.0f},
+          {2.0f, 0.75f, 1.0f},    {0.25f, 0.5f, 1.3f},   {0.5f, 0.0f, 1.0f},  // a pop with no growth is not bent
+      };
   for (const Case& c : cases)
     EXPECT_NEAR(RevealEffects::Stretch(c.progress, c.growShare), c.stretch, 1e-4f) << c.progress << " " << c.growShare;
 }

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "engine/Core/Connection.h"
 #include "engine/Core/Component.h"
+#include "engine/Core/Connection.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/ObjectPool.h"
 
@@ -43,13 +43,13 @@ class BootMarksController : public engine::Component {
   engine::Ref<StepsAnimationsListener> _animationsListener;  ///< Relays the walk cycle's steps.
   engine::Ref<engine::ParticleSystem> _leftPoof;             ///< Puff of the left foot.
   engine::Ref<engine::ParticleSystem> _rightPoof;            ///< Puff of the right foot.
-  const engine::Template* _decal = nullptr;                  ///< Footprint template (root has a BootMarkDecalController).
-  engine::Ref<engine::Transform> _leftDecalSpawnPosition;    ///< Left foot: where its prints go.
-  engine::Ref<engine::Transform> _rightDecalSpawnPosition;   ///< Right foot: where its prints go.
+  const engine::Template* _decal = nullptr;                ///< Footprint template (root has a BootMarkDecalController).
+  engine::Ref<engine::Transform> _leftDecalSpawnPosition;  ///< Left foot: where its prints go.
+  engine::Ref<engine::Transform> _rightDecalSpawnPosition;  ///< Right foot: where its prints go.
 
   // Shared with the decals (weakly), so a decal still fading when the feet are gone destroys itself.
   std::shared_ptr<Pool> _pool;
-  engine::ScopedConnection _leftStep;   // the listener's steps, for this controller's life
+  engine::ScopedConnection _leftStep;  // the listener's steps, for this controller's life
   engine::ScopedConnection _rightStep;
 };
 

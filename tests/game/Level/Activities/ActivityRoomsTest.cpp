@@ -68,8 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Rooms, Drop,
 // room; the second takes the seat when it frees. A leader on the collection plate then gets both
 // without touching them.
 TEST_F(RoomsTest, ActivityRoomQueueSeatTipsWaitingAreaCollection) {
-  Build(roomstest::ActivityRoom("CookingRoom", "Cooking", 0, 1, 2, R"(, "_visualItems": ["prop0"])",
-                                R"(, {"id": "prop0", "name": "Prop0", "components": [{"type": "PopTransform", "fields": {"_hasShown": false}}]})"));
+  Build(roomstest::ActivityRoom(
+      "CookingRoom", "Cooking", 0, 1, 2, R"(, "_visualItems": ["prop0"])",
+      R"(, {"id": "prop0", "name": "Prop0", "components": [{"type": "PopTransform", "fields": {"_hasShown": false}}]})"));
   auto* room = Find<game::CookingRoom>("Cooking");
   auto* holder = Find<game::StudentsHolder>("CookingHolder");
   auto* prop = Find<game::PopTransform>("Prop0");
@@ -159,9 +160,10 @@ TEST_F(RoomsTest, WaitingAreaAssignsOnlyWithinTheLeadersRoomAndAllowedWishes) {
 // without one eats at once; dishes go when the meal ends.
 TEST_F(RoomsTest, EatingStartsWhenTheDishHasLandedAndADishlessSpotEatsAtOnce) {
   durationMin = durationMax = 3.0f;
-  Build(roomstest::ActivityRoom("EatingRoom", "Eating", 0, 2, 2,
-                                R"(, "_chickenPrefab": "Dish", "_chickenTargets": ["dishTarget"], "_spawnPoint": "kitchen")",
-                                R"(, {"id": "dishTarget", "name": "DishTarget", "position": [0, 1, 3]},
+  Build(roomstest::ActivityRoom(
+      "EatingRoom", "Eating", 0, 2, 2,
+      R"(, "_chickenPrefab": "Dish", "_chickenTargets": ["dishTarget"], "_spawnPoint": "kitchen")",
+      R"(, {"id": "dishTarget", "name": "DishTarget", "position": [0, 1, 3]},
                                     {"id": "kitchen", "name": "Kitchen", "position": [0, 0, 8]})"));
   auto* room = Find<game::EatingRoom>("Eating");
   game::Student& a = NewStudent({0, 0, -9}, FacultyType::Blue, StudentActivityType::Eating);
@@ -182,7 +184,8 @@ TEST_F(RoomsTest, EatingStartsWhenTheDishHasLandedAndADishlessSpotEatsAtOnce) {
       if (engine::GameObject* d = room->DishOf(*students[i])) {
         dish = engine::Ref<engine::GameObject>(d);
         if (dishAt[i] < 0) dishAt[i] = frame;
-        if (landedAt[i] < 0 && glm::distance(d->GetTransform().Position(), glm::vec3(0, 1, 3)) < 1e-3f) landedAt[i] = frame;
+        if (landedAt[i] < 0 && glm::distance(d->GetTransform().Position(), glm::vec3(0, 1, 3)) < 1e-3f)
+          landedAt[i] = frame;
       }
       if (eatAt[i] < 0 && LayerWeight(*students[i], "Eating") > 0.0f) eatAt[i] = frame;
     }

@@ -78,7 +78,8 @@ struct RoomsTest : studenttest::StudentFixture {
        "children": [{"id": "follow", "name": "Follow", "position": [0, 0, -1.5]}]},
       {"name": "Manager", "components": [{"type": "StudentsManager", "fields": {
         "_settings": "TestVisits", "_prefab": "Student", "_enterTable": "table",
-        "_studentRooms": [)" + studentRooms + R"(], "_activityRooms": [)" + activityRooms + R"(]}}]})" +
+        "_studentRooms": [)" +
+                             studentRooms + R"(], "_activityRooms": [)" + activityRooms + R"(]}}]})" +
                              (objects.empty() ? "" : ", ") + objects + "]}";
     ASSERT_NE(testsupport::LoadSceneText(engine, text), nullptr);
     leader = testsupport::FindComponent<game::Leader>(engine, "Player");

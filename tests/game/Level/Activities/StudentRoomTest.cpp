@@ -60,9 +60,9 @@ TEST_F(RoomsTest, FacultyRoomSeatsItsFacultyUpToItsActiveSpotsAndRefusesTheRest)
 
 struct StudyCase {
   const char* name;
-  bool withActivityRoom;            // an open activity the student has not done
+  bool withActivityRoom;             // an open activity the student has not done
   StudentActivityType expectedWish;  // after studying
-  bool paysTips;                    // only leaving students pay a faculty room
+  bool paysTips;                     // only leaving students pay a faculty room
 };
 
 struct StudyEnd : RoomsTest, ::testing::WithParamInterface<StudyCase> {};
@@ -122,12 +122,15 @@ TEST_F(RoomsTest, TutorialHoldsStudyEndsUntilAllCameInAndTheFirstLeaverIsTaken) 
   Save().selectedFaculties() = {FacultyType::Blue};
   auto caller = [](const std::string& id, const std::string& progress) {
     return R"({"id": ")" + id + R"(", "name": ")" + id + R"(", "components": [{"type": "ProgressCaller", "fields": {
-      "_progress": ")" + progress + R"(", "_onProgressUpdated": "ProgressEvent"}}]})";
+      "_progress": ")" +
+           progress + R"(", "_onProgressUpdated": "ProgressEvent"}}]})";
   };
-  Build(roomstest::FacultyRoom("Room", 0, 2, -1,
-                               R"(, "_allStudentsEnter": "allIn", "_wantsToExit": "wantsExit", "_exitTake": "exitTake")") +
-            ", " + caller("allIn", "AllIn") + ", " + caller("wantsExit", "WantsExit") + ", " + caller("exitTake", "ExitTake"),
-        R"("Room")");
+  Build(
+      roomstest::FacultyRoom(
+          "Room", 0, 2, -1, R"(, "_allStudentsEnter": "allIn", "_wantsToExit": "wantsExit", "_exitTake": "exitTake")") +
+          ", " + caller("allIn", "AllIn") + ", " + caller("wantsExit", "WantsExit") + ", " +
+          caller("exitTake", "ExitTake"),
+      R"("Room")");
   Run(0.1f);
   game::Student& first = NewStudent({0, 0, -5}, FacultyType::Blue, StudentActivityType::Room);
   game::Student& second = NewStudent({1, 0, -5}, FacultyType::Blue, StudentActivityType::Room);

@@ -139,9 +139,8 @@ TEST_F(BaseEventSOTest, ASubscriberDestroyedWithoutUnsubscribingIsNotCalled) {
 TEST_F(BaseEventSOTest, ForceProgressRaisesEachTimeAfterItsIncrement) {
   auto& channel = AddAsset<ProgressEvent>("Progress");
   Listener& l = MakeListener("L");
-  channel.Subscribe(&l, [&](const std::string& name) {
-    calls.push_back(name + "=" + std::to_string(Save().GetProgress(name)));
-  });
+  channel.Subscribe(
+      &l, [&](const std::string& name) { calls.push_back(name + "=" + std::to_string(Save().GetProgress(name))); });
   channel.ForceProgress(3);  // no name chosen yet
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Choose 'Force Progress' field first"));

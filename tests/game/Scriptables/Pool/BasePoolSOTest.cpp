@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 #include "engine/Content/AssetDatabase.h"
 #include "engine/Content/ComponentRegistry.h"
@@ -29,9 +29,9 @@ class DecalPoolSO final : public BasePoolSO<TestDecal> {};
 
 // A pool asset read from a content folder of its own, copying the template "Decal".
 struct BasePoolSOTest : ::testing::Test {
-  std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("magicschool-pool-" + std::to_string(getpid()) + "-" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("magicschool-pool-" + std::to_string(getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
   engine::Engine engine;
   engine::LogCapture log;
   DecalPoolSO* pool = nullptr;

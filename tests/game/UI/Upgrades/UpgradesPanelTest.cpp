@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Content/AssetDatabase.h"
 #include "engine/Content/ContentLoader.h"
@@ -70,7 +71,8 @@ struct UpgradesPanelTest : ::testing::Test {
     assets.SetRoot(std::string(MAGICSCHOOL_SOURCE_DIR) + "/content");
     AddAsset<game::PriceListSO>("TestPrices", R"({"_items": [{"Progress": "PlayerCapacity", "Costs": [0, 50, 200]},
                                                           {"Progress": "PlayerSpeed", "Costs": [30]}]})");
-    AddAsset<game::UpgradesUnlockLevelsSO>("TestUnlockLevels", R"({"_items": [{"Progress": "PlayerCapacity", "PlayerLevelsToUnlock": [1, 2, 3]}]})");
+    AddAsset<game::UpgradesUnlockLevelsSO>(
+        "TestUnlockLevels", R"({"_items": [{"Progress": "PlayerCapacity", "PlayerLevelsToUnlock": [1, 2, 3]}]})");
     AddAsset<game::UnlockListSO>("TestUnlocks", R"({"List": []})");
     Save().CreateCachedLevelData();
   }
@@ -79,23 +81,30 @@ struct UpgradesPanelTest : ::testing::Test {
   void AddAsset(const std::string& name, const std::string& json) {
     auto asset = std::make_unique<T>();
     std::string error;
-    ASSERT_TRUE(engine::ContentLoader::LoadFieldsFromText(json, [&](engine::FieldReader& r) { asset->Load(r); }, &error)) << error;
+    ASSERT_TRUE(engine::ContentLoader::LoadFieldsFromText(
+        json, [&](engine::FieldReader& r) { asset->Load(r); }, &error))
+        << error;
     engine::AssetDatabase::Of(engine).Add(name, std::move(asset));
   }
 
   static SaveFile& Save() { return SaveFile::Instance(); }
 
   // A copy of the campus's row template, on the left or right half of the panel.
-  static std::string Row(const std::string& id, const std::string& progress, const std::string& callerFields, float x0, float x1) {
+  static std::string Row(const std::string& id, const std::string& progress, const std::string& callerFields, float x0,
+                         float x1) {
     return R"({"id": ")" + id + R"(", "template": "UpgradesRow", "overrides": {
-        "": {"RectTransform": {"_anchorMin": [)" + std::to_string(x0) + R"(, 0], "_anchorMax": [)" + std::to_string(x1) + R"(, 1]}},
-        "caller": {"_progress": ")" + progress + R"(")" + callerFields + R"(},
+        "": {"RectTransform": {"_anchorMin": [)" +
+           std::to_string(x0) + R"(, 0], "_anchorMax": [)" + std::to_string(x1) + R"(, 1]}},
+        "caller": {"_progress": ")" +
+           progress + R"(")" + callerFields + R"(},
         "item": {"_priceList": "TestPrices", "_upgradesUnlockLevels": "TestUnlockLevels"}}})";
   }
 
   void Build() {
-    const std::string leader = R"({"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}},)";
-    const std::string text = R"({"objects": [
+    const std::string leader =
+        R"({"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}},)";
+    const std::string text =
+        R"({"objects": [
       {"name": "Watcher", "components": [{"type": "UpgradeWatcher"}]},
       {"id": "visits", "name": "Visits", "components": [{"type": "ProgressCaller", "fields": {"_progress": "PanelVisits", "_onProgressUpdated": "ProgressEvent"}}]},
       {"id": "module", "name": "Module", "components": [{"type": "UpgradeModule", "fields": {"_onProgressUpdated": "ProgressEvent",
@@ -105,18 +114,23 @@ struct UpgradesPanelTest : ::testing::Test {
         {"type": "ActivationPlate", "fields": {"_activationTime": 0}},
         {"type": "UpgradesActivator", "fields": {"_activationPlate": "plate", "_upgradesPanel": "UpgradesPanelRef", "_camera": "closeCam"}},
         {"type": "UpgradesPanelActivator", "fields": {"_activationPlate": "plate", "_upgradeModule": "module", "_onOpenProgress": "visits"}}]},
-      {"name": "Player", "position": [10, 0, 0], "components": [)" + leader + R"( {"type": "Leader", "fields": {"_isPlayer": true}}]},
-      {"name": "Worker", "position": [-10, 0, 0], "components": [)" + leader + R"( {"type": "Leader", "fields": {"_allowedActivitiesToTake": ["Room"]}}]},
+      {"name": "Player", "position": [10, 0, 0], "components": [)" +
+        leader + R"( {"type": "Leader", "fields": {"_isPlayer": true}}]},
+      {"name": "Worker", "position": [-10, 0, 0], "components": [)" +
+        leader + R"( {"type": "Leader", "fields": {"_allowedActivitiesToTake": ["Room"]}}]},
       {"name": "Ui", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
         {"id": "panel", "name": "Panel", "components": [
           {"type": "RectTransform", "fields": {"_anchorMin": [0, 0], "_anchorMax": [1, 1], "_sizeDelta": [0, 0], "_anchoredPosition": [0, -720]}},
           {"type": "UpgradesPanel", "fields": {"_canvas": "panel", "_minMaxY": [-720, 0], "_items": ["cap", "speed"],
             "_capacityProgress": "cap", "_capacityUpgradeImage": "marker", "_progressEvent": "ProgressEvent"}},
           {"type": "UpgradesPanelRefSetter", "fields": {"_scriptable": "UpgradesPanelRef"}}],
-         "children": [)" + Row("cap", "PlayerCapacity", "", 0, 0.5f) + ", " +
-                             Row("speed", "PlayerSpeed", R"(, "_callOnlyIfHasCondition": true, "_condition": "SpeedAllowed")", 0.5f, 1) + R"(,
+         "children": [)" +
+        Row("cap", "PlayerCapacity", "", 0, 0.5f) + ", " +
+        Row("speed", "PlayerSpeed", R"(, "_callOnlyIfHasCondition": true, "_condition": "SpeedAllowed")", 0.5f, 1) +
+        R"(,
            {"id": "marker", "name": "Marker", "components": [{"type": "Image", "fields": {"_raycastTarget": false}}]}]}]}]})";
-    ASSERT_NE(testsupport::LoadSceneText(engine, text, "Panel"), nullptr) << (log.Entries().empty() ? "" : log.Entries().back().message);
+    ASSERT_NE(testsupport::LoadSceneText(engine, text, "Panel"), nullptr)
+        << (log.Entries().empty() ? "" : log.Entries().back().message);
     panel = testsupport::FindComponent<game::UpgradesPanel>(engine, "Panel");
     auto& assets = engine::AssetDatabase::Of(engine);
     progress = assets.Get<game::ProgressEvent>("ProgressEvent");
@@ -128,7 +142,9 @@ struct UpgradesPanelTest : ::testing::Test {
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) engine.Step(kFrame);
   }
-  void Move(const std::string& name, float x) { testsupport::FindObject(engine, name)->GetTransform().SetPosition({x, 0, 0}); }
+  void Move(const std::string& name, float x) {
+    testsupport::FindObject(engine, name)->GetTransform().SetPosition({x, 0, 0});
+  }
   void Raise(const std::string& name) {
     Save().AddProgress(name);
     progress->Invoke(name);
@@ -147,14 +163,18 @@ struct UpgradesPanelTest : ::testing::Test {
     return t->GetGameObject();
   }
   bool Active(const std::string& row, const std::string& part) { return Part(row, part).ActiveSelf(); }
-  std::string TextOf(const std::string& row, const std::string& part) { return Part(row, part).GetComponent<engine::Text>()->GetText(); }
+  std::string TextOf(const std::string& row, const std::string& part) {
+    return Part(row, part).GetComponent<engine::Text>()->GetText();
+  }
   float Fill(const std::string& row) { return Part(row, "FillBack/Fill").GetComponent<engine::Image>()->FillAmount(); }
   float PanelY() { return testsupport::FindComponent<engine::RectTransform>(engine, "Panel")->AnchoredPosition().y; }
   float MarkerScale() { return testsupport::FindObject(engine, "Marker")->GetTransform().LocalScale().x; }
   engine::Button& ButtonOf(const std::string& row) { return *Part(row, "Button").GetComponent<engine::Button>(); }
   // Presses the buy button of the left (capacity) or right (speed) row through the UI input: the
   // button runs along the row's bottom, its middle 66 canvas units up (44 pixels here).
-  static bool Press(const std::string& row) { return engine::UiRaycaster::ClickAt({row == "cap" ? 320.0f : 960.0f, 44.0f}); }
+  static bool Press(const std::string& row) {
+    return engine::UiRaycaster::ClickAt({row == "cap" ? 320.0f : 960.0f, 44.0f});
+  }
   void SetMoney(int value) { money->SetValue(value); }
   // The row's visible state: which of cost/icon/no-icon/free/max/locked/button are shown.
   std::string State(const std::string& row) {
@@ -222,11 +242,11 @@ TEST_F(UpgradesPanelTest, ARowShowsFreeCostLockAndMaxStates) {
   };
   // Levels 0, 1, 2 cost 0, 50, 200 and need shown player levels 1, 2, 3 (counters 0, 1, 2).
   const Case cases[] = {
-      {0, 0, 0, "Free Button", "", "1"},                  // free: no money icon, buyable with nothing
-      {1, 0, 100, "Cost Icon Locked", "50", "2"},        // locked: no buy button, the level it needs
-      {1, 1, 100, "Cost Icon Button", "50", "2"},        // covered
+      {0, 0, 0, "Free Button", "", "1"},                   // free: no money icon, buyable with nothing
+      {1, 0, 100, "Cost Icon Locked", "50", "2"},          // locked: no buy button, the level it needs
+      {1, 1, 100, "Cost Icon Button", "50", "2"},          // covered
       {2, 2, 100, "Cost NoIcon Button(off)", "200", "3"},  // not covered
-      {3, 2, 1000, "Max Button(off)", "", "3"},           // every level bought (the lock stays on the last entry)
+      {3, 2, 1000, "Max Button(off)", "", "3"},            // every level bought (the lock stays on the last entry)
   };
   Build();
   for (const Case& c : cases) {
@@ -251,7 +271,9 @@ TEST_F(UpgradesPanelTest, ABuyTakesTheCostRaisesTheCounterAndALevelUpUnlocksTheO
   Build();
   SetMoney(120);
   int upgrades = 0;
-  engine::AssetDatabase::Of(engine).Get<game::UpgradeEvent>("UpgradeEvent")->Subscribe(static_cast<const engine::Object*>(nullptr), [&] { ++upgrades; });
+  engine::AssetDatabase::Of(engine)
+      .Get<game::UpgradeEvent>("UpgradeEvent")
+      ->Subscribe(static_cast<const engine::Object*>(nullptr), [&] { ++upgrades; });
   Move("Player", 0);
   Run(0.3f);
   EXPECT_EQ(State("cap"), "Cost Icon Locked");

@@ -14,8 +14,8 @@
 #include "game/Utils/PopTransform.h"
 #include "tests/game/Units/Students/StudentFixture.h"
 
-using game::StudentActivityType;
 using game::FacultyType;
+using game::StudentActivityType;
 namespace {
 
 struct StudentTest : studenttest::StudentFixture {};
@@ -114,11 +114,14 @@ TEST_F(StudentTest, MoveRoutineReachesThePointAndCallsBack) {
     int calls = 0;
     float distanceAtCall = -1;
     int arrivedFrame = -1, calledFrame = -1;
-    s.MoveTo(c.target, [&](game::IStudent& st) {
-      ++calls;
-      calledFrame = static_cast<int>(engine::Time::FrameCount());
-      distanceAtCall = Horizontal(st.transform().Position(), c.target);
-    }, c.lookAt, facingRight, 0.0f);
+    s.MoveTo(
+        c.target,
+        [&](game::IStudent& st) {
+          ++calls;
+          calledFrame = static_cast<int>(engine::Time::FrameCount());
+          distanceAtCall = Horizontal(st.transform().Position(), c.target);
+        },
+        c.lookAt, facingRight, 0.0f);
     for (int i = 0; i < 60 * 6 && calls == 0; ++i) {
       engine.Step(studenttest::kFrame);
       if (arrivedFrame < 0 && Horizontal(s.GetTransform().Position(), c.target) <= 0.25f)
@@ -137,7 +140,8 @@ TEST_F(StudentTest, MoveRoutineReachesThePointAndCallsBack) {
   }
 
   int calls = 0;
-  s.MoveTo({-4, 0, 0}, [&](game::IStudent&) { ++calls; }, false, facingRight, 0.5f);
+  s.MoveTo(
+      {-4, 0, 0}, [&](game::IStudent&) { ++calls; }, false, facingRight, 0.5f);
   Run(0.2f);
   s.CancelMove();
   Run(3.0f);

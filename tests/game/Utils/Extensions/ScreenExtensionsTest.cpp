@@ -16,11 +16,10 @@ TEST(ScreenExtensions, IsOnScreenWithOffsets) {
   // The camera at the origin looks along +z; a point 10 ahead sits in the middle of the view.
   glm::vec3 rightEdge = camera.ViewportToWorldPoint({1.05f, 0.5f, 10});
   const Case cases[] = {
-      {{0, 0, 10}, {0, 0}, true},
-      {rightEdge, {0, 0}, false},
-      {rightEdge, {0.1f, 0.1f}, true},      // a positive offset widens the view
-      {{0, 0, 10}, {-0.6f, 0}, false},      // a negative one narrows it
-      {{0, 0, 0}, {0, 0}, true},            // on the camera's own plane (viewport zero)
+      {{0, 0, 10}, {0, 0}, true},      {rightEdge, {0, 0}, false},
+      {rightEdge, {0.1f, 0.1f}, true},  // a positive offset widens the view
+      {{0, 0, 10}, {-0.6f, 0}, false},  // a negative one narrows it
+      {{0, 0, 0}, {0, 0}, true},        // on the camera's own plane (viewport zero)
   };
   for (const Case& c : cases)
     EXPECT_EQ(game::ScreenExtensions::IsOnScreen(c.world, camera, c.offset), c.onScreen)

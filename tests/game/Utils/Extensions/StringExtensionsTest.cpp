@@ -18,12 +18,18 @@ TEST(StringExtensions, PrettifyNumberTruncatesToOneDecimalWithSuffix) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "0"},           {7, "7"},
-      {999, "999"},       {1000, "1k"},
-      {1234, "1.2k"},     {1999, "1.9k"},
-      {4099, "4k"},       {4100, "4.1k"},
-      {999999, "999.9k"}, {1000000, "1M"},
-      {1500000, "1.5M"},  {2147483647, "2.1B"},
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},
+      {1000, "1k"},
+      {1234, "1.2k"},
+      {1999, "1.9k"},
+      {4099, "4k"},
+      {4100, "4.1k"},
+      {999999, "999.9k"},
+      {1000000, "1M"},
+      {1500000, "1.5M"},
+      {2147483647, "2.1B"},
       {1000000000000ull, "1T"},
       {1000000000000000ull, "1aa"},
       {std::numeric_limits<std::uint64_t>::max(), "18.4ab"},
@@ -78,5 +84,6 @@ TEST(StringExtensions, CachedTextsAreTheSameObjectPerNumberAndText) {
 TEST(StringExtensions, StateNameIsTheBareTypeName) {
   EXPECT_EQ(StringExtensions::GetStateName<game::SortingState>(), "SortingState");
   EXPECT_EQ(StringExtensions::GetStateName<int>(), "int");
-  EXPECT_EQ(&StringExtensions::GetStateName<game::SortingState>(), &StringExtensions::GetStateName<game::SortingState>());
+  EXPECT_EQ(&StringExtensions::GetStateName<game::SortingState>(),
+            &StringExtensions::GetStateName<game::SortingState>());
 }

@@ -26,8 +26,8 @@ TEST(IntExtensions, ToTimeSplitsSeconds) {
 TEST(IntExtensions, SaturatingAddStopsAtTheLimits) {
   constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
   const std::tuple<int, int, int> cases[] = {
-      {1, 2, 3}, {-5, 3, -2}, {kMax - 1, 1, kMax}, {kMax, 1, kMax}, {kMax, kMax, kMax},
-      {kMin, -1, kMin}, {kMin, kMax, -1}, {kMax, -1, kMax - 1},
+      {1, 2, 3},          {-5, 3, -2},      {kMax - 1, 1, kMax}, {kMax, 1, kMax},
+      {kMax, kMax, kMax}, {kMin, -1, kMin}, {kMin, kMax, -1},    {kMax, -1, kMax - 1},
   };
   for (auto [a, b, sum] : cases) EXPECT_EQ(game::IntExtensions::SaturatingAdd(a, b), sum) << a << " + " << b;
 }

@@ -18,7 +18,6 @@ struct TweenExtensionsTest : ::testing::Test {
   engine::Engine engine;
   engine::Transform& tr = engine.CreateGameObject("popped").GetTransform();
 
-
   // Steps `seconds` of frames; returns the largest x scale seen.
   float Run(float seconds) {
     float peak = tr.LocalScale().x;
@@ -41,7 +40,7 @@ TEST_F(TweenExtensionsTest, PopUpOvershootsThenSettlesOnTheCurrentScale) {
     scaleWhenPopped = tr.LocalScale().x;
   });
   float peak = Run(0.5f);
-  EXPECT_NEAR(peak, 2.2f, 1e-3f);  // frames need not land on the peak
+  EXPECT_NEAR(peak, 2.2f, 1e-3f);             // frames need not land on the peak
   EXPECT_NEAR(scaleWhenPopped, 2.2f, 1e-4f);  // the callback comes at the peak
   EXPECT_EQ(popped, 1);
   EXPECT_EQ(tr.LocalScale(), glm::vec3(2.0f));
@@ -57,7 +56,8 @@ TEST_F(TweenExtensionsTest, PopUpFromZeroStartsAtOnceAndReachesTheTarget) {
 
 TEST_F(TweenExtensionsTest, NewPopKillsTheRunningOneWhereItIs) {
   int firstPopped = 0;
-  engine::Sequence first = TweenExtensions::DoPopUp(tr, 0.3f, 1.1f, [&] { ++firstPopped; }, glm::vec3(1.0f), true);
+  engine::Sequence first = TweenExtensions::DoPopUp(
+      tr, 0.3f, 1.1f, [&] { ++firstPopped; }, glm::vec3(1.0f), true);
   Run(0.1f);  // growing, before the peak
   glm::vec3 midway = tr.LocalScale();
   ASSERT_GT(midway.x, 0.2f);

@@ -20,10 +20,10 @@ TEST(VectorExtensions, MoveByDistanceTo) {
   };
   const Case cases[] = {
       {{0, 0, 0}, {10, 0, 0}, 2, false, {2, 0, 0}},
-      {{0, 0, 0}, {1, 0, 0}, 2, false, {2, 0, 0}},    // passes the target without swap
-      {{0, 0, 0}, {1, 0, 0}, 2, true, {-2, 0, 0}},    // closer than the distance: moves away
-      {{0, 0, 0}, {10, 0, 0}, 2, true, {2, 0, 0}},    // far enough: toward, swap or not
-      {{1, 2, 3}, {1, 2, 3}, 2, true, {1, 2, 3}},     // coinciding points stay
+      {{0, 0, 0}, {1, 0, 0}, 2, false, {2, 0, 0}},  // passes the target without swap
+      {{0, 0, 0}, {1, 0, 0}, 2, true, {-2, 0, 0}},  // closer than the distance: moves away
+      {{0, 0, 0}, {10, 0, 0}, 2, true, {2, 0, 0}},  // far enough: toward, swap or not
+      {{1, 2, 3}, {1, 2, 3}, 2, true, {1, 2, 3}},   // coinciding points stay
   };
   for (const Case& c : cases) {
     glm::vec3 got = VectorExtensions::MoveByDistanceTo(c.from, c.to, c.distance, c.swap);
@@ -61,7 +61,8 @@ TEST(VectorExtensions, RandomPointsStayInsideTheirShapes) {
     glm::vec3 p = VectorExtensions::GetRandomFromColl(box, 7);
     EXPECT_EQ(p.y, 7);
     EXPECT_TRUE(p.x >= b.Min().x && p.x <= b.Max().x && p.z >= b.Min().z && p.z <= b.Max().z);
-    glm::vec3 q = game::CollidersExtensions::GetRandomPointInColliders(std::vector<engine::Ref<engine::Collider>>{&box});
+    glm::vec3 q =
+        game::CollidersExtensions::GetRandomPointInColliders(std::vector<engine::Ref<engine::Collider>>{&box});
     EXPECT_TRUE(b.Contains(q));
     glm::vec3 r = VectorExtensions::GetRandomInRadiusXZ({1, 2, 3}, 2);
     EXPECT_EQ(r.y, 2);

@@ -32,7 +32,7 @@ TEST_F(DelayedActionTest, RunsOnALaterFrameAfterTheDelayEvenForZero) {
   delayer.DelayedAction([&] { ran.push_back(0); }, 0);
   delayer.DelayedAction([&] { ran.push_back(1); }, 0.5f);
   delayer.DelayedAction(nullptr, 0.1f);  // an empty action waits and does nothing
-  EXPECT_TRUE(ran.empty());  // never inside the call
+  EXPECT_TRUE(ran.empty());              // never inside the call
   Frames(1);
   EXPECT_EQ(ran, std::vector<int>{0});
   Frames(27);  // 28 frames: 0.467 s
@@ -66,4 +66,3 @@ TEST_F(DelayedActionTest, DeactivationOrDestructionBeforeTheDelayDropsTheAction)
   Frames(30);
   EXPECT_TRUE(ran.empty());
 }
-

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/Content/AssetDatabase.h"
 #include "engine/Core/Engine.h"
@@ -22,8 +23,8 @@ constexpr float kFrame = 1 / 60.0f;
 
 // A walker with two feet and a footprint template in a content folder of its own.
 struct BootMarksTest : ::testing::Test {
-  std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("magicschool-bootmarks-" + std::to_string(getpid()));
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("magicschool-bootmarks-" + std::to_string(getpid()));
   engine::Engine engine;
   engine::Animator* animator = nullptr;
 
