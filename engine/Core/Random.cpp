@@ -3,72 +3,53 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/Core/Component.h"
 #include "engine/Core/Engine.h"
 
 namespace engine {
 
 namespace {
-struct Xorshift128 {
-  std::uint32_t x, y, z, w;
-};
-// Same seeding recipe as a classic engine xorshift128: a linear congruential spread of the seed.
-Xorshift128 Seeded(std::uint32_t seed) {
-  Xorshift128 s;
-  s.x = seed;
-  s.y = s.x * 1812433253u + 1;
-  s.z = s.y * 1812433253u + 1;
-  s.w = s.z * 1812433253u + 1;
-  return s;
-}
 std::uint64_t SplitMix(std::uint64_t& x) {
   std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
-
-// The global generator's state. Each engine has its own (a fresh engine starts as a fresh
-// program would, seed 0); code that runs with no engine, such as a unit test of a helper, draws
-// from one per thread.
-struct RandomState {
-  Xorshift128 state = Seeded(0);
-  std::uint64_t seedSequence = 0x9E3779B97F4A7C15ull;
-  std::uint32_t seedGeneration = 0;
-};
-
-RandomState& State() {
-  if (Engine* engine = Engine::TryCurrent())
-    return engine->Services().GetOr<RandomState>([] { return std::make_shared<RandomState>(); });
-  thread_local RandomState withoutEngine;
-  return withoutEngine;
-}
 }  // namespace
 
-void Random::InitState(std::uint32_t seed) {
-  RandomState& s = State();
-  s.state = Seeded(seed);
-  s.seedSequence = 0x9E3779B97F4A7C15ull ^ seed;
-  ++s.seedGeneration;
+RandomSource::RandomSource() { Seed(0); }
+
+// Same seeding recipe as a classic engine xorshift128: a linear congruential spread of the seed.
+void RandomSource::Seed(std::uint32_t seed) {
+  _x = seed;
+  _y = _x * 1812433253u + 1;
+  _z = _y * 1812433253u + 1;
+  _w = _z * 1812433253u + 1;
 }
 
-std::uint32_t Random::NextU32() {
-  Xorshift128& g = State().state;
-  std::uint32_t t = g.x ^ (g.x << 11);
-  g.x = g.y;
-  g.y = g.z;
-  g.z = g.w;
-  g.w = g.w ^ (g.w >> 19) ^ t ^ (t >> 8);
-  return g.w;
+void RandomSource::InitState(std::uint32_t seed) {
+  Seed(seed);
+  _seedSequence = 0x9E3779B97F4A7C15ull ^ seed;
+  ++_seedGeneration;
 }
 
-float Random::Value() {
+std::uint32_t RandomSource::NextU32() {
+  std::uint32_t t = _x ^ (_x << 11);
+  _x = _y;
+  _y = _z;
+  _z = _w;
+  _w = _w ^ (_w >> 19) ^ t ^ (t >> 8);
+  return _w;
+}
+
+float RandomSource::Value() {
   // 23 bits over 2^23 - 1 gives both 0 and 1 exactly.
   return static_cast<float>(NextU32() & 0x7FFFFFu) / static_cast<float>(0x7FFFFFu);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float RandomSource::Range(float min, float max) { return min + (max - min) * Value(); }
 
-int Random::Range(int min, int max) {
+int RandomSource::Range(int min, int max) {
   if (min == max) return min;
   if (max > min) {
     std::uint32_t span = static_cast<std::uint32_t>(static_cast<std::int64_t>(max) - min);
@@ -78,22 +59,43 @@ int Random::Range(int min, int max) {
   return static_cast<int>(min - static_cast<std::int64_t>(NextU32() % span));
 }
 
-glm::vec2 Random::InsideUnitCircle() {
+glm::vec2 RandomSource::InsideUnitCircle() {
   float angle = Range(0.0f, 6.28318530718f);
   float r = std::sqrt(Value());
   return {r * std::cos(angle), r * std::sin(angle)};
 }
 
-glm::vec3 Random::InsideUnitSphere() {
+glm::vec3 RandomSource::InsideUnitSphere() {
   for (;;) {
     glm::vec3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
     if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.0f) return p;
   }
 }
 
-std::uint64_t Random::DerivedSeed() { return SplitMix(State().seedSequence); }
+std::uint64_t RandomSource::DerivedSeed() { return SplitMix(_seedSequence); }
 
-std::uint32_t Random::SeedGeneration() { return State().seedGeneration; }
+// Each engine keeps its generator among its services; code that runs with no engine, such as a
+// unit test of a helper, draws from one per thread.
+RandomSource& Random::Of(Engine& engine) {
+  return engine.Services().GetOr<RandomSource>([] { return std::make_shared<RandomSource>(); });
+}
+
+RandomSource& Random::Of(const Component& component) { return Of(component.World()); }
+
+RandomSource& Random::Current() {
+  if (Engine* engine = Engine::TryCurrent()) return Of(*engine);
+  thread_local RandomSource withoutEngine;
+  return withoutEngine;
+}
+
+void Random::InitState(std::uint32_t seed) { Current().InitState(seed); }
+float Random::Range(float min, float max) { return Current().Range(min, max); }
+int Random::Range(int min, int max) { return Current().Range(min, max); }
+float Random::Value() { return Current().Value(); }
+glm::vec2 Random::InsideUnitCircle() { return Current().InsideUnitCircle(); }
+glm::vec3 Random::InsideUnitSphere() { return Current().InsideUnitSphere(); }
+std::uint64_t Random::DerivedSeed() { return Current().DerivedSeed(); }
+std::uint32_t Random::SeedGeneration() { return Current().SeedGeneration(); }
 
 Rng::Rng(std::uint64_t seed) {
   _state[0] = SplitMix(seed);

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Engine.h"
+#include "engine/Core/Random.h"
 #include "engine/Core/Routine.h"
 #include "engine/Core/Transform.h"
 #include "engine/Services/Audio.h"
@@ -93,6 +95,33 @@ TEST(CurrentEngine, AnObjectsComponentsReachTheEngineThatMadeItWhicheverIsCurren
   a.Step(1.0f / 60);
   EXPECT_EQ(a.ObjectCount(), 0u);
   EXPECT_EQ(engine::Engine::TryCurrent(), &b);
+}
+
+// A component draws from its own world's generator while another engine is current, and the
+// current engine's sequence goes on as if the other had not drawn: two engines seeded alike,
+// drawing in turns, each give the lone engine's sequence.
+TEST(CurrentEngine, AComponentDrawsFromItsOwnWorldsGenerator) {
+  constexpr int kDraws = 4;
+  std::vector<float> lone;
+  {
+    engine::Engine e;
+    engine::Random::InitState(7);
+    for (int i = 0; i < kDraws; ++i) lone.push_back(engine::Random::Value());
+  }
+  engine::Engine a;
+  engine::Random::InitState(7);
+  auto& probe = a.CreateGameObject("probe").AddComponent<Counter>();
+  engine::Engine b;  // current from here on
+  engine::Random::InitState(7);
+  EXPECT_EQ(&engine::Random::Of(probe), &engine::Random::Of(a));
+  EXPECT_EQ(&engine::Random::Current(), &engine::Random::Of(b));
+  std::vector<float> fromA, fromB;
+  for (int i = 0; i < kDraws; ++i) {
+    fromA.push_back(engine::Random::Of(probe).Value());
+    fromB.push_back(engine::Random::Value());
+  }
+  EXPECT_EQ(fromA, lone) << "the component drew from the current engine";
+  EXPECT_EQ(fromB, lone) << "the current engine's sequence was disturbed";
 }
 
 TEST(CurrentEngine, TheSteppedOrDestroyedEngineIsCurrentWhileItRuns) {
