@@ -269,7 +269,7 @@ void BackpackItem::Throw(BackpackController* backpack, const glm::vec3& dir, flo
     rb->SetKinematic(true);
   }
   rb->SetKinematic(false);
-  glm::vec3 spin = engine::Random::InsideUnitSphere();
+  glm::vec3 spin = engine::Random::Of(*this).InsideUnitSphere();
   spin = glm::length(spin) < 0.00001f ? glm::vec3(0.0f) : glm::normalize(spin);
   rb->AddTorque(spin * torque);
   rb->AddForce(dir, forceMode);

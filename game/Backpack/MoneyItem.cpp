@@ -22,8 +22,8 @@ constexpr float kOutOfZoneFactor = 0.33f;  // burst and flight time factor of co
 constexpr float kBurstRotatePart = 0.75f;  // share of the burst the MoveTo burst rotation takes
 
 // A uniformly random rotation (Shoemake's method on three draws in [0, 1]).
-glm::quat RandomRotation() {
-  const float u1 = engine::Random::Value(), u2 = engine::Random::Value(), u3 = engine::Random::Value();
+glm::quat RandomRotation(engine::RandomSource& random) {
+  const float u1 = random.Value(), u2 = random.Value(), u3 = random.Value();
   const float a = std::sqrt(1 - u1), b = std::sqrt(u1);
   const float t1 = glm::two_pi<float>() * u2, t2 = glm::two_pi<float>() * u3;
   return glm::normalize(glm::quat(b * std::cos(t2), a * std::sin(t1), a * std::cos(t1), b * std::sin(t2)));
@@ -66,9 +66,9 @@ void MoneyItem::StopFlight() {
 }
 
 glm::vec3 MoneyItem::RandomOffset() const {
-  return {engine::Random::Range(_burstOffsetMin.x, _burstOffsetMax.x),
-          engine::Random::Range(_burstOffsetMin.y, _burstOffsetMax.y),
-          engine::Random::Range(_burstOffsetMin.z, _burstOffsetMax.z)};
+  return {engine::Random::Of(*this).Range(_burstOffsetMin.x, _burstOffsetMax.x),
+          engine::Random::Of(*this).Range(_burstOffsetMin.y, _burstOffsetMax.y),
+          engine::Random::Of(*this).Range(_burstOffsetMin.z, _burstOffsetMax.z)};
 }
 
 // ---- DropTo ----
@@ -86,7 +86,7 @@ engine::Routine MoneyItem::DropRoutine(glm::vec3 endPos, std::function<void(Mone
   const float d = _burstDuration.GetRandom();
 
   engine::Sequence burst = engine::MakeSequence();
-  burst.Append(engine::DoRotateQuaternion(tr, RandomRotation(), d).SetEase(_burstRotEase));
+  burst.Append(engine::DoRotateQuaternion(tr, RandomRotation(engine::Random::Of(*this)), d).SetEase(_burstRotEase));
   burst.Join(engine::DoMove(tr, burstPoint, d).SetEase(_burstMoveEase));
   burst.Join(engine::DoScale(tr, _initialScale * _burstScaleMod.GetRandom(), d).SetEase(_burstScaleEase));
   _burst = burst;
@@ -137,12 +137,12 @@ engine::Routine MoneyItem::MoveRoutine(engine::Ref<engine::Transform> target, bo
   const glm::vec3 p = target ? target->Position() : tr.Position();
   const float k = isPlayerInZone ? 1.0f : kOutOfZoneFactor;
   const float d = _burstDuration.GetRandom() * k;
-  const glm::quat burstRot = RandomRotation();
+  const glm::quat burstRot = RandomRotation(engine::Random::Of(*this));
   const float pause = _burstCompleteDelay.GetRandom();
   glm::vec3 tilt;
   for (int axis = 0; axis < 3; ++axis) {
     const float angle = _burstRotateOffset.GetRandom();
-    tilt[axis] = angle * (engine::Random::Range(0, 2) == 0 ? 1.0f : -1.0f);
+    tilt[axis] = angle * (engine::Random::Of(*this).Range(0, 2) == 0 ? 1.0f : -1.0f);
   }
   const glm::quat tiltRot = engine::quat::Euler(tilt);
 

@@ -81,19 +81,19 @@ void LevelLoader::Update() {
 }
 
 engine::Routine LevelLoader::InitializationRoutine() {
-  SetFill(engine::Random::Range(0.15f, 0.2f));
+  SetFill(engine::Random::Of(*this).Range(0.15f, 0.2f));
   engine::EventSdk::Get(World()).Initialize();
-  SetFill(engine::Random::Range(0.25f, 0.3f));
+  SetFill(engine::Random::Of(*this).Range(0.25f, 0.3f));
 
   if (engine::PublisherSdk::Get(World()).IsInitialized())
     SetAnalyticsInitialized(World());
   else
     co_await WaitForConditionOrGracePeriod([this] { return engine::PublisherSdk::Get(World()).IsInitialized(); });
-  SetFill(engine::Random::Range(0.35f, 0.4f));
+  SetFill(engine::Random::Of(*this).Range(0.35f, 0.4f));
 
   // There is no editor build, so the event SDK is always waited for.
   co_await WaitForConditionOrGracePeriod([this] { return engine::EventSdk::Get(World()).IsInitialized(); });
-  SetFill(engine::Random::Range(0.4f, 0.5f));
+  SetFill(engine::Random::Of(*this).Range(0.4f, 0.5f));
 
   // The level-start reports carry the saved level as it is, before the list may wrap it.
   const int levelNumber = IntExtensions::SaturatingAdd(SaveFile::Of(*this).level, 1);

@@ -129,7 +129,7 @@ void QueuePoints::RestartUpdateQueue() {
 }
 
 engine::Routine QueuePoints::UpdateQueueRoutine() {
-  float delay = engine::Random::Range(0.2f, 0.35f);
+  float delay = engine::Random::Of(*this).Range(0.2f, 0.35f);
   SortByDistanceToHead();
   for (const engine::Ref<IStudent>& r : _customers)
     if (r && !IsStarted(*r)) r->CancelMove();

@@ -82,18 +82,18 @@ engine::Routine QuestMoneyEffectController::PieceRoutine(int index, int amount, 
   if (image) {
     engine::Transform& t = image->GetTransform();
     image->SetAnchoredPosition(
-        anchoredAt(startCentre + engine::Random::InsideUnitCircle() * _startPosRandomness.GetRandom()));
+        anchoredAt(startCentre + engine::Random::Of(*this).InsideUnitCircle() * _startPosRandomness.GetRandom()));
     const glm::vec3 ownScale = t.LocalScale();
     TweenExtensions::DoPopUp(t, {.targetScale = ownScale, .fromZero = true});
     const glm::vec2 spreadTo =
-        anchoredAt(startCentre + engine::Random::InsideUnitCircle() * _randomStartPointTargetMod.GetRandom());
+        anchoredAt(startCentre + engine::Random::Of(*this).InsideUnitCircle() * _randomStartPointTargetMod.GetRandom());
     engine::To([imageRef] { return imageRef ? imageRef->AnchoredPosition() : glm::vec2(0.0f); },
                [imageRef](glm::vec2 p) {
                  if (imageRef) imageRef->SetAnchoredPosition(p);
                },
                spreadTo, spread, image)
         .SetEase(_moveEase);
-    const float angle = static_cast<float>(engine::Random::Range(0, 359));
+    const float angle = static_cast<float>(engine::Random::Of(*this).Range(0, 359));
     engine::DoLocalRotate(t, glm::vec3(0, 0, angle), angle / _rotationSpeed.GetRandom(),
                           engine::RotateMode::LocalAxisAdd);
   }

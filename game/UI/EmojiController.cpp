@@ -16,13 +16,14 @@ void EmojiController::Load(engine::FieldReader& r) {
 }
 
 void EmojiController::TryToShow() {
-  int draw = engine::Random::Range(0, 101);
+  int draw = engine::Random::Of(*this).Range(0, 101);
   if (_chanceToShow > static_cast<float>(draw)) Show(true);
 }
 
 void EmojiController::OnBeforeShow() {
   if (_image && !_sprites.empty())
-    _image->SetSprite(_sprites[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(_sprites.size())))]);
+    _image->SetSprite(
+        _sprites[static_cast<std::size_t>(engine::Random::Of(*this).Range(0, static_cast<int>(_sprites.size())))]);
   _hideTween.Kill();
   _hideTween = engine::DelayedCall(
                    _delayToHide.GetRandom(), [this] { Show(false); }, true)

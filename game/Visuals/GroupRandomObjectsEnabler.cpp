@@ -21,7 +21,7 @@ const std::string& GroupRandomObjectsEnabler::GetPrefix() const {
 
 void GroupRandomObjectsEnabler::OnEnable() {
   if (_overriden || _groups.empty()) return;
-  int chosen = engine::Random::Range(0, static_cast<int>(_groups.size()));
+  int chosen = engine::Random::Of(*this).Range(0, static_cast<int>(_groups.size()));
   // Others first, so an object shared by two groups ends up active.
   for (int i = 0; i < static_cast<int>(_groups.size()); ++i) {
     if (i == chosen) continue;

@@ -13,7 +13,7 @@ void RandomObjectsEnabler::Load(engine::FieldReader& r) { r.Field("_gms", _gms);
 
 void RandomObjectsEnabler::OnEnable() {
   if (_overriden || _gms.empty()) return;
-  int index = engine::Random::Range(0, static_cast<int>(_gms.size()));
+  int index = engine::Random::Of(*this).Range(0, static_cast<int>(_gms.size()));
   EnableOnly(index);
   _enabledIndex = index;
 }

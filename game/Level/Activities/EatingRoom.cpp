@@ -44,7 +44,7 @@ engine::Routine EatingRoom::Activity(engine::Ref<IStudent> student) {
     engine::GameObject& dish = engine::Instantiate(*_chickenPrefab, _spawnPoint.Get());
     engine::Transform& tr = dish.GetTransform();
     if (engine::Transform* spawn = _spawnPoint.Get()) tr.SetPosition(spawn->Position());
-    tr.SetRotation(engine::quat::Euler({0.0f, static_cast<float>(engine::Random::Range(0, 360)), 0.0f}));
+    tr.SetRotation(engine::quat::Euler({0.0f, static_cast<float>(engine::Random::Of(*this).Range(0, 360)), 0.0f}));
     _studentChicken.emplace_back(student, engine::Ref<engine::GameObject>(&dish));
     engine::DoRotateQuaternion(tr, glm::quat(1, 0, 0, 0), _jumpDuration);
     engine::Tween jump = engine::DoJump(tr, target->Position(), _jumpHeight, 1, _jumpDuration).SetEase(_jumpEase);

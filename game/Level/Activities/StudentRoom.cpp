@@ -79,7 +79,7 @@ bool StudentRoom::CanAdd(const IStudent& student) const { return _hasInit && stu
 engine::Routine StudentRoom::Activity(engine::Ref<IStudent> student) {
   if (!student) co_return;
   student->SetRoom(this);
-  const bool book = engine::Random::Value() > 0.5f;
+  const bool book = engine::Random::Of(*this).Value() > 0.5f;
   if (book)
     student->Animations().SetBook(true);
   else

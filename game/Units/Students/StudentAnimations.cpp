@@ -101,7 +101,7 @@ void StudentAnimations::SetFeather(bool f, std::function<void()> onComplete) {
 }
 
 void StudentAnimations::SetRoomIdleCasting(int castId) {
-  if (castId == -1) castId = engine::Random::Range(0, _castings);
+  if (castId == -1) castId = engine::Random::Of(*this).Range(0, _castings);
   if (_animator) _animator->SetInteger(CastId, castId);
 }
 
@@ -111,7 +111,7 @@ void StudentAnimations::Trigger(std::string_view name) {
 
 void StudentAnimations::OnSpellCast() {
   if (_effects.empty()) return;
-  const int i = engine::Random::Range(0, static_cast<int>(_effects.size()));
+  const int i = engine::Random::Of(*this).Range(0, static_cast<int>(_effects.size()));
   if (auto* effect = _effects[static_cast<std::size_t>(i)].Get()) effect->Play();
 }
 

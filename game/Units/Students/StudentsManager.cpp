@@ -267,7 +267,7 @@ StudentActivityType StudentsManager::ChooseActivity(Student& student) {
                        ": StudentsManager settings have no VisitInfo row; the default rule is used");
   }
 
-  const int roll = engine::Random::Range(0, 101);
+  const int roll = engine::Random::Of(*this).Range(0, 101);
   if (done == rule.MinimumToVisit && rule.RollRandomToExit && rule.ExitChance >= static_cast<float>(roll))
     return StudentActivityType::Exit;
   if (done >= rule.MaximumToVisit) return StudentActivityType::Exit;
