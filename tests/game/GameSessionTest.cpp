@@ -12,6 +12,7 @@
 #include "engine/Scenes/SceneManager.h"
 #include "game/GameSession.h"
 #include "game/Save/SaveFile.h"
+#include "tests/Support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,16 +22,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kLongestBoot = 60 * 60;
 
 // A copy of the shipped content and a data folder, in a fresh temporary folder.
-struct ContentCopy {
-  fs::path root;
-  ContentCopy() {
-    std::string pattern = (fs::temp_directory_path() / "magicschool-session-XXXXXX").string();
-    root = ::mkdtemp(pattern.data());
+struct ContentCopy : tests::TempFolder {
+  ContentCopy() : tests::TempFolder("session") {
     fs::copy(engine::ContentLoader::DefaultRoot(), root / "content", fs::copy_options::recursive);
-  }
-  ~ContentCopy() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
   void Write(const std::string& file, const std::string& text) const { std::ofstream(root / "content" / file) << text; }
   game::SessionOptions Options() const { return {root / "data", root / "content", 1, 0.0f}; }

@@ -43,6 +43,7 @@
 #include "game/Units/Students/StudentTakeController.h"
 #include "game/Units/Students/StudentsManager.h"
 #include "game/Units/Workers/BaseWorker.h"
+#include "tests/Support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -63,16 +64,8 @@ constexpr int kSettleMinFrames = 30;
 constexpr int kSettleStableFrames = 15;
 constexpr int kSettleMaxFrames = 600;
 
-struct TempFolder {
-  fs::path root;
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "magicschool-restart-XXXXXX").string();
-    root = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+struct TempFolder : tests::TempFolder {
+  TempFolder() : tests::TempFolder("restart") {}
 };
 
 bool LevelIsUp(game::GameSession& session) {

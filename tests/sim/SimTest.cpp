@@ -12,6 +12,7 @@
 
 #include "engine/Services/Base64.h"
 #include "sim/SimOptions.h"
+#include "tests/Support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -32,16 +33,8 @@ std::string ReadAll(const fs::path& file) {
 }
 
 // A fresh folder with a data folder and, on request, a copy of the shipped content.
-struct Folder {
-  fs::path root;
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "magicschool-sim-XXXXXX").string();
-    root = ::mkdtemp(pattern.data());
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+struct Folder : tests::TempFolder {
+  Folder() : tests::TempFolder("sim") {}
   /// Runs the simulator with its output on pipes (`prefix` may wrap it, e.g. in a terminal).
   SimRun Run(const std::string& args, const std::string& data = "data", const std::string& prefix = "") const {
     const std::string sim = std::string("'") + kSim + "' --data-dir '" + (root / data).string() + "' " + args;

@@ -23,6 +23,7 @@
 #include "game/GameSession.h"
 #include "game/Save/SaveFile.h"
 #include "game/Save/WorldDigest.h"
+#include "tests/Support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -32,16 +33,8 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 // The boot and two minutes of play: enough for the bot to admit students, collect and buy.
 constexpr int kFrames = 60 * 60 * 2 + 600;
 
-struct TempFolder {
-  fs::path root;
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "magicschool-worlds-XXXXXX").string();
-    root = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+struct TempFolder : tests::TempFolder {
+  TempFolder() : tests::TempFolder("worlds") {}
 };
 
 // One game with its bot, its input and its data folder.
