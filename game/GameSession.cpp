@@ -47,7 +47,9 @@ bool GameSession::Start() {
   const std::filesystem::path root = ContentRoot();
   engine::SceneManager& scenes = world.Scenes();
   if (!engine::InstallContent(world, root) || scenes.BuildList().size() < 2) {
-    _error = "cannot start: the content in '" + root.string() + "' has no usable build list (see above)";
+    const auto& errors = engine::ContentErrors::Of(world).Messages();
+    _error = "cannot start: " +
+             (errors.empty() ? "the content in '" + root.string() + "' has no usable build list" : errors.front());
     return false;
   }
   _bootScene = scenes.BuildList()[1];

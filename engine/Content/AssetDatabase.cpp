@@ -8,6 +8,7 @@
 #include "engine/Content/ComponentRegistry.h"
 #include "engine/Content/ContentErrors.h"
 #include "engine/Content/ContentLoader.h"
+#include "engine/Content/SceneCheck.h"
 #include "engine/Content/detail/ContentJson.h"
 #include "engine/Content/detail/JsonFieldReader.h"
 #include "engine/Content/detail/ObjectTreeBuilder.h"
@@ -242,6 +243,34 @@ const Template* AssetDatabase::FindTemplate(std::string_view nameView) {
   }
   data.valid = true;
   return t;
+}
+
+std::vector<DataAsset*> AssetDatabase::LoadedAssets() const {
+  std::vector<DataAsset*> out;
+  for (auto& [name, asset] : _impl->assets) out.push_back(asset.get());
+  return out;
+}
+
+void AssetDatabase::VisitTemplateCopies(const std::function<void(const std::vector<ComponentPlace>&)>& visit) {
+  Impl& m = *_impl;
+  Engine& engine = m.engine;
+  std::vector<const Template*> valid;
+  for (auto& [name, t] : m.templates)
+    if (detail::TemplateData::Of(*t).valid) valid.push_back(t.get());
+  for (const Template* t : valid) {
+    const detail::TemplateData& data = detail::TemplateData::Of(*t);
+    Engine::WakeBatch batch(engine);
+    GameObject& holder = detail::EngineInternals::NewObject(engine, "Template check", nullptr, &m.checkScene);
+    holder.SetActive(false);
+    detail::ObjectTreeBuilder builder(engine, this, data.path);
+    if (builder.Create(data.root, "", &holder.GetTransform(), nullptr, data.name)) builder.ReadFields();
+    if (!builder.Failed()) {
+      std::vector<ComponentPlace> places;
+      for (const auto& [component, pointer] : builder.Built()) places.push_back({component, data.path, pointer});
+      visit(places);
+    }
+    detail::EngineInternals::DestroyNow(engine, holder);
+  }
 }
 
 }  // namespace engine

@@ -7,10 +7,12 @@
 //   PriceListSO* prices = AssetDatabase::Get().Get<PriceListSO>("PriceList");
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/Content/DataAsset.h"
 
@@ -18,6 +20,7 @@ namespace engine {
 
 class Engine;
 class Template;
+struct ComponentPlace;
 
 class AssetDatabase {
  public:
@@ -48,6 +51,13 @@ class AssetDatabase {
 
   /// The template by name, parsed and checked on first request; null after logging why.
   const Template* FindTemplate(std::string_view name);
+
+  /// Every data asset loaded or added so far, by name.
+  std::vector<DataAsset*> LoadedAssets() const;
+  /// For each template that loaded, in name order: builds a trial copy (inactive, outside every
+  /// scene, in a wake batch of its own so nothing of it wakes), calls `visit` with its components
+  /// and where the template file writes them, and destroys the copy.
+  void VisitTemplateCopies(const std::function<void(const std::vector<ComponentPlace>&)>& visit);
 
  private:
   struct Impl;

@@ -51,4 +51,16 @@ std::string ComponentRegistry::NameOf(const char* mangledTypeName) const {
   return it == _typeNames.end() ? std::string() : it->second;
 }
 
+void ComponentRegistry::RegisterSceneCheck(std::string name, std::function<void(SceneCheck&)> check) {
+  std::unique_lock lock(_mutex);
+  _sceneChecks[std::move(name)] = std::move(check);
+}
+
+std::vector<std::function<void(SceneCheck&)>> ComponentRegistry::SceneChecks() const {
+  std::shared_lock lock(_mutex);
+  std::vector<std::function<void(SceneCheck&)>> out;
+  for (auto& [name, check] : _sceneChecks) out.push_back(check);
+  return out;
+}
+
 }  // namespace engine

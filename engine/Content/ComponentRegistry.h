@@ -25,6 +25,7 @@ namespace engine {
 
 class Component;
 class DataAsset;
+class SceneCheck;
 
 class ComponentRegistry {
  public:
@@ -57,11 +58,18 @@ class ComponentRegistry {
   /// The content name a C++ type was registered under (by `typeid(T).name()`), or "".
   std::string NameOf(const char* mangledTypeName) const;
 
+  /// A rule run over every scene read from the content folder (see SceneCheck.h). Registering
+  /// a name again replaces its rule.
+  void RegisterSceneCheck(std::string name, std::function<void(SceneCheck&)> check);
+  /// The registered rules, in name order.
+  std::vector<std::function<void(SceneCheck&)>> SceneChecks() const;
+
  private:
   mutable std::shared_mutex _mutex;
   std::map<std::string, std::function<std::unique_ptr<Component>()>, std::less<>> _components;
   std::map<std::string, std::function<std::unique_ptr<DataAsset>()>, std::less<>> _assets;
   std::map<std::string, std::string, std::less<>> _typeNames;  // mangled C++ name → content name
+  std::map<std::string, std::function<void(SceneCheck&)>, std::less<>> _sceneChecks;
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <set>
 
 #include "engine/Content/AssetDatabase.h"
+#include "engine/Content/ComponentRegistry.h"
 #include "engine/Content/ContentErrors.h"
+#include "engine/Content/SceneCheck.h"
 #include "engine/Content/detail/ContentJson.h"
 #include "engine/Content/detail/JsonFieldReader.h"
 #include "engine/Content/detail/ObjectTreeBuilder.h"
@@ -21,12 +23,32 @@ namespace engine {
 
 namespace {
 
-bool BuildScene(Engine& engine, Scene& scene, const detail::Json& document, const std::string& file) {
+// The registered scene checks over a scene that built; false after reporting every failure.
+bool PassesSceneChecks(Engine& engine, Scene& scene, const detail::ObjectTreeBuilder& builder,
+                       const std::string& file) {
+  const auto checks = ComponentRegistry::Instance().SceneChecks();
+  if (checks.empty()) return true;
+  std::vector<ComponentPlace> built;
+  for (const auto& [component, pointer] : builder.Built()) built.push_back({component, file, pointer});
+  SceneCheck check(engine, scene, std::move(built));
+  for (const auto& rule : checks) rule(check);
+  for (const std::string& failure : check.Failures()) ReportContentError(engine, failure);
+  return check.Failures().empty();
+}
+
+// `checked`: run the scene checks once the scene built (scenes of the content folder).
+bool BuildScene(Engine& engine, Scene& scene, const detail::Json& document, const std::string& file, bool checked) {
   Engine::WakeBatch batch(engine);  // nested in the SceneManager's own; keeps ParseSceneText safe alone
   detail::ObjectTreeBuilder builder(engine, &AssetDatabase::Of(engine), file);
-  if (builder.BuildScene(document, scene)) return true;
-  ReportContentError(engine, builder.Error());
-  return false;
+  if (!builder.BuildScene(document, scene)) {
+    ReportContentError(engine, builder.Error());
+    return false;
+  }
+  if (checked && !PassesSceneChecks(engine, scene, builder, file)) {
+    builder.DestroyCreated();  // inside the batch: nothing of it woke
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -47,7 +69,7 @@ bool ContentLoader::LoadScene(Engine& engine, Scene& scene) {
     ReportContentError(engine, file + ": " + error + " (scene '" + scene.Name() + "')");
     return false;
   }
-  return BuildScene(engine, scene, *document, file);
+  return BuildScene(engine, scene, *document, file, true);
 }
 
 bool ContentLoader::ParseSceneText(Engine& engine, Scene& scene, std::string_view json, const std::string& fileName) {
@@ -57,7 +79,7 @@ bool ContentLoader::ParseSceneText(Engine& engine, Scene& scene, std::string_vie
     ReportContentError(engine, fileName + ": " + error);
     return false;
   }
-  return BuildScene(engine, scene, *document, fileName);
+  return BuildScene(engine, scene, *document, fileName, false);
 }
 
 bool ContentLoader::LoadFieldsFromText(std::string_view json, const std::function<void(FieldReader&)>& load,
@@ -78,19 +100,23 @@ bool ContentLoader::LoadFieldsFromText(std::string_view json, const std::functio
   return ok;
 }
 
-std::optional<std::vector<std::string>> ContentLoader::LoadBuildList(const std::filesystem::path& root) {
+std::optional<std::vector<std::string>> ContentLoader::LoadBuildList(const std::filesystem::path& root,
+                                                                     std::string* why) {
   const std::string file = (root / "build.json").string();
-  std::string error;
+  std::string error, message;
   auto document = detail::ReadJsonFile(file, error);
   if (!document) {
-    Log::Error(file + ": " + error);
+    (why ? *why : message) = file + ": " + error;
+    if (!why) Log::Error(message);
     return std::nullopt;
   }
   detail::JsonFieldReader reader(file, nullptr);
   reader.Begin(*document, "");
   if (!document->is_object()) reader.FailAt("", "expected {\"scenes\": [...]}, got " + detail::Describe(*document));
   std::vector<std::string> scenes;
-  bool hasScenes = !reader.Failed() && reader.Field("scenes", scenes);
+  const bool hasScenes = !reader.Failed() && reader.Has("scenes");
+  // Every start needs entry 0, the empty scene a host opens first, and entry 1, the boot scene.
+  if (hasScenes) reader.Field("scenes", scenes, Length::AtLeast(2));
   if (reader.Finish() && !hasScenes) reader.FailAt("", "expected a \"scenes\" array listing the scenes of the build");
   std::set<std::string> seen;
   for (std::size_t i = 0; i < scenes.size() && !reader.Failed(); ++i) {
@@ -105,7 +131,8 @@ std::optional<std::vector<std::string>> ContentLoader::LoadBuildList(const std::
                                  ", which does not exist");
   }
   if (reader.Failed()) {
-    Log::Error(reader.Error());
+    (why ? *why : message) = reader.Error();
+    if (!why) Log::Error(message);
     return std::nullopt;
   }
   return scenes;
@@ -117,8 +144,12 @@ bool InstallContent(Engine& engine, const std::filesystem::path& root) {
   // reported as the desktop's sound device reports it.
   AudioDevice::Of(engine).SetClipFolder(root / "audio");
   engine.Scenes().SetSceneSource(&ContentLoader::LoadScene);
-  auto scenes = ContentLoader::LoadBuildList(root);
-  if (!scenes) return false;
+  std::string why;
+  auto scenes = ContentLoader::LoadBuildList(root, &why);
+  if (!scenes) {
+    ContentErrors::Of(engine).Report(why);
+    return false;
+  }
   engine.Scenes().SetBuildList(std::move(*scenes));
   return true;
 }

@@ -32,8 +32,10 @@ class ContentLoader {
 
   /// The scene names of <root>/build.json ({"scenes": ["Startup", "Boot", ...]}): entry 0 is the
   /// empty scene a host opens first, entry 1 the boot scene. Every named scene file must exist.
-  /// Nothing (after logging why) when the file is missing or broken.
-  static std::optional<std::vector<std::string>> LoadBuildList(const std::filesystem::path& root);
+  /// At least those two. Nothing (with the file and the place in `why`, else logged) when the
+  /// file is missing or broken.
+  static std::optional<std::vector<std::string>> LoadBuildList(const std::filesystem::path& root,
+                                                               std::string* why = nullptr);
 
   /// Runs `load` (a component's or asset's Load) over the fields in `json`, a JSON object, with
   /// the loader's own checks (types, unknown names). Data assets and templates resolve through
@@ -44,7 +46,8 @@ class ContentLoader {
 };
 
 /// Points `engine` at the content in `root`: the asset database's root, the scene source and the
-/// build list. False (logged) when build.json is missing or broken; the rest is installed anyway.
+/// build list. False when build.json is missing or broken (its message, with the file and the
+/// place, is on the engine's ContentErrors); the rest is installed anyway.
 bool InstallContent(Engine& engine, const std::filesystem::path& root = ContentLoader::DefaultRoot());
 
 }  // namespace engine

@@ -67,6 +67,7 @@ class EnterTable : public engine::Component {
   float PassTime() const { return _passTime; }
   /// Where a leader stands to serve (null without one).
   ActivationPlate* GetActivationPlate() const { return _activationPlate.Get(); }
+  QueuePoints* GetQueuePoints() const { return _queuePoints.Get(); }
   /// The assistant is shown: the table serves alone.
   bool AssistantHired() const;
 

@@ -14,7 +14,7 @@ namespace game {
 void LevelListSO::Level::Load(engine::FieldReader& r) { r.Field("name", name); }
 
 void LevelListSO::Load(engine::FieldReader& r) {
-  r.Field("_levels", _levels);
+  r.Field("_levels", _levels, engine::Length::AtLeast(1));
   // Entry 0 of the build list is the empty first scene and entry 1 the boot scene, which holds the
   // loader: loaded as a level, it would load itself again, without end. Levels come after them.
   engine::Engine* engine = engine::Engine::TryCurrent();

@@ -28,7 +28,7 @@ class LevelListSO final : public VelkScriptable {
   int GetLastIndex() const;
 
  private:
-  std::vector<Level> _levels;  ///< The level scenes, first level first.
+  std::vector<Level> _levels;  ///< The level scenes, first level first; at least one.
 };
 
 }  // namespace game

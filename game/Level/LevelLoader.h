@@ -38,6 +38,7 @@ class LevelLoader final : public VelkBehaviour {
   static bool AnalyticsInitialized();
 
   const std::string& CurrentScene() const { return _currentScene; }
+  LevelListSO* GetLevelList() const { return _levelList; }
 
  protected:
   void Awake() override;

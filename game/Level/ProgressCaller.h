@@ -39,6 +39,11 @@ class ProgressCaller : public engine::Component {
   bool HasCondition() const { return HasConditionToCall(); }
   int GetProgress() const;
   const std::string& GetProgressName() const { return _progress; }
+  /// The conditions `Call` checks (only when CallsOnlyIfHasCondition).
+  bool CallsOnlyIfHasCondition() const { return _callOnlyIfHasCondition; }
+  const std::string& Condition() const { return _condition; }
+  int ConditionLevelNeeded() const { return _conditionLevel; }
+  const std::vector<ConditionLevel>& AdditionalConditions() const { return _additionalConditions; }
   /// Registers the custom target (else this object) for the quest steps of `_progress`: at
   /// `level`, or at every level with `_setIndependentlyProgressLevel`.
   void SetTargetTransform(int level);

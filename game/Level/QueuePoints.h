@@ -45,6 +45,8 @@ class QueuePoints : public engine::Component {
   bool IsStarted(const IStudent& student) const;
   /// The tail spot of the line (none without spots).
   engine::Transform* GetLastPoint() const;
+  /// The path whose points are the spots (none when unset).
+  PathPoints* GetPathPoints() const { return _pathPoints.Get(); }
 
   /// The student at the head arrived at spot 0; it stays there until its owner dequeues it.
   engine::Event<IStudent&> OnStartProcess;

@@ -1,6 +1,7 @@
 #include "engine/Content/ComponentRegistry.h"
 #include "game/Level/ActivationPlate.h"
 #include "game/Level/CheatsCanvas.h"
+#include "game/Level/ContentCheck.h"
 #include "game/Level/CreativeButtonsListener.h"
 #include "game/Level/EnterTable.h"
 #include "game/Level/EnterTableSettingsSO.h"
@@ -44,6 +45,7 @@ void RegisterLevelTypes(engine::ComponentRegistry& registry) {
   registry.RegisterComponent<LevelUpEffect>("LevelUpEffect");
   registry.RegisterComponent<UpgradePlate>("UpgradePlate");
   registry.RegisterComponent<UpgradeModule>("UpgradeModule");
+  RegisterContentCheck(registry);
 }
 
 }  // namespace game

@@ -20,19 +20,19 @@ void Train::Load(engine::FieldReader& r) {
   r.Field("_start", _start);
   r.Field("_exit", _exit);
   r.Field("_unload", _unload);
-  r.Field("_startUnloadDuration", _startUnloadDuration);
-  r.Field("_unloadExitDuration", _unloadExitDuration);
+  r.Field("_startUnloadDuration", _startUnloadDuration, engine::Limit::AtLeast(0));
+  r.Field("_unloadExitDuration", _unloadExitDuration, engine::Limit::AtLeast(0));
   r.Field("_startUnloadEase", _startUnloadEase);
   r.Field("_unloadExitEase", _unloadExitEase);
-  r.Field("_unloadRate", _unloadRate);
+  r.Field("_unloadRate", _unloadRate, engine::Limit::AtLeast(0));
   r.Field("_unloadSpawnTr", _unloadSpawnTr);
   r.Field("_unloadSpawnTr2", _unloadSpawnTr2);
   r.Field("_jumpHeight", _jumpHeight);
-  r.Field("_jumpDuration", _jumpDuration);
+  r.Field("_jumpDuration", _jumpDuration, engine::Limit::AtLeast(0));
   r.Field("_jumpEase", _jumpEase);
   r.Field("_animators", _animators);
   r.Field("_studentsManager", _studentsManager);
-  r.Field("_maxUnloadAtOneTime", _maxUnloadAtOneTime);
+  r.Field("_maxUnloadAtOneTime", _maxUnloadAtOneTime, engine::Limit::AtLeast(1));
   r.Field("_progressToWork", _progressToWork);
 }
 
@@ -44,18 +44,24 @@ void Train::Awake() {
 void Train::Start() {
   // Without these the train has nowhere to go or nobody to bring: it stays where it is.
   std::string missing;
-  if (!_start) missing += " _start";
-  if (!_exit) missing += " _exit";
-  if (!_unload) missing += " _unload";
-  if (!_unloadSpawnTr) missing += " _unloadSpawnTr";
-  if (!_unloadSpawnTr2) missing += " _unloadSpawnTr2";
-  if (!_studentsManager) missing += " _studentsManager";
-  if (!_progressToWork) missing += " _progressToWork";
+  for (const char* field : MissingReferences()) missing += std::string(" ") + field;
   if (!missing.empty()) {
     engine::Log::Warning(GetGameObject().GetName() + ": Train is missing" + missing + "; it will not run");
     return;
   }
   StartCoroutine(TrainCycle());
+}
+
+std::vector<const char*> Train::MissingReferences() const {
+  std::vector<const char*> missing;
+  if (!_start) missing.push_back("_start");
+  if (!_exit) missing.push_back("_exit");
+  if (!_unload) missing.push_back("_unload");
+  if (!_unloadSpawnTr) missing.push_back("_unloadSpawnTr");
+  if (!_unloadSpawnTr2) missing.push_back("_unloadSpawnTr2");
+  if (!_studentsManager) missing.push_back("_studentsManager");
+  if (!_progressToWork) missing.push_back("_progressToWork");
+  return missing;
 }
 
 void Train::SetGoing(bool going) {

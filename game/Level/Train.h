@@ -32,6 +32,8 @@ class Train : public engine::Component {
   int GetUnloadedCount() const { return _unloadedCount; }
   /// Stops the train has made since the level started.
   int GetStopsCount() const { return _stopsCount; }
+  /// The references it cannot run without that are not set (field names); empty when it can run.
+  std::vector<const char*> MissingReferences() const;
 
  protected:
   void Awake() override;

@@ -50,6 +50,7 @@ class UpgradePlate final : public VelkBehaviour {
   /// The first level costs nothing.
   bool IsFree() const;
   bool ShouldShowCam() const { return true; }
+  PriceListSO* GetPriceList() const { return _priceList; }
   /// The counter's level is above 0.
   bool HasUnlocked() const;
   /// The module's unlock condition for the next level holds.

@@ -11,7 +11,7 @@ namespace game {
 
 void PriceItem::Load(engine::FieldReader& r) {
   r.Field("Progress", Progress);
-  r.Field("Costs", Costs);
+  r.Field("Costs", Costs, engine::Limit::AtLeast(0));
 }
 
 int PriceItem::CompareTo(const PriceItem* other) const {

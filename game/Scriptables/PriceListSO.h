@@ -18,7 +18,7 @@ class ProgressListSO;
 
 struct PriceItem {
   std::string Progress;
-  std::vector<int> Costs{10};  ///< Costs[i]: price of level i + 1.
+  std::vector<int> Costs{10};  ///< Costs[i]: price of level i + 1 (>= 0; 0 is free).
   void Load(engine::FieldReader& r);
   /// Ordinal order of Progress; a row equals itself and sorts after a missing one.
   int CompareTo(const PriceItem* other) const;

@@ -27,11 +27,11 @@ void Player::Load(engine::FieldReader& r) {
   r.Field("_leader", _leader);
   r.Field("_rigidMovements", _rigidMovements);
   r.Field("_progressEvent", _progressEvent);
-  r.Field("_speedMod", _speedMod);
+  r.Field("_speedMod", _speedMod, engine::Limit::Above(0));
   r.Field("_capacityProgress", _capacityProgress);
   r.Field("_speedProgress", _speedProgress);
-  r.Field("_capacities", _capacities);
-  r.Field("_speeds", _speeds);
+  r.Field("_capacities", _capacities, engine::Limit::AtLeast(1));
+  r.Field("_speeds", _speeds, engine::Limit::Above(0));
 }
 
 void Player::Awake() {

@@ -29,6 +29,9 @@ class Player : public engine::Component {
   Leader* GetLeader() const { return _leader.Get(); }
   /// Movement speed to follow speed factor (`_speedMod`).
   float GetSpeedMod() const { return _speedMod; }
+  /// Movement speed and capacity by level (a playable player has at least one of each).
+  const std::vector<float>& GetSpeeds() const { return _speeds; }
+  const std::vector<int>& GetCapacities() const { return _capacities; }
 
  protected:
   void Awake() override;
@@ -45,11 +48,13 @@ class Player : public engine::Component {
   engine::Ref<Leader> _leader;                         ///< The player's leader.
   engine::Ref<RigidMovements> _rigidMovements;         ///< The player's movement.
   ProgressEvent* _progressEvent = nullptr;             ///< Carries the name of every progress that rose.
-  float _speedMod = 0.02f;                             ///< Movement speed to follow speed factor. Default 0.02.
+  float _speedMod = 0.02f;                             ///< Movement speed to follow speed factor (> 0). Default 0.02.
   std::string _capacityProgress;                       ///< Progress whose level picks the capacity.
   std::string _speedProgress;                          ///< Progress whose level picks the speed.
-  std::vector<int> _capacities;                        ///< Capacity by progress level (clamped into the list).
-  std::vector<float> _speeds;                          ///< Movement speed by progress level (clamped into the list).
+  std::vector<int>
+      _capacities;  ///< Capacity by progress level (clamped into the list); each >= 1, at least one in play.
+  std::vector<float>
+      _speeds;  ///< Movement speed by progress level (clamped into the list); each > 0, at least one in play.
 
   engine::ScopedConnection _levelUpConnection;  // the channels, for the player's life
   engine::ScopedConnection _progressConnection;

@@ -327,6 +327,11 @@ bool JsonFieldReader::ReadReference(std::string_view name, const ReferenceReques
       return false;
     }
     const std::string assetName = j->get<std::string>();
+    if (!IsValidContentName(assetName)) {
+      FailMember(name,
+                 "expected the name of a data asset (letters, digits, '/' between folders), got " + Quoted(assetName));
+      return false;
+    }
     DataAsset* asset = _assets ? _assets->Find(assetName) : nullptr;
     if (!asset) {
       FailMember(name, "expected a " + expected + " data asset, but data asset " + Quoted(assetName) +
@@ -387,6 +392,11 @@ bool JsonFieldReader::ReadTemplate(std::string_view name, const Template*& t) {
     return false;
   }
   const std::string templateName = j->get<std::string>();
+  if (!IsValidContentName(templateName)) {
+    FailMember(name,
+               "expected the name of a template (letters, digits, '/' between folders), got " + Quoted(templateName));
+    return false;
+  }
   const Template* found = _assets ? _assets->FindTemplate(templateName) : nullptr;
   if (!found) {
     FailMember(name, "expected a template, but template " + Quoted(templateName) +

@@ -205,6 +205,7 @@ bool ObjectTreeBuilder::CreateComponent(GameObject& go, const Json& component, c
   go.AddComponent(std::move(made));
   if (hasId && !RegisterId(id, pointer + "/id", IdTarget{&go, c})) return false;
   _loads.push_back({c, fields, pointer + "/fields", _scope});
+  _built.emplace_back(c, pointer);
   return true;
 }
 
@@ -372,6 +373,7 @@ void ObjectTreeBuilder::DestroyCreated() {
     if (auto* go = static_cast<GameObject*>(root.Get())) detail::EngineInternals::DestroyNow(_engine, *go);
   _roots.clear();
   _loads.clear();
+  _built.clear();
 }
 
 }  // namespace engine::detail

@@ -49,6 +49,9 @@ class ObjectTreeBuilder {
   bool Failed() const { return _reader.Failed(); }
   const std::string& Error() const { return _reader.Error(); }
 
+  /// Every component created so far, with the JSON pointer of its entry, in creation order.
+  const std::vector<std::pair<Component*, std::string>>& Built() const { return _built; }
+
  private:
   struct PendingLoad {
     Component* component;
@@ -72,6 +75,7 @@ class ObjectTreeBuilder {
   std::map<std::string, IdTarget, std::less<>> _ids;
   std::map<std::string, std::string, std::less<>> _idPointers;  // where each id was declared
   std::vector<PendingLoad> _loads;
+  std::vector<std::pair<Component*, std::string>> _built;
   std::vector<Ref<Object>> _roots;
   AssetDatabase* _assets;
   std::deque<Json> _copies;           // expanded template copies; PendingLoad points into them

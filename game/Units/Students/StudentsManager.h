@@ -63,6 +63,8 @@ class StudentsManager : public engine::Component, public ITrainStudentsManager {
   /// Live students in creation order.
   std::vector<Student*> GetStudents() const;
   const std::vector<engine::Ref<StudentRoom>>& GetStudentRooms() const { return _studentRooms; }
+  StudentsManagerSettingsSO* GetSettings() const { return _settings; }
+  EnterTable* GetEnterTable() const { return _enterTable.Get(); }
   const std::vector<engine::Ref<BaseStudentActivity>>& GetActivities() const { return _activityRooms; }
 
   /// The faculty rooms in the enter table's order of preference (it reorders them in place).

@@ -12,7 +12,7 @@ void VisitInfo::Load(engine::FieldReader& r) {
 }
 
 void StudentsManagerSettingsSO::Load(engine::FieldReader& r) {
-  r.Field("MinStudentsInQueueToSpawnNew", MinStudentsInQueueToSpawnNew);
+  r.Field("MinStudentsInQueueToSpawnNew", MinStudentsInQueueToSpawnNew, engine::Limit::AtLeast(1));
   r.Field("VisitInfo", VisitInfo, engine::Length::AtLeast(1));
 }
 

@@ -21,7 +21,7 @@ class StudentsManagerSettingsSO : public VelkScriptable {
  public:
   void Load(engine::FieldReader& r) override;
 
-  int MinStudentsInQueueToSpawnNew = 4;    ///< The entry queue is topped up to this many. Default 4.
+  int MinStudentsInQueueToSpawnNew = 4;    ///< The entry queue is topped up to this many (>= 1). Default 4.
   std::vector<game::VisitInfo> VisitInfo;  ///< Rules by open activity types (index clamped); at least one row.
 };
 
