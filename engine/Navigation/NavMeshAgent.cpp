@@ -45,6 +45,7 @@ void NavMeshWorld::Impl::AddAgent(NavMeshAgent& a) {
   agents.push_back(&a);
   a._crowdIndex = -1;
   a._joinPending = true;
+  anyPending = true;
   a._joinTriedPose = 0;
   a._hasPath = false;
   a._arrived = false;
@@ -71,6 +72,7 @@ void NavMeshWorld::Impl::RecreateCrowd(int capacity) {
     if (a->_crowdIndex >= 0) {
       a->_crowdIndex = -1;
       a->_joinPending = true;
+      anyPending = true;
       a->_joinTriedPose = 0;
     }
   if (!navMesh) return;
@@ -95,13 +97,15 @@ void NavMeshWorld::Impl::RecreateCrowd(int capacity) {
 }
 
 void NavMeshWorld::Impl::JoinPendingAgents() {
-  if (!navMesh) return;
+  // Most frames nobody waits: no walk over every agent then.
+  if (!navMesh || !anyPending) return;
   int needed = 0;
   bool any = false;
   for (const NavMeshAgent* a : agents) {
     if (a->_crowdIndex >= 0 || a->_joinPending) ++needed;
     any = any || a->_joinPending;
   }
+  anyPending = any;
   if (!any) return;
   if (!crowd || needed > crowdCapacity) {
     int capacity = crowdCapacity;
@@ -109,8 +113,13 @@ void NavMeshWorld::Impl::JoinPendingAgents() {
     RecreateCrowd(capacity);  // everyone joins again below
     if (!crowd) return;
   }
+  bool still = false;
   for (NavMeshAgent* a : agents)
-    if (a->_joinPending) TryJoin(*a);
+    if (a->_joinPending) {
+      TryJoin(*a);
+      still = still || a->_joinPending;
+    }
+  anyPending = still;
 }
 
 void NavMeshWorld::Impl::TryJoin(NavMeshAgent& a) {
@@ -280,6 +289,7 @@ bool NavMeshWorld::Impl::Warp(NavMeshAgent& a, const glm::vec3& position, bool b
       --crowdCount;
       a._crowdIndex = -1;
       a._joinPending = true;
+      anyPending = true;
       a._joinTriedPose = t.PoseVersion();
     }
     return false;
@@ -293,6 +303,7 @@ bool NavMeshWorld::Impl::Warp(NavMeshAgent& a, const glm::vec3& position, bool b
   const int idx = crowd->addAgent(&onMesh.x, &params);
   if (idx < 0) {
     a._joinPending = true;
+    anyPending = true;
     return false;
   }
   a._crowdIndex = idx;
@@ -387,7 +398,9 @@ void NavMeshWorld::Impl::BeforeCrowdUpdate(NavMeshAgent& a) {
   dtCrowdAgentParams p = MakeParams(a);
   const bool moving = a._hasPath && !a._arrived && !a._isStopped;
   if (!moving) {
+    // Standing still: avoidance could only pick the zero velocity, so its sampling is skipped.
     p.maxSpeed = 0;
+    p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
     ag->params = p;
     StopMotion(a);
     return;
@@ -469,16 +482,16 @@ void NavMeshAgent::Load(FieldReader& r) {
   r.Field("_updateRotation", _updateRotation);
 }
 
-NavMeshWorld* NavMeshAgent::Crowd() const { return _registered ? World().FindSystem<NavMeshWorld>() : nullptr; }
-
+// The agent keeps the world it joined: its queries run several times a frame for every student,
+// and looking the system up each time was a cast per system.
 void NavMeshAgent::OnEnable() {
-  World().System<NavMeshWorld>()._impl->AddAgent(*this);
-  _registered = true;
+  _world = &World().System<NavMeshWorld>();
+  _world->_impl->AddAgent(*this);
 }
 
 void NavMeshAgent::OnDisable() {
-  if (NavMeshWorld* w = Crowd()) w->_impl->RemoveAgent(*this);
-  _registered = false;
+  if (_world) _world->_impl->RemoveAgent(*this);
+  _world = nullptr;
 }
 
 bool NavMeshAgent::SetDestination(const glm::vec3& target) {

@@ -83,7 +83,7 @@ class NavMeshAgent : public Component {
 
  private:
   friend class NavMeshWorld;
-  NavMeshWorld* Crowd() const;  // null while disabled
+  NavMeshWorld* Crowd() const { return _world; }  // null while disabled
 
   float _speed = 3.5f;             ///< Top walking speed, m/s (>= 0). Default 3.5.
   float _angularSpeed = 120.0f;    ///< Fastest turn toward the walking direction, degrees/s (>= 0). Default 120.
@@ -100,9 +100,9 @@ class NavMeshAgent : public Component {
 
   // Crowd state, kept by the world.
   bool _isStopped = false;
-  bool _registered = false;   // enabled: known to the world
-  int _crowdIndex = -1;       // slot in the crowd, -1 while not in it
-  bool _joinPending = false;  // enabled, waiting to be placed on the navmesh
+  NavMeshWorld* _world = nullptr;  // the world it registered with while enabled; null while disabled
+  int _crowdIndex = -1;            // slot in the crowd, -1 while not in it
+  bool _joinPending = false;       // enabled, waiting to be placed on the navmesh
   bool _hasPath = false;
   bool _arrived = false;
   bool _partial = false;  // the path ends short of the destination (cut off)

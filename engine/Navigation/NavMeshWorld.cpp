@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <string>
 
@@ -62,6 +63,12 @@ constexpr int kLayersPerTile = 4;      // floors stacked in one tile column (the
 constexpr int kRequestsPerBatch = 16;  // tile cache requests at once: 16 pieces × 4 tiles fit its 64 updates
 constexpr float kTwoPi = 6.28318531f;
 
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 struct HeightfieldDeleter {
   void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
 };
@@ -88,7 +95,7 @@ NavMeshWorld::Impl::~Impl() {
   // Components outlive nothing here (the engine destroys objects before systems), but a world
   // torn down early must not leave them pointing at it.
   for (NavMeshAgent* a : agents) {
-    a->_registered = false;
+    a->_world = nullptr;
     a->_crowdIndex = -1;
     a->_joinPending = false;
   }
@@ -146,6 +153,7 @@ bool NavMeshWorld::Impl::Rebuild() {
     a->_crowdIndex = -1;
     a->_joinPending = true;
     a->_joinTriedPose = 0;
+    anyPending = true;
   }
   // Carving starts over on the new tile cache (settings may have changed the pieces).
   for (auto it = carves.begin(); it != carves.end();) {
@@ -604,7 +612,14 @@ void NavMeshWorld::Frame(float dt, float /*unscaledDt*/) {
   if (dt <= 0 || !m.crowd || m.crowdCount == 0) return;
   for (NavMeshAgent* a : m.agents)
     if (a->_crowdIndex >= 0) m.BeforeCrowdUpdate(*a);
-  m.crowd->update(dt, nullptr);
+  if (m.timeCrowd) {
+    // The thread's CPU time, not the wall clock: on a busy machine the figure stays this work's.
+    const double start = ThreadSeconds();
+    m.crowd->update(dt, nullptr);
+    m.crowdSeconds += ThreadSeconds() - start;
+  } else {
+    m.crowd->update(dt, nullptr);
+  }
   for (NavMeshAgent* a : m.agents)
     if (a->_crowdIndex >= 0) m.AfterCrowdUpdate(*a, dt);
 }
@@ -659,5 +674,12 @@ bool NavMeshWorld::CalculatePath(const glm::vec3& from, const glm::vec3& to, Nav
 bool NavMeshWorld::SamplePosition(const glm::vec3& position, float maxDistance, NavMeshHit& hit) {
   return _impl->SamplePosition(position, maxDistance, hit);
 }
+
+void NavMeshWorld::MeasureCrowdTime(bool on) {
+  _impl->timeCrowd = on;
+  _impl->crowdSeconds = 0;
+}
+
+double NavMeshWorld::CrowdSeconds() const { return _impl->crowdSeconds; }
 
 }  // namespace engine

@@ -77,6 +77,13 @@ class NavMeshWorld final : public EngineSystem {
   /// The navmesh point nearest to `position` within `maxDistance` metres.
   bool SamplePosition(const glm::vec3& position, float maxDistance, NavMeshHit& hit);
 
+  // ---- for benchmarks: the crowd's own share of a frame ----
+  /// Starts (from zero) or stops summing the CPU time of the crowd's update (Detour's steering
+  /// and avoidance, without this world's work around it). Play is the same either way.
+  void MeasureCrowdTime(bool on);
+  /// Seconds summed since MeasureCrowdTime(true).
+  double CrowdSeconds() const;
+
   struct Impl;
 
  private:

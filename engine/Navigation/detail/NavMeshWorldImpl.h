@@ -140,6 +140,7 @@ struct NavMeshWorld::Impl {
   // Components in the order they were enabled.
   std::vector<NavMeshSurface*> surfaces;
   std::vector<NavMeshAgent*> agents;
+  bool anyPending = false;  // an agent may wait to join the crowd (set wherever one starts waiting)
   std::map<std::uint64_t, detail::CarveEntry> carves;  // by obstacle instance id
   bool carvePending = false;
   bool cacheIdle = true;
@@ -157,6 +158,8 @@ struct NavMeshWorld::Impl {
   int crowdCapacity = kInitialCrowdCapacity;
   int crowdCount = 0;
   float tileWorldSize = 0;
+  bool timeCrowd = false;   // benchmarks: wall time of the crowd's own update is kept
+  double crowdSeconds = 0;  // ... summed over the Frames since it was switched on
 
   // Scratch, reused so that steady frames allocate nothing.
   std::vector<dtPolyRef> pathScratch;
