@@ -16,8 +16,8 @@
 // An inactive object's components receive nothing but OnDisable/OnDestroy.
 //
 // FixedUpdate, Update and LateUpdate cost nothing for a component that does not override them:
-// the base implementation, called once, takes the component off that per-frame list. So an
-// override never calls the base one.
+// the base implementation, called once, takes the component off that per-frame list; the trigger
+// callbacks likewise, once, stop being delivered to it. So an override never calls the base one.
 
 #include <cstddef>
 #include <cstdint>
@@ -82,9 +82,9 @@ class Component : public Object {
   virtual void LateUpdate() { NotOverridden(detail::kLateUpdateList); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  virtual void OnTriggerEnter(Collider& /*other*/) {}
-  virtual void OnTriggerStay(Collider& /*other*/) {}
-  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnTriggerEnter(Collider& /*other*/) { _noTriggerCalls |= kNoTriggerEnter; }
+  virtual void OnTriggerStay(Collider& /*other*/) { _noTriggerCalls |= kNoTriggerStay; }
+  virtual void OnTriggerExit(Collider& /*other*/) { _noTriggerCalls |= kNoTriggerExit; }
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
 
@@ -102,7 +102,10 @@ class Component : public Object {
   bool _startQueued = false;
   std::vector<std::shared_ptr<detail::RoutineState>> _routines;
   void NotOverridden(detail::CallbackList list) { _notOverridden |= static_cast<std::uint8_t>(1u << list); }
-  std::uint8_t _notOverridden = 0;                              // bit per CallbackList: its callback is the base one
+  std::uint8_t _notOverridden = 0;  // bit per CallbackList: its callback is the base one
+  // Trigger callbacks found to be the base one (nothing to call), one bit each: physics skips them.
+  static constexpr std::uint8_t kNoTriggerEnter = 1, kNoTriggerStay = 2, kNoTriggerExit = 4;
+  std::uint8_t _noTriggerCalls = 0;
   std::size_t _callbackIndex[detail::kCallbackListCount] = {};  // place in each engine list
 };
 

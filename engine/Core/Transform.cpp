@@ -191,12 +191,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     go._scene = &s;
     scenes.AddRoot(s, go);
   }
-  // Children follow the new scene.
+  // Children follow the new scene, and all of them have new ancestors.
+  ++_hierarchyVersion;
   std::vector<Transform*> stack(_children.begin(), _children.end());
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
     t->GetGameObject()._scene = go._scene;
+    ++t->_hierarchyVersion;
     stack.insert(stack.end(), t->_children.begin(), t->_children.end());
   }
   if (worldPositionStays) {

@@ -67,6 +67,8 @@ class Transform final : public Component {
 
   /// Bumped whenever this transform's world pose may have changed (for systems that mirror it).
   unsigned long long PoseVersion() const;
+  /// Bumped whenever this transform or one above it is re-parented (what is above it changed).
+  unsigned long long HierarchyVersion() const { return _hierarchyVersion; }
 
  private:
   friend class GameObject;
@@ -84,6 +86,7 @@ class Transform final : public Component {
   mutable glm::mat4 _world{1.0f};
   mutable bool _dirty = true;
   unsigned long long _poseVersion = 1;
+  unsigned long long _hierarchyVersion = 1;
 };
 
 /// Quaternion helpers in the engine's convention.

@@ -78,8 +78,9 @@ struct ShapeHolder {
 struct ColliderRecord {
   Collider* collider = nullptr;
   // Solid shape in Box2D.
-  Rigidbody* body = nullptr;  // the body its fixture is on; null: static
-  bool resolved = false;      // `body` is up to date
+  Rigidbody* body = nullptr;                 // the body its fixture is on; null: static
+  bool resolved = false;                     // `body` is up to date
+  unsigned long long resolvedHierarchy = 0;  // the transform's hierarchy version `body` was found at
   b2Fixture* fixture = nullptr;
   detail::PlaneShape fixtureShape;  // in its body's frame
   unsigned long long fixturePose = 0;
@@ -89,6 +90,7 @@ struct ColliderRecord {
   ShapeHolder overlap;
   b2AABB aabb;
   int proxy = b2_nullNode;
+  int bodyProxy = b2_nullNode;  // in the tree of colliders with a body, while it has one
   unsigned long long overlapPose = 0;
   unsigned overlapShapeVersion = 0;
 };
@@ -112,14 +114,16 @@ struct PhysicsWorld::Impl {
 
   Engine& engine;
   b2World world;
-  b2Body* ground;  // static solids, fixtures in world coordinates
-  b2DynamicTree tree;
+  b2Body* ground;                                     // static solids, fixtures in world coordinates
+  b2DynamicTree tree;                                 // every collider's footprint
+  b2DynamicTree bodyTree;                             // ... of those on a body: all a static trigger can pair with
   std::map<std::uint64_t, ColliderRecord> colliders;  // by instance id: creation order
   std::map<std::uint64_t, Rigidbody*> bodies;
   bool structureChanged = false;
   std::vector<Pair> pairs;      // overlapping trigger pairs of the last step, by key
   bool warnedContacts = false;  // the last step had too many contact pairs to solve
   bool warnedTriggers = false;
+  std::vector<Ref<Component>> receiverScratch;  // Deliver's list, kept for its capacity
 
   // Whether the pairs Box2D would make contacts for (fixtures on two bodies, one dynamic, whose
   // broad-phase boxes overlap) stay within kMaxContactPairs; counting stops at the limit.
@@ -200,6 +204,7 @@ struct PhysicsWorld::Impl {
       Transform& t = rb->GetTransform();
       b2Body* b = rb->_body;
       rb->_sweeping = false;
+      rb->_movedStraight = false;
       if (t.PoseVersion() == rb->_syncedPose) continue;
       rb->_syncedPose = t.PoseVersion();
       glm::vec3 p = t.Position();
@@ -213,6 +218,15 @@ struct PhysicsWorld::Impl {
         rb->_targetAngle = angle;
         if (d.Length() > kMaxSweepDistance || dt <= 0) {
           b->SetTransform(target, angle);
+        } else if (CollidesWithNothing(*b)) {
+          // A sweep could meet nothing: the body is put on its pose and keeps the velocity the
+          // sweep would have had, as Box2D would have capped it.
+          b2Vec2 v = (1.0f / dt) * d;
+          const b2Vec2 step = dt * v;
+          if (b2Dot(step, step) > b2_maxTranslationSquared) v *= b2_maxTranslation / step.Length();
+          b->SetTransform(target, angle);
+          rb->_sweepVelocity = {v.x, 0.0f, v.y};
+          rb->_movedStraight = true;
         } else {
           b->SetLinearVelocity((1.0f / dt) * d);
           b->SetAngularVelocity(turn / dt);
@@ -226,12 +240,22 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Characters walked by navigation: their fixtures take part in no contact (see SyncFixture).
+  static bool CollidesWithNothing(const b2Body& b) {
+    for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext())
+      if (f->GetFilterData().maskBits != 0) return false;
+    return true;
+  }
+
   void SyncFixture(ColliderRecord& rec) {
     Collider& c = *rec.collider;
     Transform& t = c.GetTransform();
     bool poseChanged = rec.fixturePose != t.PoseVersion();
     bool shapeChanged = rec.fixtureShapeVersion != c._shapeVersion || rec.fixtureTrigger != c.IsTrigger();
-    if (!rec.resolved || structureChanged || poseChanged) {
+    // Its body changes only when bodies come and go or when it (or an object above it) is
+    // re-parented: a walk up its parents for every moving collider each step was a search.
+    if (!rec.resolved || structureChanged || rec.resolvedHierarchy != t.HierarchyVersion()) {
+      rec.resolvedHierarchy = t.HierarchyVersion();
       Rigidbody* rb = RegisteredBodyFor(c);
       if (rb != rec.body || !rec.resolved) {
         DestroyFixture(rec);
@@ -284,7 +308,7 @@ struct PhysicsWorld::Impl {
           b->SetTransform(b2Vec2(rb->_targetX, rb->_targetY), rb->_targetAngle);
           b->SetLinearVelocity(b2Vec2(0, 0));
           b->SetAngularVelocity(0);
-        } else {
+        } else if (!rb->_movedStraight) {
           rb->_sweepVelocity = glm::vec3(0.0f);
         }
         continue;
@@ -304,6 +328,12 @@ struct PhysicsWorld::Impl {
 
   void RefreshOverlap(ColliderRecord& rec) {
     Collider& c = *rec.collider;
+    if (!rec.body && rec.bodyProxy != b2_nullNode) {
+      bodyTree.DestroyProxy(rec.bodyProxy);
+      rec.bodyProxy = b2_nullNode;
+    }
+    if (rec.body && rec.bodyProxy == b2_nullNode && rec.proxy != b2_nullNode)
+      rec.bodyProxy = bodyTree.CreateProxy(rec.aabb, &rec);
     unsigned long long pose = c.GetTransform().PoseVersion();
     if (rec.proxy != b2_nullNode && rec.overlapPose == pose && rec.overlapShapeVersion == c._shapeVersion) return;
     rec.overlapPose = pose;
@@ -311,11 +341,19 @@ struct PhysicsWorld::Impl {
     rec.overlap.Set(c.GroundShape(), false);
     b2Transform identity;
     identity.SetIdentity();
-    rec.overlap.Get().ComputeAABB(&rec.aabb, identity, 0);
-    if (rec.proxy == b2_nullNode)
+    if (rec.proxy == b2_nullNode) {
+      rec.overlap.Get().ComputeAABB(&rec.aabb, identity, 0);
       rec.proxy = tree.CreateProxy(rec.aabb, &rec);
-    else
-      tree.MoveProxy(rec.proxy, rec.aabb, b2Vec2(0, 0));
+      if (rec.body) rec.bodyProxy = bodyTree.CreateProxy(rec.aabb, &rec);
+      return;
+    }
+    const b2Vec2 before = rec.aabb.GetCenter();
+    rec.overlap.Get().ComputeAABB(&rec.aabb, identity, 0);
+    // The move lets the trees stretch the box ahead of the collider, so a walker is sorted into
+    // them again every few steps rather than at each one.
+    const b2Vec2 moved = rec.aabb.GetCenter() - before;
+    tree.MoveProxy(rec.proxy, rec.aabb, moved);
+    if (rec.bodyProxy != b2_nullNode) bodyTree.MoveProxy(rec.bodyProxy, rec.aabb, moved);
   }
 
   void RefreshAllOverlaps() {
@@ -335,10 +373,11 @@ struct PhysicsWorld::Impl {
       if (!rec.collider->IsTrigger() || !IsLive(rec.collider)) continue;
       struct Query {
         Impl* impl;
+        const b2DynamicTree* tree;
         ColliderRecord* self;
         std::vector<PairKey>* out;
         bool QueryCallback(int32 proxy) {
-          auto* other = static_cast<ColliderRecord*>(impl->tree.GetUserData(proxy));
+          auto* other = static_cast<ColliderRecord*>(tree->GetUserData(proxy));
           if (other == self) return true;
           if (!other->body && !self->body) return true;  // static against static
           if (other->body == self->body) return true;    // the same body
@@ -349,8 +388,11 @@ struct PhysicsWorld::Impl {
           out->emplace_back(std::min(a, b), std::max(a, b));
           return out->size() < static_cast<std::size_t>(2 * kMaxTriggerPairs);  // each pair may come twice
         }
-      } query{this, &rec, &found};
-      tree.Query(&query, rec.aabb);
+      };
+      // A static trigger pairs only with colliders on a body.
+      b2DynamicTree& searched = rec.body ? tree : bodyTree;
+      Query query{this, &searched, &rec, &found};
+      searched.Query(&query, rec.aabb);
       if (found.size() >= static_cast<std::size_t>(2 * kMaxTriggerPairs)) break;
     }
     std::sort(found.begin(), found.end());
@@ -366,11 +408,27 @@ struct PhysicsWorld::Impl {
 
   void Deliver(TriggerPhase phase, const Ref<Collider>& self, const Ref<Collider>& other) {
     if (!IsLive(self.Get()) || !IsLive(other.Get())) return;
-    std::vector<Ref<Component>> receivers;
+    // The list is taken for this call and given back after it, so it is allocated once.
+    std::vector<Ref<Component>> receivers = std::move(receiverScratch);
+    receivers.clear();
+    // A component whose callback for this phase is the base one has nothing to be told.
+    const std::uint8_t none = phase == TriggerPhase::Enter  ? Component::kNoTriggerEnter
+                              : phase == TriggerPhase::Stay ? Component::kNoTriggerStay
+                                                            : Component::kNoTriggerExit;
+    auto gather = [&](GameObject& go) {
+      for (auto& c : go.Components())
+        if (!(c->_noTriggerCalls & none)) receivers.emplace_back(c.get());
+    };
     GameObject& go = self->GetGameObject();
-    for (auto& c : go.Components()) receivers.emplace_back(c.get());
+    gather(go);
     if (ColliderRecord* rec = Find(self.Get()); rec && rec->body && &rec->body->GetGameObject() != &go)
-      for (auto& c : rec->body->GetGameObject().Components()) receivers.emplace_back(c.get());
+      gather(rec->body->GetGameObject());
+    CallReceivers(phase, self, other, receivers);
+    receiverScratch = std::move(receivers);
+  }
+
+  void CallReceivers(TriggerPhase phase, const Ref<Collider>& self, const Ref<Collider>& other,
+                     const std::vector<Ref<Component>>& receivers) {
     for (auto& rc : receivers) {
       // A handler may have disabled, deactivated or destroyed either side.
       if (!IsLive(self.Get()) || !IsLive(other.Get())) return;
@@ -502,6 +560,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   if (!rec) return;
   w.DestroyFixture(*rec);
   if (rec->proxy != b2_nullNode) w.tree.DestroyProxy(rec->proxy);
+  if (rec->bodyProxy != b2_nullNode) w.bodyTree.DestroyProxy(rec->bodyProxy);
   std::uint64_t id = collider.GetInstanceID();
   std::erase_if(w.pairs, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
   w.colliders.erase(id);

@@ -80,6 +80,7 @@ class Rigidbody final : public Component {
   glm::vec3 _sweepVelocity{0.0f};      // kinematic: velocity of the last sweep
   unsigned long long _syncedPose = 0;  // transform PoseVersion the body last matched
   bool _sweeping = false;
+  bool _movedStraight = false;  // kinematic, put on its pose without a sweep this step (it collides with nothing)
   float _targetX = 0, _targetY = 0, _targetAngle = 0;  // kinematic sweep target, Box2D frame
 };
 

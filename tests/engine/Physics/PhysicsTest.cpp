@@ -346,6 +346,66 @@ TEST_F(PhysicsTest, ReparentedMovedAndScaledCollidersAreFollowed) {
   EXPECT_EQ(last(), "body:Enter");
 }
 
+// A collider's body is found again when an object above it changes parent, not only its own
+// object: a carrier (no body) taken up by a kinematic body brings its child collider along.
+TEST_F(PhysicsTest, AColliderFollowsItsAncestorIntoAndOutOfABody) {
+  TriggerBox("trigger", {0, 0, 0}, {2, 2, 2});
+  GameObject& body = Make("body", {0, 0, 0});
+  body.AddComponent<Rigidbody>().SetKinematic(true);
+  GameObject& carrier = Make("carrier", {0, 0, 0});
+  Make("feet", {0, 0, 0}, &carrier.GetTransform()).AddComponent<SphereCollider>();
+  Frames(3);
+  EXPECT_TRUE(EventsOf("body").empty()) << "static against static";
+
+  carrier.GetTransform().SetParent(&body.GetTransform());
+  engine.Step(0.02f);
+  ASSERT_FALSE(EventsOf("body").empty());
+  EXPECT_EQ(EventsOf("body").back().what, "Enter") << "the body's object hears its grandchild collider";
+  carrier.GetTransform().SetParent(nullptr);
+  engine.Step(0.02f);
+  EXPECT_EQ(EventsOf("feet").back().what, "Exit") << "static again: the pair ends";
+  engine.Step(0.02f);
+  EXPECT_EQ(EventsOf("feet").back().what, "Exit") << "and stays ended";
+}
+
+// Each trigger callback a component leaves to the base class is skipped from then on; the others
+// still come, so a component taking only Enter and Exit hears both through any number of Stays.
+TEST_F(PhysicsTest, AComponentHearsTheTriggerCallsItTakesAndNoOthers) {
+  struct Calls {
+    std::vector<std::string> heard;
+  } calls;
+  struct EnterExit : Component {
+    Calls* calls = nullptr;
+    void OnTriggerEnter(Collider&) override { calls->heard.push_back("Enter"); }
+    void OnTriggerExit(Collider&) override { calls->heard.push_back("Exit"); }
+  };
+  struct StayOnly : Component {
+    Calls* calls = nullptr;
+    void OnTriggerStay(Collider&) override { calls->heard.push_back("Stay"); }
+  };
+  TriggerBox("trigger", {0, 0, 0}, {2, 2, 2});
+  GameObject& mover = Mover({5, 0, 0}, true);
+  mover.AddComponent<EnterExit>().calls = &calls;
+  auto step = [&](float x) {
+    mover.GetTransform().SetPosition({x, 0, 0});
+    engine.Step(0.02f);
+  };
+  for (int round = 0; round < 2; ++round) {
+    step(0);
+    step(0);
+    step(0);
+    step(5);
+  }
+  EXPECT_EQ(calls.heard, (std::vector<std::string>{"Enter", "Exit", "Enter", "Exit"}));
+
+  calls.heard.clear();
+  mover.AddComponent<StayOnly>().calls = &calls;
+  step(0);
+  step(0);
+  step(5);
+  EXPECT_EQ(calls.heard, (std::vector<std::string>{"Enter", "Stay", "Exit"}));
+}
+
 // ---- bodies -----------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, ForceModesChangeVelocityAsDocumented) {
