@@ -54,17 +54,28 @@ void CharacterPose::Awake() {
   if (!_animator) _animator = Ref<Animator>(GetGameObject().GetComponentInParent<Animator>());
 }
 
-float CharacterPose::LayerWeight(const std::string& layer) const {
-  const Animator* a = _animator.Get();
-  if (!a || layer.empty()) return 0.0f;
-  return a->GetLayerWeight(a->GetLayerIndex(layer));
+void CharacterPose::Resolve(const Animator& a) {
+  _resolvedFor = &a;
+  auto index = [&](const std::string& layer) { return layer.empty() ? -1 : a.GetLayerIndex(layer); };
+  _sitLayerIndices.clear();
+  for (const std::string& layer : _sitLayers) _sitLayerIndices.push_back(index(layer));
+  _swayLayerIndex = index(_swayLayer);
+  _flyLayerIndex = index(_flyLayer);
+  _castLayerIndex = index(_castLayer);
+  _speedHash = Animator::StringToHash(_speedParameter);
+  _hopTriggerHash = Animator::StringToHash(_hopTrigger);
+}
+
+float CharacterPose::LayerWeight(const Animator* a, int layer) {
+  return a && layer >= 0 ? a->GetLayerWeight(layer) : 0.0f;
 }
 
 void CharacterPose::LateUpdate() {
   const float dt = Time::DeltaTime();
   _time += dt;
   Animator* animator = _animator.Get();
-  const float speed = animator ? std::clamp(animator->GetFloat(_speedParameter), 0.0f, 2.0f) : 0.0f;
+  if (animator && animator != _resolvedFor) Resolve(*animator);
+  const float speed = animator ? std::clamp(animator->GetFloat(_speedHash), 0.0f, 2.0f) : 0.0f;
 
   // The stride eases in and out over about a tenth of a second, so a start or a stop shows no jump.
   _stride += (std::min(speed, 1.0f) - _stride) * std::min(1.0f, dt * 10.0f);
@@ -72,10 +83,10 @@ void CharacterPose::LateUpdate() {
   if (_stride > 0.01f)
     _phase = std::fmod(_phase + dt * kTau * _stepsPerSecond * (0.6f + 0.4f * std::max(speed, _stride)), kTau);
   _sit = 0;
-  for (const std::string& layer : _sitLayers) _sit = std::max(_sit, LayerWeight(layer));
-  _fly = LayerWeight(_flyLayer);
-  const float sway = LayerWeight(_swayLayer);
-  _cast = LayerWeight(_castLayer);
+  for (int layer : _sitLayerIndices) _sit = std::max(_sit, LayerWeight(animator, layer));
+  _fly = LayerWeight(animator, _flyLayerIndex);
+  const float sway = LayerWeight(animator, _swayLayerIndex);
+  _cast = LayerWeight(animator, _castLayerIndex);
   // A cast: the arm rises over the first half, the spell goes off at the top, the arm settles.
   float castLift = 0;
   if (_cast > 0.5f) {
@@ -88,7 +99,7 @@ void CharacterPose::LateUpdate() {
     _castTime = 0;
   }
 
-  if (animator && !_hopTrigger.empty() && animator->ConsumeTrigger(_hopTrigger)) _hopTime = 0;
+  if (animator && !_hopTrigger.empty() && animator->ConsumeTrigger(_hopTriggerHash)) _hopTime = 0;
   float hop = 0, stretch = 1;
   if (_hopTime >= 0) {
     const float u = _hopTime / _hopDuration;
@@ -128,11 +139,16 @@ void CharacterPose::LateUpdate() {
   local = glm::rotate(local, glm::radians(_sway) * sway * std::sin(kTau * kSwaysPerSecond * _time), glm::vec3(0, 0, 1));
   local = glm::rotate(local, glm::radians(_lean * _stride * free + kFlyLean * _fly), glm::vec3(1, 0, 0));
   local = glm::scale(local, glm::vec3(width, height, width));
-  const glm::mat4& root = GetTransform().LocalToWorldMatrix();
-  _body = root * local * glm::inverse(root);
+  _local = local;
+  _root = GetTransform().LocalToWorldMatrix();
+  _bodyStale = true;
 }
 
 glm::mat4 CharacterPose::Apply(BodyPart part, const glm::mat4& partWorld) const {
+  if (_bodyStale) {
+    _body = _root * _local * glm::inverse(_root);
+    _bodyStale = false;
+  }
   const glm::mat4 moved = _body * partWorld;
   float turn = 0;  // about the part's own x axis; positive swings the limb backwards
   switch (part) {

@@ -42,7 +42,10 @@ class CharacterPose : public Component {
   void LateUpdate() override;
 
  private:
-  float LayerWeight(const std::string& layer) const;
+  // The animator's layers are fixed once it is loaded: their indices and the parameters' hashes
+  // are looked up once per animator, not by name every frame.
+  void Resolve(const Animator& animator);
+  static float LayerWeight(const Animator* animator, int layer);
 
   Ref<Animator> _animator;  ///< Whose parameters drive the pose; default the nearest on this object or above.
   std::string _speedParameter = "Speed";  ///< Float parameter: 0 standing, 1 walking, above 1 running; default "Speed".
@@ -70,8 +73,18 @@ class CharacterPose : public Component {
   float _stride = 0;    // eased speed, 0..1
   float _hopTime = -1;  // seconds into the current hop, -1 when none
   float _sit = 0, _fly = 0, _cast = 0;
-  float _castTime = 0;    // seconds into the current cast
-  glm::mat4 _body{1.0f};  // world to world: the body's move this frame
+  float _castTime = 0;  // seconds into the current cast
+  // World to world: the body's move this frame, made on the first draw after LateUpdate (from the
+  // pose's own move and the root's matrix as LateUpdate saw them): a character off screen or in a
+  // headless run never needs it.
+  mutable glm::mat4 _body{1.0f};
+  mutable bool _bodyStale = false;
+  glm::mat4 _local{1.0f};  // the body's move in the character's own space
+  glm::mat4 _root{1.0f};   // the root's matrix at LateUpdate
+  const Animator* _resolvedFor = nullptr;
+  std::vector<int> _sitLayerIndices;
+  int _swayLayerIndex = -1, _flyLayerIndex = -1, _castLayerIndex = -1;  // -1: none
+  int _speedHash = 0, _hopTriggerHash = 0;
   float _armSwing = 0, _legSwing = 0, _armSit = 0, _legSit = 0, _wandRaise = 0;  // radians
 };
 
