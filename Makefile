@@ -32,6 +32,7 @@ sim: build
 
 bench: build
 	$(BUILD)/bench/engine_bench
+	$(BUILD)/bench/game_bench
 	@if [ -x $(BUILD)/bench/render_bench ]; then $(BUILD)/bench/render_bench; fi
 	@if [ -x $(BUILD)/bench/hud_bench ]; then $(BUILD)/bench/hud_bench; fi
 
