@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "engine/Content/JsonNesting.h"
 #include "engine/Core/Log.h"
 
 namespace app {
@@ -80,6 +81,10 @@ bool SpriteAtlas::Load(const std::filesystem::path& folder, std::string& error) 
     std::ifstream in(list);
     std::stringstream text;
     text << in.rdbuf();
+    if (const std::string deep = engine::JsonNestingError(text.str()); !deep.empty()) {
+      error = list.string() + ": " + deep;
+      return false;
+    }
     try {
       const auto doc = nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
       for (const auto& [name, value] : doc.items()) slices[name] = value.at("slice").get<float>();

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Content/JsonNesting.h"
 #include "engine/Services/Base64.h"
 
 namespace sim {
@@ -24,6 +25,10 @@ SavedMoney ReadSavedMoney(const std::filesystem::path& dataDir, const std::vecto
   const std::optional<std::string> json = engine::Base64::Decode(text.str(), &why);
   if (!json) {
     out.error = "'" + file.string() + "' is not Base64: " + why;
+    return out;
+  }
+  if (const std::string deep = engine::JsonNestingError(*json); !deep.empty()) {
+    out.error = "'" + file.string() + "': " + deep;
     return out;
   }
   const nlohmann::json doc = nlohmann::json::parse(*json, nullptr, false);

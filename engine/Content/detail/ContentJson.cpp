@@ -12,6 +12,7 @@
 #include <cxxabi.h>
 
 #include "engine/Content/ComponentRegistry.h"
+#include "engine/Content/JsonNesting.h"
 
 namespace engine::detail {
 
@@ -92,6 +93,10 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::optional<Json> ParseJsonText(std::string_view text, std::string& error) {
+  if (std::string deep = JsonNestingError(text); !deep.empty()) {
+    error = std::move(deep);
+    return std::nullopt;
+  }
   try {
     return Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
   } catch (const Json::parse_error& e) {

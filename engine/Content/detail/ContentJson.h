@@ -17,7 +17,8 @@ namespace engine::detail {
 using Json = nlohmann::ordered_json;
 
 /// Parses `text`; on failure returns nothing and sets `error` to "bad JSON at line L, column C: …".
-/// Comments (// and /* */) are allowed, as designers like to annotate their files.
+/// Comments (// and /* */) are allowed, as designers like to annotate their files. Nesting past
+/// kMaxJsonDepth (engine/Content/JsonNesting.h) is refused before parsing.
 std::optional<Json> ParseJsonText(std::string_view text, std::string& error);
 
 /// Reads and parses a whole file; `error` says "file not found", "cannot read" or the parse error.
