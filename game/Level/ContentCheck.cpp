@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "engine/Content/ComponentRegistry.h"
+#include "engine/Content/FieldReader.h"
 #include "engine/Content/SceneCheck.h"
+#include "engine/Content/Template.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/GameObject.h"
+#include "engine/Navigation/NavMeshAgent.h"
 #include "game/Level/EnterTable.h"
 #include "game/Level/LevelLoader.h"
 #include "game/Level/PathPoints.h"
@@ -78,6 +81,7 @@ void CheckStudentsManagers(engine::SceneCheck& check) {
   for (StudentsManager* manager : check.All<StudentsManager>()) {
     StudentsManagerSettingsSO* settings = manager->GetSettings();
     EnterTable* table = manager->GetEnterTable();
+    if (!manager->GetPrefab()) check.Fail(*manager, "_prefab", "expected the student template, got none");
     if (!settings) check.Fail(*manager, "_settings", "expected the students settings asset, got none");
     if (!table) check.Fail(*manager, "_enterTable", "expected the enter table students queue at, got none");
     if (!settings || !table) continue;
@@ -95,6 +99,22 @@ void CheckStudentsManagers(engine::SceneCheck& check) {
                      "/fields/_points), got " + Number(settings->MinStudentsInQueueToSpawnNew) +
                      ": the train would bring students the queue cannot hold");
   }
+}
+
+// A student walks by its agent: one that cannot move never reaches the queue.
+void CheckStudentsWalk(engine::SceneCheck& check) {
+  std::set<std::string> prefabs;
+  for (StudentsManager* manager : check.All<StudentsManager>())
+    if (const engine::Template* prefab = manager->GetPrefab()) prefabs.insert(prefab->Path());
+  if (prefabs.empty()) return;
+  check.VisitTemplates([&](const std::vector<engine::ComponentPlace>& copy) {
+    if (copy.empty() || !prefabs.count(copy.front().file)) return;
+    for (engine::NavMeshAgent* agent : AllOf<engine::NavMeshAgent>(copy))
+      if (agent->Speed() <= 0)
+        check.Fail(*agent, "_speed",
+                   "expected a speed above 0 for the students' agent, got " +
+                       engine::detail::NumberText(agent->Speed()) + ": a student could not walk to the queue");
+  });
 }
 
 void CheckRunners(engine::SceneCheck& check) {
@@ -273,6 +293,40 @@ void ReachUpgrades(engine::SceneCheck& check, const std::vector<UpgradeModule*>&
     }
 }
 
+// Something must be buyable with the start money: a plate whose first level asks for nothing.
+void CheckFirstPurchase(engine::SceneCheck& check) {
+  const PriceListSO* prices = nullptr;
+  int cheapest = INT_MAX;
+  std::string cheapestName;
+  for (UpgradeModule* module : check.All<UpgradeModule>()) {
+    UpgradePlate* plate = module->GetUpgradePlate();
+    const PriceListSO* list = plate ? plate->GetPriceList() : nullptr;
+    if (!list || (prices && list != prices)) continue;
+    prices = list;
+    const PriceItem* item = list->GetItem(module->Progress());
+    const UnlockListSO* rules = UnlockListOf(check, *module);
+    const UnlockInfo* row = nullptr;
+    for (std::size_t i = 0; rules && i < rules->List.size() && !row; ++i)
+      if (rules->List[i].Progress == module->Progress()) row = &rules->List[i];
+    if (!item || item->Costs.empty() || !row) continue;
+    const auto& conditions = row->GetConditions();
+    if (!conditions.empty() && !conditions.front().Progress.empty()) continue;
+    if (item->Costs.front() < cheapest) {
+      cheapest = item->Costs.front();
+      cheapestName = module->Progress();
+    }
+  }
+  if (!prices) return;
+  if (cheapest == INT_MAX)
+    check.Fail(*prices, "_items",
+               "no upgrade can be bought first: every plate's first level waits for something (give one an unlock "
+               "row with no conditions)");
+  else if (cheapest > prices->StartMoney)
+    check.Fail(*prices, "StartMoney",
+               "expected at least " + Number(cheapest) + ", what the cheapest first purchase (" + Quoted(cheapestName) +
+                   ") costs, got " + Number(prices->StartMoney) + ": nothing could be bought at the start");
+}
+
 void CheckProgressNames(engine::SceneCheck& check) {
   Progresses p;
   std::vector<Use> uses;
@@ -364,8 +418,10 @@ void CheckQuestNames(engine::SceneCheck& check) {
 void CheckContent(engine::SceneCheck& check) {
   CheckQueues(check);
   CheckStudentsManagers(check);
+  CheckStudentsWalk(check);
   CheckRunners(check);
   CheckProgressNames(check);
+  CheckFirstPurchase(check);
   CheckQuestNames(check);
 }
 

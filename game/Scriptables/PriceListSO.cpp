@@ -22,7 +22,7 @@ int PriceItem::CompareTo(const PriceItem* other) const {
 }
 
 void PriceListSO::Load(engine::FieldReader& r) {
-  r.Field("StartMoney", StartMoney);
+  r.Field("StartMoney", StartMoney, engine::Limit::AtLeast(0));
   r.Field("_items", _items);
 }
 

@@ -28,7 +28,7 @@ class PriceListSO final : public engine::DataAsset {
  public:
   void Load(engine::FieldReader& r) override;
 
-  int StartMoney = 10;  ///< Money of a new save.
+  int StartMoney = 10;  ///< Money of a new save (>= 0).
 
   /// First row for `progress`, or null.
   const PriceItem* GetItem(const std::string& progress) const;

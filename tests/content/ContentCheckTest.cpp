@@ -228,6 +228,33 @@ std::vector<Case> Cases() {
        },
        {"assets/QuestList.json: at /fields/Quests/1/QuestData/Condition: the quest step waits for level 99 of",
         "at most with these prices and unlock rules"}},
+      {"students that cannot walk",
+       [](const BrokenContent& c) {
+         c.Edit("templates/Student.json", [](Json& j) {
+           for (Json& comp : j["components"])
+             if (comp["type"] == "NavMeshAgent") comp["fields"]["_speed"] = 0;
+         });
+       },
+       {"templates/Student.json: at /components/", "/fields/_speed: expected a speed above 0 for the students' agent"}},
+      {"too little start money for any first purchase",
+       [](const BrokenContent& c) { c.Edit("assets/PriceList.json", [](Json& j) { j["fields"]["StartMoney"] = 5; }); },
+       {"assets/PriceList.json: at /fields/StartMoney: expected at least 10, what the cheapest first purchase"}},
+      {"no upgrade offered first",
+       [](const BrokenContent& c) {
+         c.Edit("assets/UnlockList.json", [](Json& j) {
+           for (Json& row : j["fields"]["List"])
+             if (row["_conditions"].empty())
+               row["_conditions"] = Json::array({{{"Progress", "PlayerLevel"}, {"Level", 9}}});
+         });
+       },
+       {"assets/PriceList.json: at /fields/_items: no upgrade can be bought first"}},
+      {"a negative activity time",
+       [](const BrokenContent& c) {
+         c.Edit("assets/ActivitySettings.json", [](Json& j) {
+           j["fields"]["ActivityDuration"] = {{"_min", -1}, {"_max", 2}};
+         });
+       },
+       {"assets/ActivitySettings.json: at /fields/ActivityDuration/_min: expected a number >= 0, got -1"}},
       {"an invalid template name",
        [campus](const BrokenContent& c) {
          c.Edit(campus, [](Json& j) { FieldsOf(j, "StudentsManager")["_prefab"] = "../Student"; });

@@ -226,11 +226,13 @@ TEST(SimHost, ABotThatMakesNoProgressStopsWithStatusThree) {
   Folder folder;
   const fs::path content = folder.root / "content";
   fs::copy(fs::path(MAGICSCHOOL_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
-  std::string prices = ReadAll(content / "assets" / "PriceList.json");
-  const std::string startMoney = "\"StartMoney\": 10";
-  ASSERT_NE(prices.find(startMoney), std::string::npos);
-  prices.replace(prices.find(startMoney), startMoney.size(), "\"StartMoney\": 0");
-  std::ofstream(content / "assets" / "PriceList.json") << prices;
+  // Plates that take for ever to press: the content loads (no money that buys nothing, which the
+  // load refuses) and no purchase is ever made.
+  std::string plate = ReadAll(content / "templates" / "UpgradePlate.json");
+  const std::string press = "{\"type\": \"ActivationPlate\", \"fields\": {";
+  ASSERT_NE(plate.find(press), std::string::npos);
+  plate.replace(plate.find(press), press.size(), press + "\"_activationTime\": 1e9, ");
+  std::ofstream(content / "templates" / "UpgradePlate.json") << plate;
 
   const fs::path report = folder.root / "r.json";
   SimRun run = folder.Run("--quiet --bot --until-finish --content '" + content.string() + "' --report '" +

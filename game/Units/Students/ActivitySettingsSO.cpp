@@ -5,8 +5,8 @@
 namespace game {
 
 void ActivitySettingsSO::Load(engine::FieldReader& r) {
-  r.Field("ActivityDuration", ActivityDuration);
-  r.Field("TipsAmount", TipsAmount);
+  r.Field("ActivityDuration", ActivityDuration, engine::Limit::AtLeast(0));
+  r.Field("TipsAmount", TipsAmount, engine::Limit::AtLeast(0));
 }
 
 }  // namespace game

@@ -65,6 +65,7 @@ class StudentsManager : public engine::Component, public ITrainStudentsManager {
   const std::vector<engine::Ref<StudentRoom>>& GetStudentRooms() const { return _studentRooms; }
   StudentsManagerSettingsSO* GetSettings() const { return _settings; }
   EnterTable* GetEnterTable() const { return _enterTable.Get(); }
+  const engine::Template* GetPrefab() const { return _prefab; }
   const std::vector<engine::Ref<BaseStudentActivity>>& GetActivities() const { return _activityRooms; }
 
   /// The faculty rooms in the enter table's order of preference (it reorders them in place).
