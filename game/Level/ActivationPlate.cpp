@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+
 #include "engine/Content/FieldReader.h"
 #include "engine/Core/EnabledSet.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 #include "engine/Core/Transform.h"
+#include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/Collider.h"
+#include "engine/Services/Camera.h"
 #include "engine/Services/Input.h"
 #include "engine/Ui/Image.h"
 #include "engine/Ui/UiTweens.h"
@@ -20,6 +25,8 @@ namespace game {
 
 namespace {
 constexpr float kBarShowDuration = 0.3f;  // seconds of `_barParent`'s show and hide
+constexpr float kMaxReach = 4.0f;         // metres the trigger may grow toward the camera
+constexpr float kReachTolerance = 0.01f;  // metres of change before the box is resized again
 
 // Changes `value` toward `target` by at most `maxDelta`, never past it.
 float MoveTowards(float value, float target, float maxDelta) {
@@ -48,11 +55,18 @@ void ActivationPlate::Load(engine::FieldReader& r) {
   r.Field("_checkForAllowedGms", _checkForAllowedGms);
   r.Field("_allowedGms", _allowedGms);
   r.Field("_allowContinuesActivation", _allowContinuesActivation);
+  r.Field("_bodyHeight", _bodyHeight);
 }
 
 void ActivationPlate::Awake() {
   if (_bar) _initialColor = _bar->GetColor();
   SetFill(0);
+  if (auto* box = GetComponent<engine::BoxCollider>(); box && box->IsTrigger()) {
+    _trigger = engine::Ref<engine::BoxCollider>(box);
+    _authoredSize = box->Size();
+    _authoredCenter = box->Center();
+  }
+  ReachTowardCamera();
 }
 
 std::span<ActivationPlate* const> ActivationPlate::Enabled(const engine::Engine& engine) {
@@ -84,6 +98,10 @@ void ActivationPlate::ShowLeaders() const {
     engine::Transform* parent = point ? point->Parent() : nullptr;
     engine::Log::Info(parent ? parent->GetGameObject().GetName() : std::string("(no follow point parent)"));
   }
+}
+
+glm::vec2 ActivationPlate::Footprint() const {
+  return _trigger ? glm::vec2(_authoredSize.x, _authoredSize.z) : glm::vec2(0.0f);
 }
 
 std::vector<ILeader*> ActivationPlate::Leaders() const {
@@ -169,6 +187,7 @@ void ActivationPlate::RaiseActivated() {
 }
 
 void ActivationPlate::Update() {
+  ReachTowardCamera();
   // A leader destroyed while on the plate sends no leaving contact.
   if (_isIn) {
     DropDestroyedLeaders();
@@ -228,6 +247,44 @@ void ActivationPlate::TweenColor(const engine::Color& color) {
   if (!_bar) return;
   _changeColorTween.Kill();
   _changeColorTween = engine::DoColor(*_bar, color, _changeColorDuration);
+}
+
+// From the game's high camera a standing character is drawn over the ground beyond its feet: its
+// body hides the near part of a plate while its feet are still short of it, and a player who sees
+// itself on the plate must be on it. So the trigger box grows on the camera's side by the strip
+// in which a leader's feet stand while its body up to `_bodyHeight` is drawn over the plate's near
+// edge. A point at height h above feet at ground distance d from under the camera is drawn over
+// the ground at d * H / (H - h) (H: the camera's height), so the feet may stop k / (1 + k) of the
+// near edge's distance short of it, k = h / (H - h). The far side and the sides keep their edges.
+void ActivationPlate::ReachTowardCamera() {
+  if (!_trigger) return;
+  glm::vec3 grow(0.0f);  // local offset of the near edge, toward the camera
+  const engine::Camera* camera = _bodyHeight > 0 ? engine::Camera::Main() : nullptr;
+  if (camera) {
+    const glm::mat4& toWorld = GetTransform().LocalToWorldMatrix();
+    const glm::vec3 centre = glm::vec3(toWorld * glm::vec4(_authoredCenter, 1.0f));
+    const glm::vec3 eye = camera->GetTransform().Position();
+    const glm::vec2 away(centre.x - eye.x, centre.z - eye.z);
+    const float distance = glm::length(away), above = eye.y - centre.y;
+    if (distance > 1e-3f && above > _bodyHeight + 0.1f) {
+      const glm::vec2 dir = away / distance;
+      // The box's half depth along the view: its local x and z edges turned and scaled into the world.
+      const glm::vec2 ax(toWorld[0].x, toWorld[0].z), az(toWorld[2].x, toWorld[2].z);
+      const float halfDepth =
+          0.5f * (std::abs(glm::dot(dir, ax)) * _authoredSize.x + std::abs(glm::dot(dir, az)) * _authoredSize.z);
+      const float k = _bodyHeight / (above - _bodyHeight);
+      const float reach = std::min(kMaxReach, k * std::max(0.0f, distance - halfDepth) / (1 + k));
+      const glm::vec3 toward(-dir.x * reach, 0.0f, -dir.y * reach);
+      grow = glm::vec3(GetTransform().WorldToLocalMatrix() * glm::vec4(toward, 0.0f));
+      grow.y = 0;
+    }
+  }
+  const glm::vec3 size = _authoredSize + glm::abs(grow), center = _authoredCenter + 0.5f * grow;
+  engine::BoxCollider& box = *_trigger;
+  const glm::vec3 ds = glm::abs(box.Size() - size), dc = glm::abs(box.Center() - center);
+  if (std::max({ds.x, ds.z, dc.x, dc.z}) < kReachTolerance) return;
+  box.SetSize(size);
+  box.SetCenter(center);
 }
 
 void ActivationPlate::DropDestroyedLeaders() {

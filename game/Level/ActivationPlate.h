@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/Core/Color.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Event.h"
@@ -17,6 +20,7 @@
 #include "game/Utils/GameTypes.h"
 
 namespace engine {
+class BoxCollider;
 class Engine;
 class Image;
 }  // namespace engine
@@ -42,6 +46,9 @@ class ActivationPlate : public engine::Component {
   float Progress() const { return _t; }
   /// The leaders accepted on the plate, in the order they stepped on.
   std::vector<ILeader*> Leaders() const;
+  /// The drawn plate's size on the ground (x, z, object units): the trigger box as authored,
+  /// before it reaches toward the camera; (0, 0) without a box trigger.
+  glm::vec2 Footprint() const;
 
   /// When false the plate never activates (a custom fill may show instead). Default true.
   bool CanActivate = true;
@@ -78,6 +85,7 @@ class ActivationPlate : public engine::Component {
   void SetFill(float fill);
   void TweenColor(const engine::Color& color);
   void DropDestroyedLeaders();
+  void ReachTowardCamera();
 
   engine::Ref<engine::Image> _bar;  ///< The fill bar (fill amount 0..1); its fill, colour and sprite are driven here.
   engine::Ref<PopTransform> _barParent;  ///< The bar's holder, popped or shown and hidden.
@@ -99,6 +107,10 @@ class ActivationPlate : public engine::Component {
   bool _checkForAllowedGms = false;  ///< A worker is accepted only if its collider's object is in `_allowedGms`.
   std::vector<engine::Ref<engine::GameObject>> _allowedGms;  ///< The objects `_checkForAllowedGms` accepts.
   bool _allowContinuesActivation = false;                    ///< While activated, OnActivated fires again every frame.
+  /// How high up a standing leader's drawn body must come over the plate, seen from the main
+  /// camera, for the leader to be on it (metres). Default 1.2, the middle of the game's
+  /// characters; 0 keeps the trigger box as authored.
+  float _bodyHeight = 1.2f;
 
   float _t = 0;
   bool _activated = false;
@@ -108,6 +120,8 @@ class ActivationPlate : public engine::Component {
   engine::Color _initialColor = engine::Color::White();
   engine::Tween _changeColorTween;
   std::vector<engine::Ref<ILeader>> _leaders;  // insertion order, no duplicates
+  engine::Ref<engine::BoxCollider> _trigger;   // the box on this object, resized by ReachTowardCamera
+  glm::vec3 _authoredSize{0.0f}, _authoredCenter{0.0f};
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/Transform.h"
 #include "engine/Scenes/SceneManager.h"
+#include "engine/Services/Camera.h"
 #include "engine/Services/ScriptedInput.h"
 #include "engine/Ui/Image.h"
 #include "game/Level/ActivationPlate.h"
@@ -259,4 +261,86 @@ TEST_F(ActivationPlateTest, ALeaderDestroyedOnThePlateLeavesIt) {
   Run(0.1f);
   EXPECT_EQ(Take(), (Events{"leaved"}));
   EXPECT_FALSE(plate->IsOccupied());
+}
+
+namespace {
+
+// A plate seen from the game's high camera (18 m up, 55° down, as the campus follows the player)
+// and the player walking up to it from the camera's side.
+struct PlateSeenFromAbove : ::testing::Test {
+  engine::Engine engine;
+  engine::ScriptedInput& input = engine::ScriptedInput::Install();
+  engine::Camera* camera = nullptr;
+  ActivationPlate* plate = nullptr;
+  engine::Scene* scene = nullptr;
+  int scenes = 0;
+
+  void Build(float sizeX, float sizeZ, float yaw, bool withCamera = true) {
+    if (scene) {  // one scene at a time: the last one goes first
+      engine.Scenes().UnloadSceneAsync(scene->Name());
+      for (int i = 0; i < 6; ++i) engine.Step(kFrame);
+    }
+    const std::string cameraObject = R"({"name": "Camera", "position": [0, 18, -14], "rotation": [55, 0, 0],
+        "components": [{"type": "Camera", "fields": {"_fieldOfView": 50}}]},)";
+    const std::string plateObject = R"({"name": "Plate", "rotation": [0, )" + std::to_string(yaw) +
+                                    R"(, 0], "components": [{"type": "BoxCollider", "fields": {"_isTrigger": true,
+        "_size": [)" + std::to_string(sizeX) +
+                                    ", 1, " + std::to_string(sizeZ) + R"(]}}, {"type": "ActivationPlate"}]},)";
+    const std::string playerObject = R"({"name": "Player", "position": [0, 0, -10], "components": [
+        {"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}},
+        {"type": "Leader", "fields": {"_isPlayer": true}}]})";
+    scene = testsupport::LoadSceneText(
+        engine, R"({"objects": [)" + (withCamera ? cameraObject : "") + plateObject + playerObject + "]}",
+        "Seen" + std::to_string(++scenes));
+    camera = testsupport::FindComponent<engine::Camera>(engine, "Camera");
+    plate = testsupport::FindComponent<ActivationPlate>(engine, "Plate");
+    ASSERT_TRUE(plate && (camera || !withCamera));
+  }
+  // Whether the plate takes the player standing with its feet at (0, 0, z).
+  bool TakesPlayerAt(float z) {
+    testsupport::FindObject(engine, "Player")->GetTransform().SetPosition({0, 0, z});
+    for (int i = 0; i < 6; ++i) engine.Step(kFrame);
+    const bool on = plate->IsOccupied();
+    testsupport::FindObject(engine, "Player")->GetTransform().SetPosition({0, 0, -10});
+    for (int i = 0; i < 6; ++i) engine.Step(kFrame);
+    return on;
+  }
+  // The feet's z at which the player's body at `height` (its side toward the plate) is drawn over
+  // the ground point (0, 0, edge), found through the camera's own projection.
+  float FeetDrawnAt(float edge, float height) const {
+    const float target = camera->WorldToViewportPoint({0, 0, edge}).y;
+    float lo = edge - 5, hi = edge;
+    for (int i = 0; i < 40; ++i) {
+      const float mid = 0.5f * (lo + hi);
+      (camera->WorldToViewportPoint({0, height, mid + 0.3f}).y < target ? lo : hi) = mid;
+    }
+    return 0.5f * (lo + hi);
+  }
+};
+
+}  // namespace
+
+// The player whose body, up to its middle, is drawn over the plate's near edge is on the plate,
+// whatever its size and turn; a step short of that it is not; the plate's far edge stays where
+// it is drawn; without a camera the trigger is the box as authored.
+TEST_F(PlateSeenFromAbove, TakesThePlayerWhoseDrawnBodyCoversIt) {
+  struct Case {
+    float sizeX, sizeZ, yaw;
+  } cases[] = {{1.6f, 1.6f, 0}, {2, 2, 0}, {2.6f, 3.4f, 0}, {3.4f, 1.2f, 90}, {2, 2, 45}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sizeX) + " x " + std::to_string(c.sizeZ) + " turned " + std::to_string(c.yaw));
+    Build(c.sizeX, c.sizeZ, c.yaw);
+    // The plate's extent along z on the ground, as the box turned by its yaw covers it.
+    const float rad = c.yaw * 3.14159265f / 180;
+    const float halfZ = 0.5f * (std::abs(std::sin(rad)) * c.sizeX + std::abs(std::cos(rad)) * c.sizeZ);
+    const float covered = FeetDrawnAt(-halfZ, 1.2f);
+    EXPECT_LT(covered, -halfZ - 0.3f - 0.5f) << "the body is drawn over the plate well before the feet reach it";
+    EXPECT_TRUE(TakesPlayerAt(covered + 0.05f));
+    EXPECT_FALSE(TakesPlayerAt(covered - 0.3f));
+    EXPECT_TRUE(TakesPlayerAt(halfZ + 0.3f - 0.05f)) << "the far edge takes the feet as before";
+    EXPECT_FALSE(TakesPlayerAt(halfZ + 0.3f + 0.05f));
+  }
+  Build(2, 2, 0, false);
+  EXPECT_TRUE(TakesPlayerAt(-1.3f + 0.05f));
+  EXPECT_FALSE(TakesPlayerAt(-1.3f - 0.05f));
 }
