@@ -1,7 +1,7 @@
 #pragma once
 // What the 3D picture holds this frame, gathered on the CPU before any GL call: the visible
 // shapes (posed, and bent where something is being revealed), the particle bursts, the
-// footprints and a warm glow over every plate a leader is filling. The renderer uploads the
+// footprints and a warm glow over every plate a leader stands on. The renderer uploads the
 // batches; the render benchmark times exactly this.
 
 #include <vector>

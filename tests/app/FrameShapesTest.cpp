@@ -1,5 +1,6 @@
 // What the renderer gathers of a world before drawing it: a station being revealed is drawn
-// bent while its pop runs and plain afterwards, and only what is on show is gathered.
+// bent while its pop runs and plain afterwards, only what is on show is gathered, and a plate
+// glows while it is stood on.
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -11,7 +12,9 @@
 #include "engine/Render/ShapeRenderer.h"
 #include "engine/Services/DecalProjector.h"
 #include "engine/Services/ParticleSystem.h"
+#include "game/Level/ActivationPlate.h"
 #include "game/Visuals/RevealEffects.h"
+#include "tests/game/Support/SceneText.h"
 
 namespace {
 
@@ -66,4 +69,37 @@ TEST_F(AppFrameShapes, OnlyWhatIsOnShowIsGathered) {
   for (engine::GameObject* go : {&fx, &print, &crate}) go->SetActive(false);
   frame.Gather(engine);
   EXPECT_EQ(frame.Batcher().InstanceCount(), 0u);
+}
+
+// A plate glows from the first frame a leader stands on it, over most of its footprint: warm gold
+// while it can fill, a dim red while the balance does not cover it (its bar never moves then).
+TEST_F(AppFrameShapes, APlateGlowsAtOnceWhileStoodOn) {
+  testsupport::LoadSceneText(engine, R"({"objects": [
+    {"name": "Plate", "components": [{"type": "BoxCollider", "fields": {"_isTrigger": true, "_size": [2, 1, 2]}},
+                                     {"type": "ActivationPlate"}]},
+    {"name": "Player", "position": [10, 0, 0], "components": [
+      {"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}},
+      {"type": "Leader", "fields": {"_isPlayer": true}}]}]})");
+  auto* plate = testsupport::FindComponent<game::ActivationPlate>(engine, "Plate");
+  ASSERT_NE(plate, nullptr);
+  auto glows = [&] {
+    frame.Gather(engine);
+    return frame.Batcher().Batch(engine::PrimitiveShape::Disc, true).Instances;
+  };
+  engine.Step(kFrame);
+  EXPECT_TRUE(glows().empty()) << "nobody on it";
+  for (const bool canActivate : {false, true}) {
+    SCOPED_TRACE(canActivate ? "can fill" : "cannot pay");
+    plate->CanActivate = canActivate;
+    testsupport::FindObject(engine, "Player")->GetTransform().SetPosition({0, 0, 0});
+    for (int i = 0; i < 2 && !plate->IsOccupied(); ++i) engine.Step(kFrame);
+    ASSERT_TRUE(plate->IsOccupied());
+    const auto on = glows();
+    ASSERT_EQ(on.size(), 1u);
+    EXPECT_GE(on[0].Size.x, 1.4f) << "over most of the 2 m plate";
+    EXPECT_EQ(on[0].Color.x > on[0].Color.y + 0.3f, !canActivate) << "red only while it cannot activate";
+    testsupport::FindObject(engine, "Player")->GetTransform().SetPosition({10, 0, 0});
+    for (int i = 0; i < 3; ++i) engine.Step(kFrame);
+    EXPECT_TRUE(glows().empty());
+  }
 }
