@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -304,28 +305,44 @@ bool HasCanvasAbove(const engine::GameObject& go) {
 // The pivot of `rect` in its parent's local space (origin at the parent's pivot).
 glm::vec2 PivotInParent(const engine::RectTransform& rect) { return rect.Rect().Min() - rect.LocalRect().Min(); }
 
-void PaintTree(Frame& f, const engine::GameObject& go, const Place& parent, float alpha, bool root, Mesh& mesh,
-               ImDrawList& dl) {
-  if (!go.ActiveSelf()) return;
-  const engine::Transform& t = go.GetTransform();
-  const glm::vec3 scale = t.LocalScale();
-  if (!root && (scale.x == 0 || scale.y == 0)) return;  // popped away: nothing below shows
+// The alpha of `go`'s graphics under `alpha` from above: its CanvasGroups fade it.
+float GroupAlpha(const engine::GameObject& go, float alpha) {
   for (const auto& c : go.Components())
     if (const auto* g = dynamic_cast<const engine::CanvasGroup*>(c.get()); g && g->IsEnabled())
       alpha = g->IgnoreParentGroups() ? g->Alpha() : alpha * g->Alpha();
+  return alpha;
+}
 
+// Where `go`'s local plane lands, under its parent's place (a canvas root keeps the place given).
+Place PlaceOf(const Frame& f, const engine::GameObject& go, const Place& parent, bool root) {
+  const engine::Transform& t = go.GetTransform();
   const auto* rect = go.GetComponent<engine::RectTransform>();
   Place place = parent;
   if (place.world) {
     const glm::vec2 offset = root || !rect ? glm::vec2(0.0f) : PivotInParent(*rect);
     place.clip = f.viewProjection * t.LocalToWorldMatrix() * glm::translate(glm::mat4(1.0f), glm::vec3(offset, 0.0f));
   } else if (!root) {
+    const glm::vec3 scale = t.LocalScale();
     const glm::vec2 pivot = rect ? PivotInParent(*rect) : glm::vec2(0.0f);
     const glm::vec3 ax = t.LocalRotation() * glm::vec3(scale.x, 0, 0),
                     ay = t.LocalRotation() * glm::vec3(0, scale.y, 0);
     place.affine = parent.affine * glm::mat3(glm::vec3(ax.x, ax.y, 0), glm::vec3(ay.x, ay.y, 0), glm::vec3(pivot, 1));
   }
+  return place;
+}
 
+bool PoppedAway(const engine::GameObject& go) {
+  const glm::vec3 scale = go.GetTransform().LocalScale();
+  return scale.x == 0 || scale.y == 0;
+}
+
+void PaintTree(Frame& f, const engine::GameObject& go, const Place& parent, float alpha, bool root, Mesh& mesh,
+               ImDrawList& dl) {
+  if (!go.ActiveSelf()) return;
+  if (!root && PoppedAway(go)) return;  // nothing below shows
+  alpha = GroupAlpha(go, alpha);
+  const Place place = PlaceOf(f, go, parent, root);
+  const auto* rect = go.GetComponent<engine::RectTransform>();
   if (rect && alpha > 0.002f) {
     const engine::Rect local = rect->LocalRect();
     for (const auto& c : go.Components()) {
@@ -337,6 +354,164 @@ void PaintTree(Frame& f, const engine::GameObject& go, const Place& parent, floa
     }
   }
   for (const engine::GameObject* child : go.ChildObjects()) PaintTree(f, *child, place, alpha, false, mesh, dl);
+}
+
+// ---- keeping world widgets readable ---------------------------------------------------------
+
+// A box on the screen, in pixels (y up).
+struct Box {
+  glm::vec2 lo{1e9f}, hi{-1e9f};
+  bool Empty() const { return lo.x > hi.x || lo.y > hi.y; }
+  void Add(glm::vec2 p) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  void Add(const Box& b) {
+    if (!b.Empty()) Add(b.lo), Add(b.hi);
+  }
+  bool Overlaps(const Box& b) const {
+    return !Empty() && !b.Empty() && lo.x < b.hi.x && b.lo.x < hi.x && lo.y < b.hi.y && b.lo.y < hi.y;
+  }
+  Box Moved(glm::vec2 d) const { return Box{lo + d, hi + d}; }
+  glm::vec2 Size() const { return hi - lo; }
+};
+
+// The box of a rectangle of `place`'s plane; empty when a corner lies behind the camera.
+Box BoxOf(const Frame& f, const Place& place, const engine::Rect& r) {
+  Box box;
+  for (glm::vec2 corner : {r.Min(), r.Max(), glm::vec2(r.X, r.Y + r.Height), glm::vec2(r.X + r.Width, r.Y)}) {
+    glm::vec2 px;
+    if (!f.Pixels(place, corner, px)) return Box{};
+    box.Add(px);
+  }
+  return box;
+}
+
+// Calls `visit(box, graphic)` for every graphic of the tree that would be drawn, as PaintTree
+// draws it (images that show, texts with something to say).
+template <class Visit>
+void MeasureTree(const Frame& f, const engine::GameObject& go, const Place& parent, float alpha, bool root,
+                 Visit&& visit) {
+  if (!go.ActiveSelf()) return;
+  if (!root && PoppedAway(go)) return;
+  alpha = GroupAlpha(go, alpha);
+  const Place place = PlaceOf(f, go, parent, root);
+  if (const auto* rect = go.GetComponent<engine::RectTransform>(); rect && alpha > 0.002f) {
+    for (const auto& c : go.Components()) {
+      if (!c->IsEnabled() || c->IsDestroyRequested()) continue;
+      if (const auto* image = dynamic_cast<const engine::Image*>(c.get())) {
+        if (image->GetColor().a * alpha > 0.05f) visit(BoxOf(f, place, rect->LocalRect()), *image);
+      } else if (const auto* text = dynamic_cast<const engine::Text*>(c.get())) {
+        if (!text->GetText().empty()) visit(BoxOf(f, place, rect->LocalRect()), *text);
+      }
+    }
+  }
+  for (const engine::GameObject* child : go.ChildObjects()) MeasureTree(f, *child, place, alpha, false, visit);
+}
+
+// The object a loose graphic's widget hangs from: the parent of the topmost graphic of its chain
+// (a bubble's background and icon hang from the bubble, a bar's fill and track from the bar's
+// holder). The widget moves as one.
+const engine::GameObject* WidgetOf(const engine::GameObject& go) {
+  const engine::GameObject* top = &go;
+  for (const engine::GameObject* p = go.ParentObject(); p && p->GetComponent<engine::Graphic>(); p = p->ParentObject())
+    top = p;
+  return top->ParentObject() ? top->ParentObject() : top;
+}
+
+bool IsBar(const engine::Graphic& g) {
+  const auto* image = dynamic_cast<const engine::Image*>(&g);
+  return image && image->Type() == engine::ImageType::Filled;
+}
+
+// One widget in the world: what its graphics cover on the screen and where it is drawn.
+struct Widget {
+  const engine::GameObject* key = nullptr;    // the canvas, or the object a loose widget hangs from
+  const engine::GameObject* owner = nullptr;  // what the widget belongs to (a student, a station); null for canvases
+  bool bar = false;                           // it holds a filled image
+  Box box;                                    // where it would be drawn, in pixels
+  glm::vec2 offset{0.0f};                     // pushed aside by this much
+  bool hidden = false;
+};
+
+// The overlay canvas's own place: its root's origin is the screen's centre, scaled.
+Place OverlayPlace(const engine::Canvas& c, glm::ivec2 screen) {
+  Place place;
+  const float s = c.ScaleFactor();
+  place.affine = glm::mat3(glm::vec3(s, 0, 0), glm::vec3(0, s, 0), glm::vec3(glm::vec2(screen) * 0.5f, 1));
+  return place;
+}
+
+// The HUD's panels on the screen: every image that shows on an overlay that is not a window (a
+// window, with its CanvasGroup, covers the world whole while it is open).
+void HudPanels(const Frame& f, engine::Engine& world, std::vector<Box>& out) {
+  out.clear();
+  for (const engine::Canvas* c : engine::Canvas::Enabled(world)) {
+    if (!c->IsEnabled() || c->GetRenderMode() != engine::RenderMode::ScreenSpaceOverlay ||
+        HasCanvasAbove(c->GetGameObject()) || c->GetComponent<engine::CanvasGroup>())
+      continue;
+    MeasureTree(f, c->GetGameObject(), OverlayPlace(*c, f.screen), 1.0f, true,
+                [&](const Box& box, const engine::Graphic& g) {
+                  if (dynamic_cast<const engine::Image*>(&g) && !box.Empty()) out.push_back(box);
+                });
+  }
+}
+
+// Keeps what is drawn in the world readable: a widget is pushed off the bar of what it belongs
+// to (a wish bubble above a student's take bar), and off the HUD's panels by the shortest way
+// that clears them all and stays on the screen, no farther than its own size; one that cannot be
+// pushed clear is hidden.
+void LayOut(std::vector<Widget>& widgets, const std::vector<Box>& panels, glm::ivec2 screen) {
+  const float gap = 0.006f * static_cast<float>(screen.y);
+  for (Widget& w : widgets) {
+    if (w.bar || !w.owner || w.box.Empty()) continue;
+    for (const Widget& bar : widgets) {
+      if (!bar.bar || bar.owner != w.owner || &bar == &w) continue;
+      const Box at = w.box.Moved(w.offset);
+      if (!at.Overlaps(bar.box)) continue;
+      const bool above = at.lo.y + at.hi.y >= bar.box.lo.y + bar.box.hi.y;
+      w.offset.y += above ? bar.box.hi.y + gap - at.lo.y : bar.box.lo.y - gap - at.hi.y;
+    }
+  }
+  if (panels.empty()) return;
+  const Box onScreen{glm::vec2(0.0f), glm::vec2(screen)};
+  auto clear = [&](const Box& b) {
+    if (b.lo.x < onScreen.lo.x || b.lo.y < onScreen.lo.y || b.hi.x > onScreen.hi.x || b.hi.y > onScreen.hi.y)
+      return false;
+    return std::none_of(panels.begin(), panels.end(), [&](const Box& p) { return p.Overlaps(b); });
+  };
+  for (Widget& w : widgets) {
+    if (w.box.Empty()) continue;
+    const Box at = w.box.Moved(w.offset);
+    if (std::none_of(panels.begin(), panels.end(), [&](const Box& p) { return p.Overlaps(at); })) continue;
+    const float limit = std::max(at.Size().x, at.Size().y);
+    glm::vec2 best(0.0f);
+    float bestLength = limit;
+    bool found = false;
+    for (const Box& p : panels) {
+      if (!p.Overlaps(at)) continue;
+      for (glm::vec2 d : {glm::vec2(0, p.lo.y - gap - at.hi.y), glm::vec2(0, p.hi.y + gap - at.lo.y),
+                          glm::vec2(p.lo.x - gap - at.hi.x, 0), glm::vec2(p.hi.x + gap - at.lo.x, 0)}) {
+        const float length = std::abs(d.x) + std::abs(d.y);
+        if (length <= bestLength && clear(at.Moved(d))) best = d, bestLength = length, found = true;
+      }
+    }
+    if (!found) {
+      w.hidden = true;
+      continue;
+    }
+    w.offset += best;
+    // Pushed back onto its own bar: better not drawn at all.
+    if (w.owner && !w.bar)
+      for (const Widget& bar : widgets)
+        if (bar.bar && bar.owner == w.owner && !bar.hidden && bar.box.Moved(bar.offset).Overlaps(w.box.Moved(w.offset)))
+          w.hidden = true;
+  }
+}
+
+// A shift of the picture by `pixels`, applied after the projection.
+glm::mat4 ScreenShift(glm::vec2 pixels, glm::ivec2 screen) {
+  return glm::translate(glm::mat4(1.0f), glm::vec3(2.0f * pixels / glm::vec2(screen), 0.0f));
 }
 
 Frame MakeFrame(SpriteAtlas& atlas, ImFont* font, void* atlasTexture, glm::ivec2 screen, glm::vec2 fbScale,
@@ -406,31 +581,89 @@ void CanvasPainter::PaintWorld(engine::Engine& world, const engine::Camera* came
   const glm::mat4 facing = glm::mat4_cast(camera->GetTransform().Rotation());
   Place place;
   place.world = true;
-  for (const Root& r : roots) {
-    Frame bent = f;
+  // Where each root is drawn: its projection (bent with a reveal), for a loose graphic facing the
+  // camera at its object's place and scale (pops show), one unit square unless a RectTransform
+  // sizes it.
+  struct Drawn {
+    glm::mat4 viewProjection;  // canvases
+    Place loose;               // loose graphics
+    engine::Rect local;
+    bool skip = false;
+    int widget = -1;
+  };
+  static thread_local std::vector<Drawn> drawn;
+  static thread_local std::vector<Widget> widgets;
+  static thread_local std::vector<Box> panels;
+  static thread_local std::unordered_map<const engine::GameObject*, int> widgetIndex;
+  drawn.assign(roots.size(), Drawn{});
+  widgets.clear();
+  widgetIndex.clear();
+  auto widgetFor = [&](const engine::GameObject* key, const engine::GameObject* owner) {
+    const auto [it, added] = widgetIndex.try_emplace(key, static_cast<int>(widgets.size()));
+    if (added) {
+      Widget& w = widgets.emplace_back();
+      w.key = key;
+      w.owner = owner;
+    }
+    return it->second;
+  };
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    const Root& r = roots[i];
+    Drawn& d = drawn[i];
+    d.viewProjection = f.viewProjection;
     if (!_deforms.empty())
-      if (const engine::ShapeDeform* d = engine::ShapeDeform::Of(r.object->GetTransform(), _deforms))
-        bent.viewProjection = f.viewProjection * d->Matrix;
+      if (const engine::ShapeDeform* deform = engine::ShapeDeform::Of(r.object->GetTransform(), _deforms))
+        d.viewProjection = f.viewProjection * deform->Matrix;
+    if (!r.loose) {
+      d.widget = widgetFor(r.object, nullptr);
+      Frame bent = f;
+      bent.viewProjection = d.viewProjection;
+      Widget& w = widgets[static_cast<std::size_t>(d.widget)];
+      MeasureTree(bent, *r.object, place, r.fade, true,
+                  [&w](const Box& box, const engine::Graphic&) { w.box.Add(box); });
+      continue;
+    }
+    const glm::mat4& m = r.object->GetTransform().LocalToWorldMatrix();
+    const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+    if (scale.x < 1e-5f || scale.y < 1e-5f) {
+      d.skip = true;
+      continue;
+    }
+    d.loose = place;
+    d.loose.clip = d.viewProjection * glm::translate(glm::mat4(1.0f), glm::vec3(m[3])) * facing *
+                   glm::scale(glm::mat4(1.0f), scale);
+    const auto* rect = r.object->GetComponent<engine::RectTransform>();
+    d.local = rect ? rect->LocalRect() : engine::Rect{-0.5f, -0.5f, 1.0f, 1.0f};
+    const engine::GameObject* key = WidgetOf(*r.object);
+    d.widget = widgetFor(key, key->ParentObject());
+    Widget& w = widgets[static_cast<std::size_t>(d.widget)];
+    w.bar = w.bar || IsBar(*r.loose);
+    w.box.Add(BoxOf(f, d.loose, d.local));
+  }
+  HudPanels(f, world, panels);
+  LayOut(widgets, panels, _screen);
+
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    const Root& r = roots[i];
+    const Drawn& d = drawn[i];
+    if (d.skip) continue;
+    const Widget& w = widgets[static_cast<std::size_t>(d.widget)];
+    if (w.hidden) continue;
+    const glm::mat4 shift = ScreenShift(w.offset, _screen);
     if (!r.loose) {
       ++_figures.worldCanvases;
+      Frame bent = f;
+      bent.viewProjection = shift * d.viewProjection;
       PaintTree(bent, *r.object, place, r.fade, true, SharedMesh(), dl);
       continue;
     }
-    // A loose graphic faces the camera at its object's place and scale (pops show), one unit
-    // square unless a RectTransform sizes it.
-    const glm::mat4& m = r.object->GetTransform().LocalToWorldMatrix();
-    const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
-    if (scale.x < 1e-5f || scale.y < 1e-5f) continue;
-    Place loose = place;
-    loose.clip = bent.viewProjection * glm::translate(glm::mat4(1.0f), glm::vec3(m[3])) * facing *
-                 glm::scale(glm::mat4(1.0f), scale);
-    const auto* rect = r.object->GetComponent<engine::RectTransform>();
-    const engine::Rect local = rect ? rect->LocalRect() : engine::Rect{-0.5f, -0.5f, 1.0f, 1.0f};
+    Place loose = d.loose;
+    loose.clip = shift * loose.clip;
     const float alpha = r.fade * engine::CanvasGroup::EffectiveAlpha(*r.object);
     if (const auto* image = dynamic_cast<const engine::Image*>(r.loose))
-      PaintImage(f, loose, *image, local, alpha, SharedMesh(), dl);
+      PaintImage(f, loose, *image, d.local, alpha, SharedMesh(), dl);
     else if (const auto* text = dynamic_cast<const engine::Text*>(r.loose))
-      PaintText(f, loose, *text, local, alpha, dl);
+      PaintText(f, loose, *text, d.local, alpha, dl);
   }
 }
 
@@ -446,10 +679,7 @@ void CanvasPainter::PaintOverlays(engine::Engine& world, ImDrawList& dl) {
   });
   for (const engine::Canvas* c : roots) {
     // The root's local origin is its centre (see RectTransform): the screen's centre, scaled.
-    Place place;
-    const float s = c->ScaleFactor();
-    place.affine = glm::mat3(glm::vec3(s, 0, 0), glm::vec3(0, s, 0), glm::vec3(glm::vec2(_screen) * 0.5f, 1));
-    PaintTree(f, c->GetGameObject(), place, 1.0f, true, SharedMesh(), dl);
+    PaintTree(f, c->GetGameObject(), OverlayPlace(*c, _screen), 1.0f, true, SharedMesh(), dl);
   }
 }
 

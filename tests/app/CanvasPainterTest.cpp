@@ -13,6 +13,7 @@
 #include "engine/Services/Screen.h"
 #include "engine/Ui/Button.h"
 #include "engine/Ui/Canvas.h"
+#include "engine/Ui/CanvasGroup.h"
 #include "engine/Ui/Image.h"
 #include "engine/Ui/RectTransform.h"
 #include "engine/Ui/Text.h"
@@ -205,4 +206,160 @@ TEST(AppCanvasPainter, AWorldLabelInsideARevealGrowsWithIt) {
   EXPECT_LT(width(), plain * 0.5f);
   for (int i = 0; i < 30; ++i) e.Step(1 / 60.0f);
   EXPECT_NEAR(width(), plain, 0.5f);
+}
+
+namespace {
+
+// The box, in display points (y down), of the vertices written since `first` in `colour`; empty
+// (lo > hi) when none is.
+struct Drawn {
+  ImVec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  bool Empty() const { return lo.x > hi.x; }
+};
+Drawn DrawnIn(const ImDrawList& dl, int first, ImU32 colour) {
+  Drawn d;
+  for (int i = first; i < dl.VtxBuffer.Size; ++i) {
+    if (dl.VtxBuffer[i].col != colour) continue;
+    const ImVec2 p = dl.VtxBuffer[i].pos;
+    d.lo = ImVec2(std::min(d.lo.x, p.x), std::min(d.lo.y, p.y));
+    d.hi = ImVec2(std::max(d.hi.x, p.x), std::max(d.hi.y, p.y));
+  }
+  return d;
+}
+bool Overlap(const Drawn& a, const Drawn& b) {
+  return !a.Empty() && !b.Empty() && a.lo.x < b.hi.x && b.lo.x < a.hi.x && a.lo.y < b.hi.y && b.lo.y < a.hi.y;
+}
+
+const ImU32 kLabel = IM_COL32(255, 0, 0, 255), kPanel = IM_COL32(0, 0, 255, 255);
+
+// A camera 10 units before a world label (a 2 × 1 canvas at height `labelY`), under a HUD with
+// one panel across the top of the screen (`panel` pixels wide and high); `window` makes the HUD a
+// window (a CanvasGroup on its canvas).
+struct HudFixture {
+  engine::Engine e;
+  engine::Camera* camera = nullptr;
+  HudFixture(float labelY, glm::vec2 panel, bool window) {
+    engine::Screen::SetSize(1280, 720);
+    engine::GameObject& cam = e.CreateGameObject("Camera");
+    cam.GetTransform().SetPosition({0, 0, -10});
+    camera = &cam.AddComponent<engine::Camera>();
+    engine::GameObject& label = e.CreateGameObject("Label");
+    label.GetTransform().SetPosition({0, labelY, 0});
+    label.AddComponent<engine::Canvas>().SetRenderMode(engine::RenderMode::WorldSpace);
+    label.AddComponent<engine::RectTransform>().SetSizeDelta({2, 1});
+    label.AddComponent<engine::Image>().SetColor(engine::Color(1, 0, 0, 1));
+    if (panel.x <= 0) return;
+    engine::GameObject& hud = e.CreateGameObject("Hud");
+    hud.AddComponent<engine::Canvas>();
+    hud.AddComponent<engine::RectTransform>();
+    if (window) hud.AddComponent<engine::CanvasGroup>();
+    engine::GameObject& box = Child(e, hud, "Panel", panel);
+    auto& rect = *box.GetComponent<engine::RectTransform>();
+    rect.SetAnchorMin({0.5f, 1});
+    rect.SetAnchorMax({0.5f, 1});
+    rect.SetPivot({0.5f, 1});
+    box.AddComponent<engine::Image>().SetColor(engine::Color(0, 0, 1, 1));
+  }
+  // The label and the panel as painted.
+  std::pair<Drawn, Drawn> Paint() {
+    Painting paint;
+    const int first = paint.Begin();
+    paint.painter.PaintWorld(e, camera, paint.dl);
+    paint.painter.PaintOverlays(e, paint.dl);
+    return {DrawnIn(paint.dl, first, kLabel), DrawnIn(paint.dl, first, kPanel)};
+  }
+};
+
+}  // namespace
+
+// A world label that would be drawn under a HUD panel is pushed clear of it, no farther than its
+// own size; one the panel covers too far is not drawn; a label clear of the panels, and any label
+// under a window (which covers the world whole), is drawn where it is.
+TEST(AppCanvasPainter, WorldWidgetsKeepClearOfTheHudsPanels) {
+  const Drawn free = HudFixture(5.2f, {0, 0}, false).Paint().first;
+  ASSERT_FALSE(free.Empty());
+  ASSERT_LT(free.lo.y, 100.0f) << "the label reaches into the top 100 points";
+  struct Case {
+    const char* name;
+    float labelY;
+    glm::vec2 panel;
+    bool window;
+    enum { Same, Pushed, Hidden } expect;
+  } cases[] = {{"under a panel", 5.2f, {400, 100}, false, Case::Pushed},
+               {"deep under a wide panel", 5.2f, {1280, 300}, false, Case::Hidden},
+               {"under a window", 5.2f, {400, 100}, true, Case::Same},
+               {"clear of the panel", 0.0f, {400, 100}, false, Case::Same}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Drawn alone = HudFixture(c.labelY, {0, 0}, false).Paint().first;
+    HudFixture fixture(c.labelY, c.panel, c.window);
+    const auto [label, panel] = fixture.Paint();
+    ASSERT_FALSE(panel.Empty());
+    switch (c.expect) {
+      case Case::Same:
+        EXPECT_NEAR(label.lo.x, alone.lo.x, 0.01f);
+        EXPECT_NEAR(label.lo.y, alone.lo.y, 0.01f);
+        break;
+      case Case::Pushed: {
+        ASSERT_FALSE(label.Empty());
+        EXPECT_FALSE(Overlap(label, panel))
+            << "label " << label.lo.y << ".." << label.hi.y << ", panel to " << panel.hi.y;
+        const float moved = std::abs(label.lo.x - alone.lo.x) + std::abs(label.lo.y - alone.lo.y);
+        EXPECT_GT(moved, 0.0f);
+        EXPECT_LE(moved, std::max(alone.hi.x - alone.lo.x, alone.hi.y - alone.lo.y) + 0.5f);
+        EXPECT_NEAR(label.hi.x - label.lo.x, alone.hi.x - alone.lo.x, 0.01f) << "moved, not squeezed";
+        break;
+      }
+      case Case::Hidden:
+        EXPECT_TRUE(label.Empty());
+        break;
+    }
+  }
+}
+
+// A student's wish bubble over its own take bar goes up until the bar shows whole; a bubble over
+// another student's bar stays where it is (only a widget's own bar moves it).
+TEST(AppCanvasPainter, ABubbleNeverCoversItsOwnBar) {
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "its own bar" : "another student's bar");
+    engine::Engine e;
+    engine::Screen::SetSize(1280, 720);
+    engine::GameObject& cam = e.CreateGameObject("Camera");
+    cam.GetTransform().SetPosition({0, 0, -10});
+    auto& camera = cam.AddComponent<engine::Camera>();
+    // A student: its bar holder with the fill and the track under it, and its bubble with the
+    // background and the icon; the bar of `own` false belongs to a second student at the same place.
+    engine::GameObject& student = e.CreateGameObject("Student");
+    engine::GameObject& other = e.CreateGameObject("Other");
+    engine::GameObject& holder = e.CreateGameObject("FillBar", &(own ? student : other).GetTransform());
+    holder.GetTransform().SetLocalPosition({0, -0.3f, 0});
+    engine::GameObject& fill = e.CreateGameObject("Fill", &holder.GetTransform());
+    fill.AddComponent<engine::RectTransform>().SetSizeDelta({1.1f, 0.16f});
+    auto& fillImage = fill.AddComponent<engine::Image>();
+    fillImage.SetType(engine::ImageType::Filled);
+    fillImage.SetFillMethod(engine::FillMethod::Horizontal);
+    fillImage.SetFillAmount(0.5f);
+    fillImage.SetColor(engine::Color(0, 1, 0, 1));
+    engine::GameObject& track = e.CreateGameObject("Track", &fill.GetTransform());
+    track.AddComponent<engine::RectTransform>().SetSizeDelta({1.24f, 0.3f});
+    track.AddComponent<engine::Image>().SetColor(engine::Color(0, 0, 0, 1));
+    engine::GameObject& bubble = e.CreateGameObject("Bubble", &student.GetTransform());
+    bubble.GetTransform().SetLocalPosition({0, 0.3f, 0});
+    engine::GameObject& back = e.CreateGameObject("Background", &bubble.GetTransform());
+    back.AddComponent<engine::RectTransform>().SetSizeDelta({1.3f, 1.3f});
+    back.AddComponent<engine::Image>().SetColor(engine::Color(1, 0, 0, 1));
+    engine::GameObject& icon = e.CreateGameObject("Icon", &bubble.GetTransform());
+    icon.AddComponent<engine::RectTransform>().SetSizeDelta({0.8f, 0.8f});
+    icon.AddComponent<engine::Image>().SetColor(engine::Color(1, 1, 1, 1));
+
+    Painting paint;
+    const int first = paint.Begin();
+    paint.painter.PaintWorld(e, &camera, paint.dl);
+    const Drawn background = DrawnIn(paint.dl, first, kLabel), front = DrawnIn(paint.dl, first, IM_COL32_WHITE);
+    const Drawn bar = DrawnIn(paint.dl, first, IM_COL32(0, 0, 0, 255));
+    ASSERT_FALSE(background.Empty() || front.Empty() || bar.Empty());
+    EXPECT_EQ(!Overlap(background, bar), own) << background.hi.y << " over the bar from " << bar.lo.y;
+    // The icon moved with its background: still in its middle.
+    EXPECT_NEAR((front.lo.y + front.hi.y) * 0.5f, (background.lo.y + background.hi.y) * 0.5f, 0.5f);
+  }
 }
