@@ -353,7 +353,15 @@ void SaveFile::DestroyInstance() {
 }
 bool SaveFile::HasInstance() { return FindGameService<SaveFile>() != nullptr; }
 
-std::string SaveFile::ToJsonText() const { return WriteMembers(*this).dump(2); }
+// The player's music setting follows the six members, and only while it is on: a save that never
+// muted the music is the file the game always wrote, and an older game reads a newer file.
+constexpr const char* kMusicMuted = "musicMuted";
+
+std::string SaveFile::ToJsonText() const {
+  OutJson j = WriteMembers(*this);
+  if (musicMuted) j[kMusicMuted] = true;
+  return j.dump(2);
+}
 
 void SaveFile::ApplyJsonText(std::string_view text) {
   InJson j;
@@ -365,6 +373,7 @@ void SaveFile::ApplyJsonText(std::string_view text) {
   if (!j.is_object()) throw std::runtime_error("the document is not a JSON object");
   if (j.contains("levelData")) _cachedLevelData = -1;  // the records it pointed into are replaced
   ApplyMembers(j, "", *this);
+  if (auto it = j.find(kMusicMuted); it != j.end()) Codec<bool>::Read(*it, kMusicMuted, musicMuted);
 }
 
 void SaveFile::LoadFromDisk() {
