@@ -79,6 +79,10 @@ void LevelManager::Update() {
   // minute took a frame more and a long run lost a minute an hour. The save keeps the float; when
   // someone else changed it (a cleared save), the sum starts again from the save's value.
   if (static_cast<float>(_playTimer) != save.playTimer) _playTimer = save.playTimer;
+  // The timer counts up from 0 to the next minute. Below 0 (an edited save) it would take as many
+  // seconds to climb back as it is below, for ever at a large value, and no minute (nor its save)
+  // would come: it starts the minute again from 0.
+  if (!(_playTimer >= 0)) _playTimer = 0;
   _playTimer += engine::Time::UnscaledDeltaTime();
   save.playTimer = static_cast<float>(_playTimer);
   const double now = engine::Time::GameTime();

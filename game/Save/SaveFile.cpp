@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Content/JsonNesting.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Log.h"
 #include "engine/Services/Base64.h"
@@ -74,6 +75,13 @@ void ApplyMembers(const InJson& j, const std::string& where, R& r) {
     std::apply([&](const auto&... m) { ((key == m.name && (m.Read(it.value(), at, r), true)) || ...); },
                Table<R>::members);
   }
+}
+// Copies (`from` an lvalue) or moves every saved member of one record onto another, as its table
+// lists them.
+template <class R, class From>
+void AssignMembers(R& to, From&& from) {
+  std::apply([&](const auto&... m) { ((to.*(m.field) = std::forward<From>(from).*(m.field)), ...); },
+             Table<R>::members);
 }
 template <class R>
 OutJson WriteMembers(const R& r) {
@@ -168,6 +176,7 @@ struct Codec<E> {
 
 // A list is replaced by the file's elements, each read onto a fresh value. A null list reads as
 // empty: the game never holds a missing list, and a file that says null must not leave one behind.
+// An element that fails fails the whole document (ApplyJsonText applies nothing then).
 template <class T>
 struct Codec<std::vector<T>> {
   static void Read(const InJson& j, const std::string& where, std::vector<T>& out) {
@@ -175,7 +184,7 @@ struct Codec<std::vector<T>> {
     if (j.is_null()) return;
     if (!j.is_array()) Bad(where, "expected an array");
     for (std::size_t i = 0; i < j.size(); ++i) {
-      T item{};  // an element that fails to read is not added
+      T item{};
       Codec<T>::Read(j[i], where + "[" + std::to_string(i) + "]", item);
       out.push_back(std::move(item));
     }
@@ -197,7 +206,7 @@ struct Codec<OrderedIntMap> {
     }
     if (!j.is_object()) Bad(where, "expected an object of integers");
     for (auto it = j.begin(); it != j.end(); ++it) {
-      std::int32_t v = 0;  // a pair that fails to read is not added
+      std::int32_t v = 0;
       Codec<std::int32_t>::Read(it.value(), where + "." + it.key(), v);
       out[it.key()] = v;
     }
@@ -311,25 +320,39 @@ struct Table<SaveFile> {
 
 // ---- OrderedIntMap ----------------------------------------------------------------------
 
+OrderedIntMap::OrderedIntMap(const OrderedIntMap& other) {
+  for (const auto& [k, v] : other._items) (*this)[k] = v;
+}
+OrderedIntMap& OrderedIntMap::operator=(const OrderedIntMap& other) {
+  if (this != &other) {
+    OrderedIntMap copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
 std::int32_t OrderedIntMap::Get(std::string_view key, std::int32_t fallback) const {
-  for (auto& [k, v] : _items)
-    if (k == key) return v;
-  return fallback;
+  auto it = _index.find(key);
+  return it == _index.end() ? fallback : it->second->second;
 }
-bool OrderedIntMap::Contains(std::string_view key) const {
-  return std::any_of(_items.begin(), _items.end(), [&](auto& p) { return p.first == key; });
-}
+bool OrderedIntMap::Contains(std::string_view key) const { return _index.contains(key); }
 std::int32_t& OrderedIntMap::operator[](std::string_view key) {
-  for (auto& [k, v] : _items)
-    if (k == key) return v;
+  if (auto it = _index.find(key); it != _index.end()) return it->second->second;
   _items.emplace_back(std::string(key), 0);
-  return _items.back().second;
+  auto added = std::prev(_items.end());
+  _index.emplace(std::string_view(added->first), added);
+  return added->second;
 }
 bool OrderedIntMap::Remove(std::string_view key) {
-  auto it = std::find_if(_items.begin(), _items.end(), [&](auto& p) { return p.first == key; });
-  if (it == _items.end()) return false;
-  _items.erase(it);
+  auto it = _index.find(key);
+  if (it == _index.end()) return false;
+  const Items::iterator item = it->second;
+  _index.erase(it);  // before the string its key views goes
+  _items.erase(item);
   return true;
+}
+void OrderedIntMap::Clear() {
+  _index.clear();
+  _items.clear();
 }
 
 // ---- SaveFile ---------------------------------------------------------------------------
@@ -353,17 +376,10 @@ void SaveFile::DestroyInstance() {
 }
 bool SaveFile::HasInstance() { return FindGameService<SaveFile>() != nullptr; }
 
-// The player's music setting follows the six members, and only while it is on: a save that never
-// muted the music is the file the game always wrote, and an older game reads a newer file.
-constexpr const char* kMusicMuted = "musicMuted";
-
-std::string SaveFile::ToJsonText() const {
-  OutJson j = WriteMembers(*this);
-  if (musicMuted) j[kMusicMuted] = true;
-  return j.dump(2);
-}
+std::string SaveFile::ToJsonText() const { return WriteMembers(*this).dump(2); }
 
 void SaveFile::ApplyJsonText(std::string_view text) {
+  if (std::string deep = engine::JsonNestingError(text); !deep.empty()) throw std::runtime_error(deep);
   InJson j;
   try {
     j = InJson::parse(text.begin(), text.end());
@@ -371,9 +387,17 @@ void SaveFile::ApplyJsonText(std::string_view text) {
     throw std::runtime_error(e.what());
   }
   if (!j.is_object()) throw std::runtime_error("the document is not a JSON object");
-  if (j.contains("levelData")) _cachedLevelData = -1;  // the records it pointed into are replaced
-  ApplyMembers(j, "", *this);
-  if (auto it = j.find(kMusicMuted); it != j.end()) Codec<bool>::Read(*it, kMusicMuted, musicMuted);
+  // All or nothing: the document is applied onto a copy, which takes this save's place only once
+  // every member has read. A member that fails anywhere (deep inside a level record too) leaves
+  // this save as it was, so a failed load leaves the new game it started from.
+  SaveFile staged;
+  AssignMembers(staged, *this);
+  ApplyMembers(j, "", staged);
+  AssignMembers(*this, std::move(staged));
+  if (j.contains("levelData")) {  // the records the current one pointed into are replaced
+    _cachedLevelData = -1;
+    _savedRecords = levelData.size();
+  }
 }
 
 void SaveFile::LoadFromDisk() {
@@ -399,7 +423,6 @@ bool SaveFile::MigrateJsonFile() {
     // Set aside, it no longer hides the Base64 file, which loads as usual (or a new save is made).
     // The game never writes settings.json, so it needs no holding back when it cannot be moved.
     FailedToLoad(_jsonPath, e.what());
-    Clear();  // drop what the broken file applied before its error
     return false;
   }
   if (SaveToDefaultPath(false))
@@ -427,9 +450,9 @@ void SaveFile::LoadBase64File() {
       }
       return;  // loaded; nothing to write
     } catch (const std::exception& e) {
-      // Whatever the file applied before its error stays, and goes into the new save. A file that
-      // could not be moved aside is not written over in this run: the new game's progress is
-      // worth less than the old save.
+      // Nothing of the file was applied (the reading is all or nothing): the game starts new. A
+      // file that could not be moved aside is not written over in this run: the new game's
+      // progress is worth less than the old save.
       if (!FailedToLoad(_base64Path, e.what())) {
         _heldBack = _base64Path;
         engine::Log::Error("This run's progress is not saved, so as not to write over " + _base64Path);
@@ -484,9 +507,13 @@ void SaveFile::CreateCachedLevelData() {
   _cachedLevelData = level;
 }
 
+// Checkpoints count the quests completed on any level, so they alone make an old save; but a level
+// whose record the save did not hold (an empty list beside a checkpoint) has nothing to play with,
+// and without the start money its first gate could never be bought, start after start.
 bool SaveFile::IsNewSave() {
   LevelData& d = GetLevelData();
-  return d.Money == 0 && d.CompletedQuests.empty() && d.Progress.Empty() && checkPoint == 0;
+  const bool recordWasSaved = static_cast<std::size_t>(_cachedLevelData) < _savedRecords;
+  return d.Money == 0 && d.CompletedQuests.empty() && d.Progress.Empty() && (checkPoint == 0 || !recordWasSaved);
 }
 
 std::int32_t SaveFile::GetProgress(std::string_view p) { return GetLevelData().Progress.Get(p, 0); }
@@ -504,7 +531,12 @@ void SaveFile::AddToWarehouse(std::string_view index) {
 void SaveFile::RemoveFromWarehouse(std::string_view index) {
   OrderedIntMap& w = GetLevelData().Warehouses;
   if (!w.Contains(index)) return;
-  if (--w[index] <= 0) w.Remove(index);
+  // Compared before the decrease: a saved amount at the lowest int would wrap.
+  std::int32_t& amount = w[index];
+  if (amount <= 1)
+    w.Remove(index);
+  else
+    --amount;
 }
 
 void SaveFile::Clear() {
@@ -514,6 +546,7 @@ void SaveFile::Clear() {
   checkPoint = 0;
   levelData.clear();
   _cachedLevelData = -1;
+  _savedRecords = 0;
   adsData = AdsData{};
 }
 

@@ -6,11 +6,13 @@
 // moments the game decides. A component reaches it with Of(*this); hosts and tests with Instance().
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,21 +50,31 @@ struct PlayerLevelItem {
   std::int32_t Level = 1;
 };
 
-/// A string-keyed map that keeps the order keys were added in (as the file lists them).
+/// A string-keyed map that keeps the order keys were added in (as the file lists them). Looking a
+/// key up, adding and removing one take the same time however many keys there are: a save may hold
+/// tens of thousands, and the game looks counters up every frame.
 class OrderedIntMap {
  public:
+  OrderedIntMap() = default;
+  OrderedIntMap(const OrderedIntMap& other);
+  OrderedIntMap& operator=(const OrderedIntMap& other);
+  OrderedIntMap(OrderedIntMap&&) noexcept = default;  // the list's nodes, and so the index, move along
+  OrderedIntMap& operator=(OrderedIntMap&&) noexcept = default;
+
   std::int32_t Get(std::string_view key, std::int32_t fallback = 0) const;
   bool Contains(std::string_view key) const;
   std::int32_t& operator[](std::string_view key);  // adds the key with 0 when absent
   bool Remove(std::string_view key);
-  void Clear() { _items.clear(); }
+  void Clear();
   bool Empty() const { return _items.empty(); }
   std::size_t Size() const { return _items.size(); }
   auto begin() const { return _items.begin(); }
   auto end() const { return _items.end(); }
 
  private:
-  std::vector<std::pair<std::string, std::int32_t>> _items;
+  using Items = std::list<std::pair<std::string, std::int32_t>>;
+  Items _items;                                                  // in the order added
+  std::unordered_map<std::string_view, Items::iterator> _index;  // keys view the strings in _items
 };
 
 /// The state of one level.
@@ -106,9 +118,6 @@ class SaveFile {
   float playTimer = 0;
   std::int32_t checkPoint = 0;
   std::vector<LevelData> levelData;
-  /// The player's setting: the music is muted. Written only while true (after the six members),
-  /// so a save that never muted it reads and writes as it always did; a new game (Clear) keeps it.
-  bool musicMuted = false;
 
   // The current level's record, each through GetLevelData().
   std::int32_t& money() { return GetLevelData().Money; }
@@ -144,8 +153,9 @@ class SaveFile {
 
   // The document, for tests and tools.
   std::string ToJsonText() const;
-  /// Applies a JSON document onto this object in file order; throws std::runtime_error with a
-  /// message naming the member on malformed input (members applied before it stay).
+  /// Applies a JSON document onto this object in file order, all or nothing: on malformed input
+  /// (nesting past engine::kMaxJsonDepth included) throws std::runtime_error with a message
+  /// naming the member, and nothing of the document is applied.
   void ApplyJsonText(std::string_view text);
 
  private:
@@ -158,6 +168,7 @@ class SaveFile {
 
   engine::Engine* _world = nullptr;  // the engine whose service this is; its Files hold the file
   int _cachedLevelData = -1;         // index into levelData; -1 = not resolved
+  std::size_t _savedRecords = 0;     // level records the loaded save held; those past them were made in this run
   std::string _heldBack;             // a save that failed to load and could not be set aside: not written over
   std::string _jsonPath;
   std::string _base64Path;

@@ -80,6 +80,16 @@ struct LevelManagerTest : ::testing::Test {
     disk = std::make_shared<engine::MemoryFileSystem>();
     SetUp();
   }
+  // The next start of the game: a new world on the same disk.
+  void RestartOnTheSameDisk() {
+    TearDown();
+    engine = std::make_unique<engine::Engine>();
+    SetUp();
+  }
+  void WriteSave(const std::string& json) {
+    std::string error;
+    ASSERT_TRUE(disk->Write("/data/settings.data", engine::Base64::Encode(json), error));
+  }
   engine::Scene* LoadLevel() { return engine->Scenes().LoadSceneImmediate("Level"); }
   void Step(float seconds = kFrame, int frames = 1) {
     for (int i = 0; i < frames; ++i) engine->Step(seconds);
@@ -120,10 +130,13 @@ TEST_F(LevelManagerTest, OnlyANewSaveGetsTheStartMoney) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Restart();
+    SaveFile& saved = SaveFile::Instance();
+    saved.CreateCachedLevelData();
+    saved.stars() = 4;
+    c.prepare(saved);
+    ASSERT_TRUE(saved.SaveToDefaultPath());
+    SaveFile::DestroyInstance();  // the level starts from what the file holds
     SaveFile& save = SaveFile::Instance();
-    save.CreateCachedLevelData();
-    save.stars() = 4;
-    c.prepare(save);
     ASSERT_NE(LoadLevel(), nullptr);
     EXPECT_EQ(save.money(), c.money);
     EXPECT_EQ(money->Value(), c.money);  // the currencies re-read the save
@@ -134,6 +147,54 @@ TEST_F(LevelManagerTest, OnlyANewSaveGetsTheStartMoney) {
   auto* cheats = engine->FindObjectOfType<CheatsCanvas>(true);
   ASSERT_NE(cheats, nullptr);
   EXPECT_FALSE(cheats->GetGameObject().ActiveSelf());  // the developer panel switched itself off
+}
+
+// A save the game cannot go on from starts a game that can: one that failed to load, wherever it
+// failed (nothing of it is kept, its checkpoints neither, which alone would deny the start money),
+// and one whose level has no record beside its checkpoints. The next start carries on from what
+// this game wrote.
+TEST_F(LevelManagerTest, AnUnplayableSaveStartsAGameThatPlaysOnAfterARestart) {
+  struct Case {
+    const char* label;
+    std::string json;
+    bool setAside;  // the save failed to load and is kept as settings.data.broken
+  };
+  const std::string deep = std::string(300000, '[') + std::string(300000, ']');
+  const Case cases[] = {
+      {"fails inside the level record", R"({"checkPoint": 3, "levelData": [{"Progress": {"Gates": 1}, "Stars": "x"}]})",
+       true},
+      {"fails in the member after the records",
+       R"({"levelData": [{"Progress": {"Gates": 1}}], "checkPoint": 3, "playMinutes": 0.5})", true},
+      {"nested past the limit",
+       R"({"checkPoint": 3, "levelData": [{"Progress": {"Gates": 1}, "Extra": )" + deep + "}]}", true},
+      {"no level record beside a checkpoint", R"({"checkPoint": 3, "levelData": []})", false},
+      {"a null level list beside a checkpoint", R"({"checkPoint": 3, "levelData": null})", false},
+      {"no level list beside a checkpoint", R"({"checkPoint": 3})", false},
+      {"a level past its records beside a checkpoint",
+       R"({"level": 1, "checkPoint": 3, "levelData": [{"Money": 80, "Progress": {"Gates": 1}}]})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Restart();
+    WriteSave(c.json);
+    ASSERT_NE(LoadLevel(), nullptr);
+    EXPECT_EQ(money->Value(), 25);
+    EXPECT_EQ(disk->Exists("/data/settings.data.broken"), c.setAside);
+    EXPECT_EQ(SaveFile::Instance().GetProgress("Gates"), 0);
+    // Play on: a purchase, written at a save moment.
+    Step();
+    money->SetValue(10);
+    SaveFile::Instance().AddProgress("Gates");
+    engine->SetAppFocus(false);
+    Step();
+
+    RestartOnTheSameDisk();
+    log.Clear();
+    ASSERT_NE(LoadLevel(), nullptr);
+    EXPECT_FALSE(log.Contains(SaveFile::kLoadFailed));
+    EXPECT_EQ(money->Value(), 10);
+    EXPECT_EQ(SaveFile::Instance().GetProgress("Gates"), 1);
+  }
 }
 
 TEST_F(LevelManagerTest, EachPlayMinuteWritesTheSaveAndReportsFrameRates) {
@@ -178,6 +239,7 @@ TEST_F(LevelManagerTest, PlayMinutesCountRealTimeOneAtATime) {
     bool hasFpsFigures;
     int minutesBefore = 0;
     int minutesAfter = 1;
+    float timerBefore = 0;  // the save's playTimer as the level starts
   };
   const Case cases[] = {
       {"one frame of 61 s counts one minute", 1, 61, 1, true},
@@ -187,10 +249,16 @@ TEST_F(LevelManagerTest, PlayMinutesCountRealTimeOneAtATime) {
       {"time scale 2 still counts real seconds", 2, kFrame, 3600, true},
       {"time standing still: no frame-rate sample", 0, kFrame, 3600, false},
       {"the count stops at its limit", 1, 61, 1, true, 2147483647, 2147483647},
+      // A timer below zero (an edited save) would climb back for as long as it is below, for
+      // ever at -3e38: the minute starts again from zero instead.
+      {"a timer far below zero starts the minute from zero", 1, kFrame, 3600, true, 0, 1, -3e38f},
+      {"a timer just below zero starts the minute from zero", 1, kFrame, 3600, true, 0, 1, -1},
+      {"a timer past the minute counts it at once", 1, kFrame, 1, true, 0, 1, 3e38f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Restart();
+    SaveFile::Instance().playTimer = c.timerBefore;
     LoadLevel();
     SaveFile::Instance().playMinutes = c.minutesBefore;
     engine::Time::SetTimeScale(c.timeScale);

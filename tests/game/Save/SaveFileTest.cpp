@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/Content/JsonNesting.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Services/Base64.h"
@@ -117,14 +118,19 @@ TEST_F(SaveFileTest, MigrationKeepsJsonWhenTheBase64CopyCannotBeWritten) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "could not be written to /save/settings.data"));
 }
 
-// Whatever makes settings.data fail to load, the message names the fault, the file is set aside
-// as it was (the newest failure kept) and a readable save takes its place.
+// Whatever makes settings.data (or an older settings.json) fail to load, and wherever in the
+// document it fails, the message names the fault, the file is set aside as it was (the newest
+// failure kept) and a new game takes its place: nothing of the failed file is applied, so the save
+// written is a never-saved install's.
 TEST_F(SaveFileTest, BrokenSavesAreSetAsideAndReplaced) {
   struct Case {
     const char* name;
     std::string data;
-    const char* says;
+    std::string says;
+    const char* file = "settings.data";  // settings.json holds the JSON text itself
   };
+  const std::string tooDeep = "nest deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels";
+  const std::string deep = std::string(300000, '[') + std::string(300000, ']');
   const Case cases[] = {
       {"not base64", "%%%not-base64%%%", "Invalid Base64 character at offset 0"},
       {"not json", engine::Base64::Encode(R"({"level": )"), "parse error"},
@@ -144,19 +150,49 @@ TEST_F(SaveFileTest, BrokenSavesAreSetAsideAndReplaced) {
        "'playTimer': 1e+39 does not fit a 32-bit float"},
       {"nested float", engine::Base64::Encode(R"({"adsData": {"BannerStartDelay": -4e38}})"),
        "'adsData.BannerStartDelay'"},
+      // Failing late: every member read before the error would otherwise stay.
+      {"inside the level record, after the checkpoint",
+       engine::Base64::Encode(
+           R"({"playMinutes": 30, "checkPoint": 4, "levelData": [{"Money": 900, "Progress": {"Gates": 1}, "Stars": "x"}]})"),
+       "'levelData[0].Stars': expected an integer"},
+      {"in a counter",
+       engine::Base64::Encode(R"({"checkPoint": 4, "levelData": [{"Progress": {"Gates": 2, "Rooms": 1.5}}]})"),
+       "'levelData[0].Progress.Rooms': expected an integer, got 1.5"},
+      {"in a student's activities",
+       engine::Base64::Encode(
+           R"({"checkPoint": 4, "levelData": [{"Money": 5, "Students": [{"Faculty": 1, "VisitedActivities": [1, "x"]}]}]})"),
+       "'levelData[0].Students[0].VisitedActivities[1]'"},
+      {"in the second level record", engine::Base64::Encode(R"({"levelData": [{"Money": 5}, {"Money": 1e12}]})"),
+       "'levelData[1].Money'"},
+      {"in the last member, after the records",
+       engine::Base64::Encode(R"({"levelData": [{"Money": 5}], "adsData": {"RvIndex": 2}, "checkPoint": "x"})"),
+       "'checkPoint': expected an integer"},
+      {"nested past the limit",
+       engine::Base64::Encode(R"({"checkPoint": 4, "levelData": [{"Money": 5, "Extra": )" + deep + "}]}"), tooDeep},
+      {"nested past the limit in settings.json",
+       R"({"checkPoint": 4, "levelData": [{"Money": 5}], "Extra": )" + deep + "}", tooDeep, "settings.json"},
+      {"inside the level record of settings.json", R"({"checkPoint": 4, "levelData": [{"Money": 5, "Stars": "x"}]})",
+       "'levelData[0].Stars'", "settings.json"},
   };
+  const std::string newSave =
+      "{\n  \"level\": 0,\n  \"adsData\": null,\n  \"playMinutes\": 0,\n  \"playTimer\": 0.0,\n"
+      "  \"checkPoint\": 0,\n  \"levelData\": []\n}";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log.Clear();
-    WriteFile("settings.data", c.data);
+    std::string error;
+    disk->Remove(folder + "/settings.data", error);
+    WriteFile(c.file, c.data);
     SaveFile& save = Reload();
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(SaveFile::kLoadFailed) + "/save/settings.data"));
+    const bool data = std::string(c.file) == "settings.data";  // its message names the file
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(SaveFile::kLoadFailed) + (data ? "/save/" : "")));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.says));
-    EXPECT_EQ(save.playMinutes, 0);
-    EXPECT_EQ(FileText("settings.data.broken"), c.data);
-    auto text = DataText();
-    ASSERT_TRUE(text);  // replaced by a readable save
-    EXPECT_NE(text->find(R"("levelData": [])"), std::string::npos);
+    EXPECT_EQ(FileText(std::string(c.file) + ".broken"), c.data);
+    EXPECT_EQ(DataText(), newSave);  // replaced by a new game's save
+    EXPECT_EQ(save.checkPoint, 0);
+    EXPECT_TRUE(save.levelData.empty());
+    save.CreateCachedLevelData();
+    EXPECT_TRUE(save.IsNewSave());
   }
 }
 
@@ -292,10 +328,68 @@ TEST_F(SaveFileTest, CountersWarehousesAndNewSaveRules) {
   save.warehouses()["full"] = 2147483647;
   save.AddToWarehouse("full");
   EXPECT_EQ(save.warehouses().Get("full"), 2147483647);
+  save.warehouses()["low"] = -2147483648;  // an edited save: taking one away must not wrap it
+  save.RemoveFromWarehouse("low");
+  EXPECT_FALSE(save.warehouses().Contains("low"));
+}
 
+// A checkpoint alone makes an old save, as long as the save holds the current level's record; a
+// level it holds no record of is a new game there, whatever the checkpoints.
+TEST_F(SaveFileTest, NewSaveRulesOfALoadedSave) {
+  struct Case {
+    const char* json;
+    bool isNew;
+  };
+  const Case cases[] = {
+      {R"({"checkPoint": 1, "levelData": [{}]})", false},
+      {R"({"checkPoint": 0, "levelData": [{}]})", true},
+      {R"({"checkPoint": 1, "levelData": []})", true},
+      {R"({"checkPoint": 1, "levelData": null})", true},
+      {R"({"checkPoint": 1})", true},
+      {R"({"level": 2, "checkPoint": 1, "levelData": [{"Money": 5}, {"Money": 5}]})", true},
+      {R"({"level": 1, "checkPoint": 1, "levelData": [{"Money": 5}, {}]})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    WriteFile("settings.data", engine::Base64::Encode(c.json));
+    SaveFile& save = Reload();
+    save.CreateCachedLevelData();
+    EXPECT_EQ(save.IsNewSave(), c.isNew);
+  }
+  SaveFile& save = SaveFile::Instance();
   save.Clear();
+  save.CreateCachedLevelData();
+  EXPECT_TRUE(save.IsNewSave());
   save.checkPoint = 1;
-  EXPECT_FALSE(save.IsNewSave());  // a checkpoint alone makes it an old save
+  EXPECT_TRUE(save.IsNewSave());  // a record made in this run, as after a clear
+}
+
+// The counter and pile tables keep the order names were added in (the file's order) through
+// removals, re-adds and copies, and find any of tens of thousands of names.
+TEST_F(SaveFileTest, NameTablesKeepTheirOrderAndFindEveryName) {
+  OrderedIntMap m;
+  for (int i = 0; i < 50000; ++i) m["p" + std::to_string(i)] = i;
+  EXPECT_EQ(m.Get("p49999"), 49999);
+  EXPECT_EQ(m.Get("p50000", -1), -1);
+  EXPECT_TRUE(m.Remove("p0"));
+  EXPECT_FALSE(m.Remove("p0"));
+  m["p0"] = 7;  // back, at the end
+  OrderedIntMap copy = m;
+  EXPECT_TRUE(copy.Remove("p1"));
+  EXPECT_TRUE(m.Contains("p1"));  // the copy is its own
+  copy["p1"] += 1;
+  EXPECT_EQ(copy.Get("p1"), 1);
+  EXPECT_EQ(copy.begin()->first, "p2");
+  EXPECT_EQ(std::prev(copy.end())->first, "p1");
+  OrderedIntMap moved = std::move(copy);
+  EXPECT_EQ(moved.Get("p0"), 7);
+  moved["p0"] = 8;  // the moved table still finds its names in place
+  EXPECT_EQ(std::prev(moved.end(), 2)->second, 8);
+  EXPECT_EQ(moved.Size(), 50000u);
+  m.Clear();
+  EXPECT_FALSE(m.Contains("p5"));
+  m["p5"] = 1;
+  EXPECT_EQ(m.Size(), 1u);
 }
 
 TEST_F(SaveFileTest, LevelRecordResolution) {
