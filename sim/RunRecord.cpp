@@ -13,6 +13,7 @@
 #include "game/Quests/Quest.h"
 #include "game/Quests/QuestsController.h"
 #include "game/Save/SaveFile.h"
+#include "game/Utils/Extensions/IntExtensions.h"
 #include "game/Utils/FinishZone.h"
 #include "game/Utils/MoneyLedger.h"
 #include "sim/SavedMoney.h"
@@ -197,7 +198,7 @@ int RunRecorder::Money() const {
 
 int RunRecorder::PlayerLevel() const {
   game::SaveFile* save = Save();
-  return save ? save->progress().Get(kPlayerLevel) + 1 : 1;
+  return save ? game::IntExtensions::SaturatingAdd(save->progress().Get(kPlayerLevel), 1) : 1;
 }
 
 std::string RunRecorder::QuestText() const {
@@ -210,9 +211,9 @@ bool RunRecorder::ProgressRose() {
   game::SaveFile* save = Save();
   if (!save) return false;
   bool rose = false;
-  std::vector<std::pair<std::string, int>> now(save->progress().begin(), save->progress().end());
+  std::unordered_map<std::string, int> now(save->progress().begin(), save->progress().end());
   for (const auto& [name, level] : now) {
-    auto was = std::find_if(_lastProgress.begin(), _lastProgress.end(), [&](const auto& p) { return p.first == name; });
+    auto was = _lastProgress.find(name);
     if (was == _lastProgress.end() ? level > 0 : level > was->second) rose = true;
   }
   _lastProgress = std::move(now);

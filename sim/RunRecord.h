@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -141,7 +142,7 @@ class RunRecorder {
   long long _inPilesAtStart = 0;
   long long _endBalance = 0, _endInPiles = 0;  // what the last game that went held
   std::vector<std::string> _finishProgresses;
-  std::vector<std::pair<std::string, int>> _lastProgress;
+  std::unordered_map<std::string, int> _lastProgress;  // the counters at the last look, by name
   int _logSink = -1;
 };
 

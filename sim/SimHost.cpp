@@ -292,8 +292,8 @@ int RunSimulation(const SimOptions& options) {
   if (record.restarts > 0) std::printf("sim: %d restarts (%d of them kills)\n", record.restarts, record.kills);
   if (!options.quiet && game::SaveFile::HasInstance() && !record.finished) {
     game::SaveFile& save = game::SaveFile::Instance();
-    std::printf("sim: save: %d play minutes, level %d, %zu analytics events delivered\n", save.playMinutes,
-                save.level + 1, engine::SdkEventLog::Get().Lines().size());
+    std::printf("sim: save: %d play minutes, level %lld, %zu analytics events delivered\n", save.playMinutes,
+                static_cast<long long>(save.level) + 1, engine::SdkEventLog::Get().Lines().size());
   }
   if (stalled)
     return Fail("the bot made no progress (no progress counter rose) for " +

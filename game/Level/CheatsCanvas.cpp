@@ -8,6 +8,7 @@
 #include "engine/Ui/Button.h"
 #include "engine/Ui/Text.h"
 #include "game/Scriptables/MoneySO.h"
+#include "game/Utils/Extensions/IntExtensions.h"
 #include "game/Utils/Extensions/TweenExtensions.h"
 #include "game/Utils/MoneyLedger.h"
 
@@ -51,7 +52,7 @@ void CheatsCanvas::PopButton(engine::Transform& button, bool show, float delay) 
 
 void CheatsCanvas::AddMoney() {
   if (_moneySo) {
-    _moneySo->SetValue(_moneySo->Value() + kMoneyPerClick);
+    _moneySo->SetValue(IntExtensions::SaturatingAdd(_moneySo->Value(), kMoneyPerClick));
     MoneyLedger::Of(*this).Rewarded(kMoneyPerClick);
   }
 }

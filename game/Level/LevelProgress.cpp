@@ -72,10 +72,11 @@ float LevelProgress::GetCurrentProgress() const {
   if (!_settings) return 0;
   const int k = PlayerLevel();
   const int next = ThresholdAt(_settings->LevelUpAmounts, k);
-  const int previous = k == 0 ? 0 : ThresholdAt(_settings->LevelUpAmounts, k - 1);
+  // Any level of an edited save, the lowest int too, takes a threshold; k - 1 is one that exists.
+  const int previous = k == 0 ? 0 : ThresholdAt(_settings->LevelUpAmounts, std::max(k, 1) - 1);
   if (previous == next) return 0;
-  const float value = static_cast<float>(CountedMilestones() - previous) / static_cast<float>(next - previous);
-  return std::clamp(value, 0.0f, 1.0f);
+  const double value = (static_cast<double>(CountedMilestones()) - previous) / (static_cast<double>(next) - previous);
+  return static_cast<float>(std::clamp(value, 0.0, 1.0));
 }
 
 std::string LevelProgress::GetProgressAmountFormatted() const {
@@ -113,8 +114,8 @@ void LevelProgress::LevelUp() {
   SaveFile::Of(*this).SaveToDefaultPath();
   Analytics::Design("LevelUp", _levelUpProgress->GetProgressName(), std::to_string(PlayerLevel()), true, true);
   // One line per level gained: the simulator's log shows the pace of the player level.
-  engine::Log::Info("Player level " + std::to_string(PlayerLevel() + 1) + " reached with " +
-                    std::to_string(CountedMilestones()) + " milestones");
+  engine::Log::Info("Player level " + std::to_string(IntExtensions::SaturatingAdd(PlayerLevel(), 1)) +
+                    " reached with " + std::to_string(CountedMilestones()) + " milestones");
 }
 
 }  // namespace game

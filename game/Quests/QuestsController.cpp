@@ -240,9 +240,10 @@ void QuestsController::HandleStepCompletion() {
 void QuestsController::AutoCompleteQuest() {
   if (!_quest) return;
   SaveFile& save = SaveFile::Of(*this);
+  // As many raises as the step lacks, made at once: from a counter far below (an edited save's
+  // lowest int) one at a time would take billions of steps, and the difference overflows an int.
   auto raise = [&save](const QuestData& step) {
-    for (int n = std::max(step.Level - save.GetProgress(step.Condition), 0); n > 0; --n)
-      save.AddProgress(step.Condition);
+    if (save.GetProgress(step.Condition) < step.Level) save.progress()[step.Condition] = step.Level;
   };
   const std::string announced =
       _quest->SubQuests.empty() ? _quest->QuestData.Condition : _quest->SubQuests.front().Condition;

@@ -1,6 +1,7 @@
 #include "game/Save/SaveFile.h"
 #include "game/Scriptables/KeysSO.h"
 #include "game/Scriptables/MoneySO.h"
+#include "game/Utils/Extensions/IntExtensions.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ void MoneySO::SetValue(int v) {
 }
 
 void MoneySO::AddSilent(int amount) {
-  _value += amount;
+  _value = IntExtensions::SaturatingAdd(_value, amount);
   SaveFile::Instance(World()).money() = _value;
 }
 

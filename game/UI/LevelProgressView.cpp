@@ -10,6 +10,7 @@
 #include "game/Level/LevelProgress.h"
 #include "game/Scriptables/Events/ProgressEvent.h"
 #include "game/Scriptables/References/LevelProgressRefSO.h"
+#include "game/Utils/Extensions/IntExtensions.h"
 #include "game/Utils/Extensions/TweenExtensions.h"
 
 namespace game {
@@ -42,7 +43,7 @@ engine::Routine LevelProgressView::WaitForLevelRoutine() {
 void LevelProgressView::Render() {
   LevelProgress* level = _levelProgressRef ? _levelProgressRef->Instance() : nullptr;
   if (!level) return;
-  if (auto* text = _level.Get()) text->SetText(std::to_string(level->PlayerLevel() + 1));
+  if (auto* text = _level.Get()) text->SetText(std::to_string(IntExtensions::SaturatingAdd(level->PlayerLevel(), 1)));
   const bool max = level->IsMaxLevel();
   if (auto* amount = _progressAmount.Get()) {
     amount->GetGameObject().SetActive(!max);

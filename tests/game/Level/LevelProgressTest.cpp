@@ -311,6 +311,15 @@ TEST_F(LevelProgressTest, ALevelGainedWhileTheWindowShowsKeepsItsRewardAndShowsN
   EXPECT_EQ(moneyTold, 2);
 }
 
+// The balance stops at the int limit: a reward past it would wrap it to about -2^31.
+TEST_F(LevelProgressTest, ARewardPastTheIntLimitHoldsTheBalanceThere) {
+  Save().money() = 2147483647 - 50;
+  Build();
+  for (const char* p : {"A", "A", "B"}) Buy(p);
+  EXPECT_EQ(money->Value(), 2147483647);
+  EXPECT_EQ(Save().money(), 2147483647);
+}
+
 TEST_F(LevelProgressTest, TheViewRebuildsFromTheSave) {
   struct Case {
     int counted, levelCounter;
@@ -318,7 +327,11 @@ TEST_F(LevelProgressTest, TheViewRebuildsFromTheSave) {
     const char* amount;  // null: hidden
     float fill;
   };
-  for (const Case c : {Case{0, 0, "1", "0/3", 0.0f}, Case{4, 1, "2", "4/5", 0.5f}, Case{6, 2, "3", nullptr, 1.0f}}) {
+  // An edited save's extreme levels show without overflowing: the highest stays the highest (the
+  // shown level stops at the int limit), the lowest takes the first thresholds.
+  for (const Case c :
+       {Case{0, 0, "1", "0/3", 0.0f}, Case{4, 1, "2", "4/5", 0.5f}, Case{6, 2, "3", nullptr, 1.0f},
+        Case{6, 2147483647, "2147483647", nullptr, 1.0f}, Case{2, -2147483648, "-2147483647", "2/3", 0.0f}}) {
     SCOPED_TRACE(c.counted);
     Save().playerLevelItems().assign(static_cast<std::size_t>(c.counted), game::PlayerLevelItem{std::string("X"), 1});
     Save().progress()["PlayerLevel"] = c.levelCounter;

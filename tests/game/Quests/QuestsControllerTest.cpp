@@ -296,3 +296,23 @@ TEST_F(QuestsControllerTest, TheMoneyCheckAsksForThePriceOfTheStepsLevel) {
   EXPECT_TRUE(controller->IsCurrentQuestData("Unpriced"));
   EXPECT_FALSE(controller->IsCurrentQuestData("Free"));
 }
+
+// An auto-completed quest raises each step's counter to the step's level from whatever the save
+// holds (at once from an edited save's lowest int, where the difference would overflow an int and
+// one raise at a time would take billions), and leaves a counter already past it alone.
+TEST_F(QuestsControllerTest, AnAutoCompleteQuestRaisesEveryCounterFromAnyValue) {
+  Catalogue(R"([
+    {"QuestData": {"Name": "Gate", "Condition": "Gate"}},
+    {"_name": "Tutorial", "AutoComplete": true, "SubQuests": [{"Name": "Low", "Condition": "Low", "Level": 2},
+      {"Name": "High", "Condition": "High", "Level": 2}, {"Name": "New", "Condition": "New", "Level": 2}]},
+    {"QuestData": {"Name": "Room", "Condition": "Room"}}])");
+  Save().progress()["Low"] = -2147483648;
+  Save().progress()["High"] = 5;
+  Build();
+  start->Invoke();
+  Raise("Gate");
+  EXPECT_EQ(Save().GetProgress("Low"), 2);
+  EXPECT_EQ(Save().GetProgress("High"), 5);
+  EXPECT_EQ(Save().GetProgress("New"), 2);
+  EXPECT_EQ(Saved(), "Room");
+}
