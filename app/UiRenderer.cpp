@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -27,6 +29,17 @@ constexpr const char* kFontFiles[] = {"/usr/share/fonts/truetype/quicksand/Quick
 // The text atlas's glyph height for a drawable `height` pixels tall: 40 at 720p, 120 at 4K, in
 // steps of 8 so that resizing a window does not rebuild it every frame.
 int FontPixelsFor(int height) { return std::clamp((height * 40 / 720 + 4) / 8 * 8, 24, 128); }
+
+// MAGICSCHOOL_UI_LAYERS names the 2D layers drawn, "world" and "overlays" (both by default):
+// pictures of one frame with and without a layer show what each one covers.
+bool HasLayer(std::string_view list, std::string_view layer) {
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t end = std::min(list.find(',', at), list.size());
+    if (list.substr(at, end - at) == layer) return true;
+    at = end + 1;
+  }
+  return false;
+}
 
 struct PixelMap {
   float scaleX = 1, scaleY = 1, height = 720;
@@ -79,6 +92,8 @@ bool UiRenderer::Init(Window& window, const std::filesystem::path& sprites, std:
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing of the overlay is kept between runs
+  if (const char* layers = std::getenv("MAGICSCHOOL_UI_LAYERS"))
+    _layers = {HasLayer(layers, "world"), HasLayer(layers, "overlays")};
   io.LogFilename = nullptr;
   BuildFonts(FontPixelsFor(window.DrawableSize().y));
   if (!ImGui_ImplSDL2_InitForOpenGL(window.Handle(), window.GlContext()) || !ImGui_ImplOpenGL3_Init("#version 330")) {
@@ -112,8 +127,8 @@ void UiRenderer::DrawCanvases(engine::Engine& world) {
   _painter->BeginFrame({engine::Screen::Width(), engine::Screen::Height()},
                        {io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y});
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-  _painter->PaintWorld(world, engine::Camera::Main(), dl);
-  _painter->PaintOverlays(world, dl);
+  if (_layers.world) _painter->PaintWorld(world, engine::Camera::Main(), dl);
+  if (_layers.overlays) _painter->PaintOverlays(world, dl);
 }
 
 void UiRenderer::DrawFocus(const engine::Button* focused) {

@@ -58,6 +58,10 @@ class UiRenderer {
  private:
   void BuildFonts(int pixels);
 
+  struct Layers {
+    bool world = true, overlays = true;
+  };
+  Layers _layers;  // the 2D layers drawn (MAGICSCHOOL_UI_LAYERS)
   bool _started = false;
   ImFont* _font = nullptr;
   int _fontPixels = 0;  // the size the text atlas was made at
