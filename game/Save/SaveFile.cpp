@@ -376,7 +376,15 @@ void SaveFile::DestroyInstance() {
 }
 bool SaveFile::HasInstance() { return FindGameService<SaveFile>() != nullptr; }
 
-std::string SaveFile::ToJsonText() const { return WriteMembers(*this).dump(2); }
+// The player's music setting follows the six members, and only while it is on: a save that never
+// muted the music is the file the game always wrote, and an older game reads a newer file.
+constexpr const char* kMusicMuted = "musicMuted";
+
+std::string SaveFile::ToJsonText() const {
+  OutJson j = WriteMembers(*this);
+  if (musicMuted) j[kMusicMuted] = true;
+  return j.dump(2);
+}
 
 void SaveFile::ApplyJsonText(std::string_view text) {
   if (std::string deep = engine::JsonNestingError(text); !deep.empty()) throw std::runtime_error(deep);
@@ -393,7 +401,10 @@ void SaveFile::ApplyJsonText(std::string_view text) {
   SaveFile staged;
   AssignMembers(staged, *this);
   ApplyMembers(j, "", staged);
+  bool muted = musicMuted;
+  if (auto it = j.find(kMusicMuted); it != j.end()) Codec<bool>::Read(*it, kMusicMuted, muted);
   AssignMembers(*this, std::move(staged));
+  musicMuted = muted;
   if (j.contains("levelData")) {  // the records the current one pointed into are replaced
     _cachedLevelData = -1;
     _savedRecords = levelData.size();

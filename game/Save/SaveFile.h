@@ -118,6 +118,9 @@ class SaveFile {
   float playTimer = 0;
   std::int32_t checkPoint = 0;
   std::vector<LevelData> levelData;
+  /// The player's setting: the music is muted. Written only while true (after the six members),
+  /// so a save that never muted it reads and writes as it always did; a new game (Clear) keeps it.
+  bool musicMuted = false;
 
   // The current level's record, each through GetLevelData().
   std::int32_t& money() { return GetLevelData().Money; }
