@@ -24,7 +24,12 @@ std::string AppUsage() {
          "  --draw-every N     draw one frame in N of the run (default 1); the game steps them all\n"
          "  --joystick X,Y     hold the stick at this push (-1..1 each, y forward), as a player would\n"
          "  --joystick-seconds T  for the first T game seconds of the run (default 3)\n"
-         "  --help             this text\n";
+         "  --help             this text\n"
+         "\n"
+         "Exit status: 0 done; 1 the game cannot start or its content fails to load; 2 bad usage (a\n"
+         "screenshot file that cannot be written, or one inside the data folder, among them); 3 the awaited\n"
+         "window did not open; 4 closed before the screenshot; 5 another game is running on the data\n"
+         "folder; 6 the screenshot could not be written (a full disk).\n";
 }
 
 AppParseResult ParseAppOptions(const std::vector<std::string>& args) {

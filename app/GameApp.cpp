@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include <SDL.h>
 
@@ -20,6 +22,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 #include "engine/Services/Audio.h"
+#include "engine/Services/FolderLock.h"
 #include "engine/Services/Haptics.h"
 #include "engine/Services/Input.h"
 #include "engine/Services/Screen.h"
@@ -72,9 +75,9 @@ bool IsMomentOpen(engine::Engine& world, ScreenshotMoment m) {
   return false;
 }
 
-int Fail(const std::string& why) {
+int Fail(const std::string& why, int status = 1) {
   std::fprintf(stderr, "magicschool: %s\n", why.c_str());
-  return 1;
+  return status;
 }
 
 // SDL is started once for the process and stopped after everything that uses it has gone.
@@ -192,7 +195,7 @@ class FrameLoop {
       if (draw) Draw(px);
       if (shot) {
         std::string error;
-        if (!SaveScreenshot(_options.screenshot, px.x, px.y, error)) return Fail("screenshot: " + error);
+        if (!SaveScreenshot(_options.screenshot, px.x, px.y, error)) return Fail("screenshot: " + error, 6);
         std::printf("magicschool: wrote %s (%dx%d, %.4g s of game time)\n", _options.screenshot.c_str(), px.x, px.y,
                     static_cast<double>(frame) * kScreenshotStep);
         return 0;
@@ -323,6 +326,17 @@ int RunGameApp(const AppOptions& options) {
   game::SessionOptions sessionOptions = options.session;
   if (sessionOptions.dataDir.empty()) sessionOptions.dataDir = DefaultDataDir();
   if (sessionOptions.dataDir.empty()) return Fail("no folder to keep the save in; pass --data-dir DIR");
+  // Before the game reads its save: the shot's file must be one it can write, and not the save.
+  if (screenshot)
+    if (const std::string refused = CheckScreenshotFile(options.screenshot, sessionOptions.dataDir); !refused.empty())
+      return Fail(refused, 2);
+  // One game at a time on a data folder; the lock outlives the session, which saves as it goes.
+  engine::FolderLock lock;
+  std::error_code made;
+  std::filesystem::create_directories(sessionOptions.dataDir, made);
+  if (std::filesystem::is_directory(sessionOptions.dataDir, made))
+    if (const auto locked = lock.Take(sessionOptions.dataDir, error); locked != engine::FolderLock::Outcome::Taken)
+      return Fail(error, locked == engine::FolderLock::Outcome::InUse ? 5 : 1);
 
   auto input = std::make_shared<SdlInput>();
   // The session (the world and all the game keeps) goes before the window, renderer and SDL.

@@ -8,7 +8,25 @@
 
 #include <stb_image_write.h>
 
+#include "engine/Services/OutputFile.h"
+
 namespace app {
+
+namespace {
+void AppendBytes(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+}  // namespace
+
+std::string CheckScreenshotFile(const std::filesystem::path& file, const std::filesystem::path& dataDir) {
+  std::error_code ec;  // the folders the shot goes in are made, as the run would make them
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  engine::OutputFile out;
+  std::string reason;
+  if (out.Open(file, reason)) reason = engine::OutsideFolderCheck(out, dataDir);
+  out.Discard();
+  return reason.empty() ? reason : "cannot write --screenshot '" + file.string() + "': " + reason;
+}
 
 bool SaveScreenshot(const std::filesystem::path& file, int width, int height, std::string& error) {
   if (width <= 0 || height <= 0) {
@@ -30,10 +48,17 @@ bool SaveScreenshot(const std::filesystem::path& file, int width, int height, st
                      pixels.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(height - 1 - y)));
   // The frame is opaque; a stray alpha from blending must not make the PNG see-through.
   for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  std::string png;
+  if (!stbi_write_png_to_func(AppendBytes, &png, width, height, 4, pixels.data(), static_cast<int>(stride))) {
+    error = "cannot encode the frame as a PNG";
+    return false;
+  }
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (!stbi_write_png(file.string().c_str(), width, height, 4, pixels.data(), static_cast<int>(stride))) {
-    error = "cannot write " + file.string();
+  engine::OutputFile out;
+  std::string reason;
+  if (!out.Open(file, reason) || !out.Replace(png, reason)) {
+    error = "cannot write " + file.string() + ": " + reason;
     return false;
   }
   return true;

@@ -19,7 +19,10 @@
 #include "engine/Scenes/Scene.h"
 #include "engine/Scenes/SceneManager.h"
 #include "engine/Sdk/SdkEventLog.h"
+#include "engine/Services/DiskFileSystem.h"
+#include "engine/Services/FolderLock.h"
 #include "engine/Services/Input.h"
+#include "engine/Services/OutputFile.h"
 #include "engine/Services/ScriptedInput.h"
 #include "game/GameSession.h"
 #include "game/Save/SaveFile.h"
@@ -54,13 +57,39 @@ int Fail(const std::string& why, int status = 1) {
   return status;
 }
 
-// Opens an output file before the run, so a bad path is told at once rather than after an hour.
-bool OpenOutput(const std::string& path, std::ofstream& out, std::string& error) {
-  if (path.empty()) return true;
-  out.open(path, std::ios::binary | std::ios::trunc);
-  if (!out) error = "cannot write '" + path + "'";
-  return static_cast<bool>(out);
-}
+constexpr int kExitUsage = 2;
+constexpr int kExitFolderInUse = 5;
+constexpr int kExitOutputFailed = 6;
+
+// The outputs the command line names, opened before the run, so that a path that cannot be
+// written is told at once rather than after an hour of play, and before the save is read (a
+// report onto the save would destroy it). Each must be a regular file outside the data folder,
+// and the two must be two files.
+struct Outputs {
+  engine::OutputFile report, chart;
+
+  std::string Open(const SimOptions& options) {
+    std::string error = OpenOne("--report", options.report, options.session.dataDir, report);
+    if (error.empty()) error = OpenOne("--chart", options.chart, options.session.dataDir, chart);
+    if (error.empty() && report.IsSameFile(chart))
+      error = "cannot write --report and --chart to one file ('" + options.report + "', '" + options.chart + "')";
+    if (!error.empty()) {
+      report.Discard();
+      chart.Discard();
+    }
+    return error;
+  }
+
+  static std::string OpenOne(const char* flag, const std::string& path, const std::filesystem::path& dataDir,
+                             engine::OutputFile& out) {
+    if (path.empty()) return {};
+    std::string reason;
+    if (out.Open(path, reason)) reason = engine::OutsideFolderCheck(out, dataDir);
+    if (reason.empty()) return {};
+    out.Discard();
+    return std::string("cannot write ") + flag + " '" + path + "': " + reason;
+  }
+};
 
 // One frame of play within each interval of `every` minutes, picked from the seed: the first
 // interval's frames are 1 to F, the next F + 1 to 2F, and so on.
@@ -92,12 +121,13 @@ class RestartSchedule {
 // The regular files of the data folder as they are at a kill, put back once the killed world is
 // gone: a killed game writes nothing more, while a world taken down in order may (a window that
 // saves as it closes), and the disk must show what a crash would leave.
+// Links are neither followed nor put back, and the folder's lock stays as it is: the run holds it.
 class FolderSnapshot {
  public:
   explicit FolderSnapshot(const std::filesystem::path& folder) : _folder(folder) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-      if (entry.is_regular_file(ec)) {
+      if (IsKept(entry)) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
@@ -109,17 +139,17 @@ class FolderSnapshot {
     std::error_code ec;
     std::vector<std::filesystem::path> now;
     for (const auto& entry : std::filesystem::directory_iterator(_folder, ec))
-      if (entry.is_regular_file(ec)) now.push_back(entry.path());
+      if (IsKept(entry)) now.push_back(entry.path());
     for (const auto& path : now) {
       bool kept = false;
       for (const auto& [name, bytes] : _files) kept = kept || name == path.filename();
       if (!kept) std::filesystem::remove(path, ec);
     }
+    engine::DiskFileSystem disk;
     for (const auto& [name, bytes] : _files) {
-      std::ofstream out(_folder / name, std::ios::binary | std::ios::trunc);
-      out << bytes;
-      if (!out.flush()) {
-        error = "cannot put back '" + (_folder / name).string() + "' after a kill";
+      std::string why;
+      if (!disk.Write(_folder / name, bytes, why)) {
+        error = "cannot put back '" + (_folder / name).string() + "' after a kill: " + why;
         return false;
       }
     }
@@ -127,6 +157,12 @@ class FolderSnapshot {
   }
 
  private:
+  static bool IsKept(const std::filesystem::directory_entry& entry) {
+    std::error_code ec;
+    return entry.is_regular_file(ec) && !entry.is_symlink(ec) &&
+           entry.path().filename() != engine::FolderLock::kFileName;
+  }
+
   std::filesystem::path _folder;
   std::vector<std::pair<std::filesystem::path, std::string>> _files;
 };
@@ -227,12 +263,23 @@ int RunSimulation(const SimOptions& options) {
   const bool progressLine = !options.quiet && ::isatty(::fileno(stdout));
   const bool tell = !options.quiet && !progressLine;
   engine::Log::SetConsoleLevel(options.quiet || progressLine ? engine::LogLevel::Warning : engine::LogLevel::Info);
-  std::ofstream reportFile, chartFile;
-  std::string outputError;
-  if (!OpenOutput(options.report, reportFile, outputError) || !OpenOutput(options.chart, chartFile, outputError))
-    return Fail(outputError, 2);
-
+  Outputs outputs;
+  if (const std::string refused = outputs.Open(options); !refused.empty()) return Fail(refused, kExitUsage);
+  // One game at a time on a data folder, for the whole run (its restarts are this run's games).
+  // A path that cannot be a folder is left to the game's start to report.
+  std::error_code made;
+  std::filesystem::create_directories(options.session.dataDir, made);
+  engine::FolderLock lock;
   std::string error;
+  const engine::FolderLock::Outcome locked = std::filesystem::is_directory(options.session.dataDir, made)
+                                                 ? lock.Take(options.session.dataDir, error)
+                                                 : engine::FolderLock::Outcome::Taken;
+  if (locked != engine::FolderLock::Outcome::Taken) {
+    outputs.report.Discard();
+    outputs.chart.Discard();
+    return Fail(error, locked == engine::FolderLock::Outcome::InUse ? kExitFolderInUse : 1);
+  }
+
   std::optional<Game> booted = BootGame(options, tell, error);
   if (!booted) return Fail(error);
   Game g = std::move(*booted);
@@ -281,10 +328,10 @@ int RunSimulation(const SimOptions& options) {
   // report says (a finished game's too, before the restart its finishing plate starts).
   g.session->World().SetAppFocus(false);
   const RunRecord& record = recorder.Finish(wall, ReadSavedMoney(options.session.dataDir, recorder.PileIds()));
-  if (reportFile.is_open()) reportFile << ReportJson(record);
-  if (chartFile.is_open()) chartFile << ChartSvg(record);
-  if (reportFile.is_open() && !reportFile.flush()) return Fail("cannot write '" + options.report + "'");
-  if (chartFile.is_open() && !chartFile.flush()) return Fail("cannot write '" + options.chart + "'");
+  if (outputs.report.IsOpen() && !outputs.report.Replace(ReportJson(record), error))
+    return Fail("cannot write --report '" + options.report + "': " + error, kExitOutputFailed);
+  if (outputs.chart.IsOpen() && !outputs.chart.Replace(ChartSvg(record), error))
+    return Fail("cannot write --chart '" + options.chart + "': " + error, kExitOutputFailed);
 
   std::printf("sim: %.1f game minutes in %.2f s of wall time (%.0f frames per wall second)\n",
               record.gameSeconds / 60.0, wall, wall > 0 ? static_cast<double>(record.frames) / wall : 0.0);

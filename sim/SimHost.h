@@ -9,7 +9,9 @@ namespace sim {
 
 /// Returns the process exit code: 0 after a full run; 1 when the game cannot start or its
 /// content fails to load (the build list, the boot or level scene, an asset or a template they
-/// name), with the message on stderr.
+/// name); 2 when an output cannot be written (checked before the run); 3 when the bot stalled;
+/// 5 when another game holds the data folder; 6 when an output failed at the end. The message
+/// is on stderr.
 int RunSimulation(const SimOptions& options);
 
 }  // namespace sim

@@ -30,8 +30,12 @@ std::string SimUsage() {
          "\n"
          "On a terminal a progress line shows the game minutes, money, player level and quest; on a pipe\n"
          "the game's log lines are printed instead.\n"
-         "Exit status: 0 done; 1 the game cannot start or its content fails to load; 2 bad usage;\n"
-         "3 the bot made no progress (no progress counter rose) for 10 game minutes.\n";
+         "--report and --chart must be two regular files outside the data folder; they are opened before\n"
+         "the run and written at its end.\n"
+         "Exit status: 0 done; 1 the game cannot start or its content fails to load; 2 bad usage (an output\n"
+         "that cannot be written among them); 3 the bot made no progress (no progress counter rose) for 10\n"
+         "game minutes; 5 another game is running on the data folder; 6 the report or the chart could not be\n"
+         "written at the end of the run (a full disk).\n";
 }
 
 ParseResult ParseSimOptions(const std::vector<std::string>& args) {

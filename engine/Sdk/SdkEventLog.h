@@ -4,9 +4,11 @@
 // tests. A service (`SdkEventLog::Get()`). When the file cannot be written it logs one warning
 // for the run and goes on; the line is still kept in Lines() and later calls try the file again.
 // The file holds whole lines only: a line goes in whole or not at all, and a piece of a line left
-// by an earlier crash is cut off before the next line goes in.
+// by an earlier crash is cut off before the next line goes in (only the file's last 64 KiB are
+// ever read). A log that is not a regular file (a FIFO, a link, a folder) is not written.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,8 @@ class SdkEventLog {
   std::filesystem::path FilePath() const;
 
  private:
+  std::optional<std::string> MendEnd(const std::filesystem::path& path, std::string& error);
+
   Engine& _engine;
   std::vector<std::string> _lines;
   bool _warned = false;

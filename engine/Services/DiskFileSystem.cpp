@@ -1,5 +1,6 @@
 #include "engine/Services/DiskFileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -7,6 +8,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/Services/OutputFile.h"
 
 namespace engine {
 
@@ -35,17 +38,22 @@ bool WriteFully(int fd, std::string_view bytes, int& err) {
 
 // `whole`: on a failed write, cut the file back to the length it had before (for appends, which
 // have no temporary file to protect them). The length is taken once the file is open, so this
-// assumes one writer per file, as the game's logs have.
-bool WriteWithFlags(const std::filesystem::path& path, std::string_view bytes, int flags, bool sync, bool whole,
+// assumes one writer per file, as the game's logs have. Not `whole`: the file is emptied first.
+bool WriteWithFlags(const std::filesystem::path& path, std::string_view bytes, bool append, bool sync, bool whole,
                     std::string& error) {
-  int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = OpenOutputDescriptor(path, append, error);
   if (fd < 0) {
-    error = Describe("Cannot open", path, errno);
+    error = "Cannot write " + path.string() + ": " + error;
     return false;
   }
   struct stat before {};
   if (whole && ::fstat(fd, &before) != 0) {
     error = Describe("Cannot inspect", path, errno);
+    ::close(fd);
+    return false;
+  }
+  if (!append && ::ftruncate(fd, 0) != 0) {
+    error = Describe("Cannot empty", path, errno);
     ::close(fd);
     return false;
   }
@@ -67,14 +75,30 @@ bool WriteWithFlags(const std::filesystem::path& path, std::string_view bytes, i
   return ok;
 }
 
+// Opens a file to read: links are followed (a content folder may use them), but only a regular
+// file is read. O_NONBLOCK keeps a FIFO from waiting for a writer before it is refused.
+int OpenForReading(const std::filesystem::path& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = Describe("Cannot open", path, errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::string kind = DescribeNonRegular(path);  // the link itself, when it is one
+    if (kind.empty() || kind == "a symbolic link") kind = S_ISDIR(st.st_mode) ? "a folder" : "a FIFO or a device";
+    error = "Cannot read " + path.string() + ": it is " + kind + ", not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::optional<std::string> DiskFileSystem::Read(const std::filesystem::path& path, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = Describe("Cannot open", path, errno);
-    return std::nullopt;
-  }
+  const int fd = OpenForReading(path, error);
+  if (fd < 0) return std::nullopt;
   std::string out;
   char buffer[16384];
   for (;;) {
@@ -93,12 +117,12 @@ std::optional<std::string> DiskFileSystem::Read(const std::filesystem::path& pat
 }
 
 bool DiskFileSystem::Write(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
-  return WriteWithFlags(path, bytes, O_TRUNC, /*sync=*/true, /*whole=*/false, error);
+  return WriteWithFlags(path, bytes, /*append=*/false, /*sync=*/true, /*whole=*/false, error);
 }
 
 bool DiskFileSystem::Append(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
   // Appended logs are not fsynced: losing the last lines on a power cut is acceptable for them.
-  return WriteWithFlags(path, bytes, O_APPEND, /*sync=*/false, /*whole=*/true, error);
+  return WriteWithFlags(path, bytes, /*append=*/true, /*sync=*/false, /*whole=*/true, error);
 }
 
 bool DiskFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
@@ -143,6 +167,59 @@ bool DiskFileSystem::Exists(const std::filesystem::path& path) {
 bool DiskFileSystem::HasEntry(const std::filesystem::path& path) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));  // a dangling link counts
+}
+
+bool DiskFileSystem::IsRegularFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec));
+}
+
+std::string DiskFileSystem::Identity(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+std::optional<IFileSystem::FileEnd> DiskFileSystem::ReadEnd(const std::filesystem::path& path, std::size_t maxBytes,
+                                                            std::string& error) {
+  const int fd = OpenForReading(path, error);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  ::fstat(fd, &st);
+  FileEnd end;
+  end.size = static_cast<std::uint64_t>(st.st_size);
+  const std::uint64_t keep = std::min<std::uint64_t>(end.size, maxBytes);
+  end.bytes.resize(static_cast<std::size_t>(keep));
+  std::size_t got = 0;
+  while (got < end.bytes.size()) {
+    const ssize_t n =
+        ::pread(fd, end.bytes.data() + got, end.bytes.size() - got, static_cast<off_t>(end.size - keep + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = Describe("Cannot read", path, errno);
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;  // cut shorter meanwhile
+    got += static_cast<std::size_t>(n);
+  }
+  end.bytes.resize(got);
+  ::close(fd);
+  return end;
+}
+
+bool DiskFileSystem::Truncate(const std::filesystem::path& path, std::uint64_t length, std::string& error) {
+  const int fd = OpenOutputDescriptor(path, /*append=*/false, error);
+  if (fd < 0) {
+    error = "Cannot cut " + path.string() + ": " + error;
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && static_cast<std::uint64_t>(st.st_size) > length) ok = ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+  if (!ok) error = Describe("Cannot cut", path, errno);
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace engine

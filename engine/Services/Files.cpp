@@ -41,6 +41,7 @@ Files::~Files() {
 
 void Files::SetFileSystem(std::shared_ptr<IFileSystem> fileSystem) {
   _fileSystem = fileSystem ? std::move(fileSystem) : std::make_shared<DiskFileSystem>();
+  _folderNoted = false;
 }
 
 const std::filesystem::path& Files::PersistentDataPath() {
@@ -61,7 +62,19 @@ const std::filesystem::path& Files::PersistentDataPath() {
   return _persistentDataPath;
 }
 
-void Files::SetPersistentDataPath(std::filesystem::path path) { _persistentDataPath = std::move(path); }
+void Files::SetPersistentDataPath(std::filesystem::path path) {
+  _persistentDataPath = std::move(path);
+  _folderIdentity = _fileSystem->Identity(_persistentDataPath);
+  _folderNoted = !_persistentDataPath.empty();
+}
+
+bool Files::PersistentFolderReplaced() {
+  std::string now = _fileSystem->Identity(PersistentDataPath());
+  const bool replaced = _folderNoted && now != _folderIdentity;
+  _folderIdentity = std::move(now);
+  _folderNoted = true;
+  return replaced;
+}
 
 std::optional<std::string> Files::ReadAllText(const std::filesystem::path& path, std::string* error) {
   std::string reason;
@@ -76,11 +89,12 @@ bool Files::WriteAllText(const std::filesystem::path& path, std::string_view tex
     SetError(error, std::move(reason));
     return false;
   }
-  // A leftover that is not a file (a folder) can be neither written nor renamed; writing beside
-  // it keeps it from failing every later write.
+  // A leftover that is not a regular file (a folder, a FIFO) can be neither written nor renamed,
+  // and one that is a link must not be written through; writing beside it keeps it from failing
+  // every later write.
   std::filesystem::path temp = path;
   temp += ".tmp";
-  for (int n = 1; _fileSystem->HasEntry(temp) && !_fileSystem->Exists(temp); ++n) {
+  for (int n = 1; _fileSystem->HasEntry(temp) && !_fileSystem->IsRegularFile(temp); ++n) {
     if (n > kSpareTemporaries) {
       SetError(error, "Cannot write " + path.string() + ": " + path.string() + ".tmp and its spares are not files");
       return false;

@@ -34,6 +34,10 @@ class Files {
   const std::filesystem::path& PersistentDataPath();
   /// Takes effect for later calls; the folder itself is created by the first write into it.
   void SetPersistentDataPath(std::filesystem::path path);
+  /// True once each time the folder at PersistentDataPath() is another one than at the last call:
+  /// removed (and made again by a write) or swapped for another folder while the game runs. The
+  /// first call only takes note of the folder there.
+  bool PersistentFolderReplaced();
 
   // ---- whole-file operations ----
   /// The file's bytes (UTF-8 text is bytes here); nothing, with the reason in `error`, when it
@@ -42,10 +46,12 @@ class Files {
   /// Replaces the file atomically: writes `<path>.tmp`, flushes it to the device, then renames it
   /// over `path`. On failure the old file is untouched, the temporary one removed, and false
   /// returned with the reason. Creates the file's folder when missing. When something that is not
-  /// a file (a folder) holds `<path>.tmp`, the temporary is `<path>.tmp1` (then 2, …) instead.
+  /// a regular file (a folder, a link, a FIFO) holds `<path>.tmp`, it is left alone and the
+  /// temporary is `<path>.tmp1` (then 2, …) instead.
   bool WriteAllText(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
   /// Appends to the file, all of `text` or none of it (for logs of whole lines; not flushed).
   /// Creates the file and its folder when missing.
+  /// Every write here refuses a target that is a link, a FIFO, a device or a folder.
   bool AppendAllText(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
   /// Moves a file or a folder to `to`, replacing a file there (to set a file aside, say).
   bool Move(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
@@ -65,6 +71,8 @@ class Files {
   std::shared_ptr<IFileSystem> _fileSystem;
   std::filesystem::path _persistentDataPath;
   std::filesystem::path _madeTempFolder;  // the headless default this service created, if any
+  std::string _folderIdentity;            // of the persistent folder at the last look; empty: none
+  bool _folderNoted = false;
 };
 
 }  // namespace engine

@@ -498,7 +498,15 @@ bool SaveFile::SaveToDefaultPath(bool) {
     return false;
   }
   std::string error;
-  if (engine::Files::Get(*_world).WriteAllText(_base64Path, engine::Base64::Encode(ToJsonText()), &error)) return true;
+  engine::Files& files = engine::Files::Get(*_world);
+  const bool written = files.WriteAllText(_base64Path, engine::Base64::Encode(ToJsonText()), &error);
+  // Looked at after the write, which makes a removed folder again: the game in memory is whole,
+  // and what it writes now is all the new folder holds.
+  if (files.PersistentFolderReplaced())
+    engine::Log::Warning("The data folder " + files.PersistentDataPath().string() +
+                         " was removed or replaced while the game ran; the game goes on and its save is written "
+                         "into the folder now there");
+  if (written) return true;
   engine::Log::Error("Save writing failed: " + error);
   return false;
 }
