@@ -3,7 +3,9 @@
 #include "engine/Content/FieldReader.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
 #include "engine/Core/Transform.h"
+#include "engine/Services/Input.h"
 #include "engine/Services/VirtualCamera.h"
 #include "game/Level/UpgradePlate.h"
 #include "game/Quests/QuestListSO.h"
@@ -30,6 +32,27 @@ void SetAll(const std::vector<engine::Ref<engine::GameObject>>& objects, bool ac
 void SetShot(const engine::Ref<engine::VirtualCamera>& cam, bool active) {
   if (engine::VirtualCamera* c = cam.Get()) c->GetGameObject().SetActive(active);
 }
+
+constexpr float kStickPushed = 0.3f;  // stick length that counts as the player walking on
+
+// A camera shot ends early when the player walks on: the stick pushed after it rested at some
+// frame of the shot. A stick still held from walking onto the plate does not count, or every
+// shot of a player who buys in passing would end before it began.
+struct ShotSkip {
+  bool rested = false;
+  bool skipped = false;
+
+  bool Check() {
+    if (!skipped) {
+      const glm::vec2 stick = engine::Input::Joystick();
+      if (stick.x * stick.x + stick.y * stick.y <= kStickPushed * kStickPushed)
+        rested = true;
+      else if (rested)
+        skipped = true;
+    }
+    return skipped;
+  }
+};
 }  // namespace
 
 void UpgradeModule::Load(engine::FieldReader& r) {
@@ -184,13 +207,17 @@ engine::Routine UpgradeModule::ConditionCamRoutine(bool skip) {
   const float half = _showConditionDuration * 0.5f;
   if (!skip && _delayBeforeCondition > 0 && GetProgress() == _levelToDelay)
     co_await engine::WaitSeconds(_delayBeforeCondition);
+  ShotSkip walkOn;
+  double until = 0;
   if (self) {
     SetShot(cam, true);
-    co_await engine::WaitSeconds(half);
+    until = engine::Time::GameTime() + half;
+    co_await engine::WaitUntil([&] { return engine::Time::GameTime() >= until || walkOn.Check(); });
   }
   if (self) {
     UpdateState(true, GetProgress() > 0);  // the condition counts as met whatever it is now
-    co_await engine::WaitSeconds(half);
+    until = engine::Time::GameTime() + half;
+    co_await engine::WaitUntil([&] { return engine::Time::GameTime() >= until || walkOn.Check(); });
   }
   SetShot(cam, false);
   UpgradeWatcher::UnblockQueue();
@@ -220,7 +247,9 @@ engine::Routine UpgradeModule::BuyCamRoutine() {
   if (_showBuyDelay > 0) co_await engine::WaitSeconds(_showBuyDelay);
   if (self) {
     SetShot(cam, true);
-    co_await engine::WaitSeconds(_showBuyDuration);
+    ShotSkip walkOn;
+    const double until = engine::Time::GameTime() + _showBuyDuration;
+    co_await engine::WaitUntil([&] { return engine::Time::GameTime() >= until || walkOn.Check(); });
   }
   if (self) AfterBuy();
   SetShot(cam, false);

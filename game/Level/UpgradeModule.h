@@ -2,7 +2,8 @@
 // Governs one progress counter in the scene: shows and hides objects by whether the next level's
 // unlock condition holds and whether the counter was bought, performs the purchase (Unlock: the
 // counter rises, is broadcast, quest targets point here), and stages the condition and buy camera
-// shots on the reveal queue (UpgradeWatcher) so that shots of all modules play one at a time.
+// shots on the reveal queue (UpgradeWatcher) so that shots of all modules play one at a time; a
+// shot ends early when the player pushes the stick after letting it rest.
 // Needs the ProgressEvent channel and the UnlockListSO; an UpgradePlate is optional (without one
 // level 1 is final). Raises OnCondition and OnUpgraded; listens to ProgressEvent until final.
 
