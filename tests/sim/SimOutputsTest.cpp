@@ -192,7 +192,7 @@ TEST(SimOutputs, WritesStayInTheDataFolderWhateverIsPlantedThere) {
 }
 
 // The end of the analytics log is looked at, never the whole of it: a piece of a line is cut off,
-// and a log that is a huge piece (here 1 GiB of nothing, sparse) ends its piece with a line break.
+// and a log that is one huge piece (here 1 GiB of nothing, sparse) gets a line break after it.
 TEST(SimOutputs, TheAnalyticsLogIsMendedAtItsEndOnly) {
   Folder folder;
   const fs::path log = folder.data / "analytics.jsonl";
@@ -205,7 +205,14 @@ TEST(SimOutputs, TheAnalyticsLogIsMendedAtItsEndOnly) {
   fs::remove(log);
   WriteAll(log, "");
   fs::resize_file(log, 1ull << 30);
-  run = folder.Sim("--minutes 1");
+  // Under a memory limit well below the log's size: a read of the whole of it fails the run.
+  // (A sanitizer's shadow memory does not fit such a limit; there the run goes without it.)
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;
+#else
+  const std::string limit = "bash -c 'ulimit -v 500000; exec \"$0\" \"$@\"' ";
+#endif
+  run = folder.Sim("--minutes 1", limit);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_NE((run.out + run.errors).find("without a line break"), std::string::npos) << run.out << run.errors;
   EXPECT_GT(fs::file_size(log), 1ull << 30) << "the lines went on after it";
