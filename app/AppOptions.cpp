@@ -6,7 +6,7 @@ namespace app {
 
 std::string AppUsage() {
   return "usage: magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]\n"
-         "                   [--bot | --joystick X,Y [--joystick-seconds T]]\n"
+         "                   [--bot [full|guidance] | --joystick X,Y [--joystick-seconds T]]\n"
          "                   [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]\n"
          "                    [--draw-every N]]\n"
          "\n"
@@ -15,7 +15,8 @@ std::string AppUsage() {
          game::SessionFlagsUsage("default: your preference folder") +
          "  --windowed         start in a window (default)\n"
          "  --fullscreen       start fullscreen\n"
-         "  --bot              the bot plays (stick and buttons as a person would) while you watch\n"
+         "  --bot [KIND]       the bot plays (stick and buttons as a person would) while you watch; KIND\n"
+         "                     full (the default) reads the world, guidance sees only the screen\n"
          "  --screenshot FILE  run S seconds of game time in fixed 1/60 s frames, write the last frame\n"
          "                     as a PNG and exit (works headless with SDL_VIDEODRIVER=offscreen)\n"
          "  --seconds S        game seconds before the screenshot (default 5)\n"
@@ -61,6 +62,12 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
       o.fullscreen = true;
     } else if (a == "--bot") {
       o.bot = true;
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+        const std::optional<bot::BotKind> kind = bot::ParseBotKind(args[i + 1]);
+        if (!kind) return fail("--bot takes 'full' or 'guidance', not '" + args[i + 1] + "'");
+        o.botKind = *kind;
+        ++i;
+      }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name (FILE.png)");
     } else if (a == "--seconds") {

@@ -2,7 +2,7 @@
 // Command line of the desktop game: the flags every host shares (game::ParseSessionFlag) and its
 // own.
 //   magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]
-//               [--bot | --joystick X,Y [--joystick-seconds T]]
+//               [--bot [full|guidance] | --joystick X,Y [--joystick-seconds T]]
 //               [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel] [--draw-every N]]
 //               [--help]
 
@@ -13,6 +13,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "bot/Bot.h"
 #include "game/GameSession.h"
 
 namespace app {
@@ -40,7 +41,8 @@ struct AppOptions {
   std::optional<glm::vec2> joystick;
   double joystickSeconds = 3.0;  ///< Default 3.
   bool fullscreen = false;       ///< Start fullscreen (F11 toggles either way).
-  bool bot = false;              ///< The bot plays (bot/BotPlayer.h), for a person to watch; not with --joystick.
+  bool bot = false;              ///< The bot plays (bot/Bot.h), for a person to watch; not with --joystick.
+  bot::BotKind botKind = bot::BotKind::Full;  ///< --bot full (also plain --bot) or --bot guidance.
   bool help = false;
 };
 

@@ -17,7 +17,7 @@
 #include "app/SdlInput.h"
 #include "app/UiRenderer.h"
 #include "app/Window.h"
-#include "bot/BotPlayer.h"
+#include "bot/Bot.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
@@ -294,7 +294,7 @@ class FrameLoop {
   SdlInput& _input;
   Renderer& _renderer;
   UiRenderer& _ui;
-  std::unique_ptr<bot::BotPlayer> _bot = _options.bot ? std::make_unique<bot::BotPlayer>() : nullptr;
+  std::unique_ptr<bot::Bot> _bot = _options.bot ? bot::MakeBot(_options.botKind) : nullptr;
   glm::ivec2 _pixels{0}, _points{0};
   float _smoothedMs = 1000.0f / 60.0f;
   std::string _closedBy;

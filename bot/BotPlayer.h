@@ -12,27 +12,29 @@
 
 #include <glm/vec2.hpp>
 
+#include "bot/Bot.h"
+
 namespace bot {
 
-class BotPlayer {
+class BotPlayer : public Bot {
  public:
   BotPlayer();
-  ~BotPlayer();
+  ~BotPlayer() override;
   BotPlayer(const BotPlayer&) = delete;
   BotPlayer& operator=(const BotPlayer&) = delete;
 
   /// Looks at the current engine's world and decides this frame: presses a window button when
   /// one waits, else walks to or stands at its current errand, choosing the next errand when
   /// that one is done, void or overdue.
-  void Update();
+  void Update() override;
   /// Forgets the world it played in, before that world goes (a restart of the game): the
   /// stations, the player, the windows and the errand. The next Update looks again in the world
   /// that is current then, as a fresh bot would; the game remembers the rest.
-  void Forget();
+  void Forget() override;
   /// The stick push for the coming frame: x sideways, y up the screen, length at most 1.
-  glm::vec2 Stick() const;
+  glm::vec2 Stick() const override;
   /// What the bot is doing, in a few words ("buying Cooking", "admitting students").
-  const std::string& Doing() const;
+  const std::string& Doing() const override;
 
  private:
   struct Impl;

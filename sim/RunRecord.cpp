@@ -64,8 +64,19 @@ std::string ReportJson(const RunRecord& r) {
   j["finished"] = r.finished;
   j["finished_at_seconds"] = r.finishedAtSeconds ? Json(Seconds(*r.finishedAtSeconds)) : Json(nullptr);
   Json quests = Json::array();
-  for (const auto& q : r.quests) quests.push_back({{"name", q.name}, {"completed_at_seconds", Seconds(q.atSeconds)}});
+  auto stall = [](const RunRecord::Stall& s) {
+    return s.doing.empty() ? Json(nullptr) : Json({{"doing", s.doing}, {"seconds", Seconds(s.seconds)}});
+  };
+  for (const auto& q : r.quests)
+    quests.push_back({{"name", q.name},
+                      {"completed_at_seconds", Seconds(q.atSeconds)},
+                      {"took_seconds", Seconds(q.tookSeconds)},
+                      {"longest_activity", stall(q.stall)}});
   j["quests"] = quests;
+  j["quest_open"] = r.questOpen ? Json({{"name", r.questOpen->name},
+                                        {"for_seconds", Seconds(r.questOpen->forSeconds)},
+                                        {"longest_activity", stall(r.questOpen->stall)}})
+                                : Json(nullptr);
   j["player_level"] = r.playerLevel;
   j["money"] = r.money;
   j["keys"] = r.keys;
@@ -173,7 +184,10 @@ void RunRecorder::OnLogLine(const std::string& line) {
   if (line.rfind(kQuestCompleted, 0) == 0) {
     std::string name = line.substr(std::char_traits<char>::length(kQuestCompleted));
     if (auto cut = name.rfind(" (#"); cut != std::string::npos) name.resize(cut);
-    _record.quests.push_back({name, PlaySeconds()});
+    const double now = PlaySeconds();
+    _record.quests.push_back({name, now, now - _questSince, LongestDoing()});
+    _questSince = now;
+    _doing.clear();
   }
 }
 
@@ -241,6 +255,23 @@ void RunRecorder::AfterFrame() {
   if (now >= _nextSampleAt) Sample();
 }
 
+void RunRecorder::NoteDoing(const std::string& doing) {
+  constexpr double kFrame = 1.0 / 60.0;
+  for (auto& [what, seconds] : _doing)
+    if (what == doing) {
+      seconds += kFrame;
+      return;
+    }
+  _doing.emplace_back(doing, kFrame);
+}
+
+RunRecord::Stall RunRecorder::LongestDoing() const {
+  RunRecord::Stall longest;
+  for (const auto& [what, seconds] : _doing)
+    if (seconds > longest.seconds) longest = {what, seconds};
+  return longest;
+}
+
 void RunRecorder::EndPlay() { _playEnd = PlaySeconds(); }
 
 const RunRecord& RunRecorder::Finish(double wallSeconds, const SavedMoney& disk) {
@@ -248,6 +279,9 @@ const RunRecord& RunRecorder::Finish(double wallSeconds, const SavedMoney& disk)
   if (_playEnd < 0) EndPlay();
   r.gameSeconds = _playEnd;
   r.wallSeconds = wallSeconds;
+  if (!r.finished)
+    if (std::string open = QuestText(); !open.empty())
+      r.questOpen = RunRecord::QuestOpen{open, _playEnd - _questSince, LongestDoing()};
   r.playerLevel = PlayerLevel();
   r.money = Money();
   r.samples.push_back({r.gameSeconds, r.money, r.playerLevel});

@@ -19,9 +19,22 @@ namespace sim {
 struct SavedMoney;
 
 struct RunRecord {
+  /// Where a bot spent the most time during one quest (what its Doing() said longest).
+  struct Stall {
+    std::string doing;
+    double seconds = 0;
+  };
   struct QuestDone {
     std::string name;
     double atSeconds = 0;
+    double tookSeconds = 0;  ///< Since the quest before it was completed (or play began).
+    Stall stall;             ///< With a bot: its longest activity during the quest.
+  };
+  /// The quest still open when the run ended, with a bot's longest activity in it.
+  struct QuestOpen {
+    std::string name;  ///< As the quest panel shows it.
+    double forSeconds = 0;
+    Stall stall;
   };
   struct Purchase {
     std::string progress;
@@ -64,7 +77,8 @@ struct RunRecord {
   bool finished = false;   ///< The finishing plate was bought.
   std::optional<double> finishedAtSeconds;
   std::vector<QuestDone> quests;  ///< In completion order.
-  int playerLevel = 1;            ///< As the player counts it (the "PlayerLevel" counter + 1).
+  std::optional<QuestOpen> questOpen;
+  int playerLevel = 1;  ///< As the player counts it (the "PlayerLevel" counter + 1).
   int money = 0;
   int keys = 0;
   std::vector<std::pair<std::string, int>> progress;  ///< Every counter, in the save's order.
@@ -98,6 +112,8 @@ class RunRecorder {
   /// Play begins now: the start balance, the finishing plates, the baselines.
   void Begin();
   void AfterFrame();
+  /// What the bot said it was doing this frame (a frame's worth of time goes to it).
+  void NoteDoing(const std::string& doing);
   /// The game is about to go (quit or killed): its part of the ledger, its purchases, the
   /// balance and piles it holds.
   void EndGame();
@@ -144,6 +160,10 @@ class RunRecorder {
   std::vector<std::string> _finishProgresses;
   std::unordered_map<std::string, int> _lastProgress;  // the counters at the last look, by name
   int _logSink = -1;
+  // The bot's activities during the open quest: seconds per Doing(), and when the quest began.
+  std::vector<std::pair<std::string, double>> _doing;
+  double _questSince = 0;
+  RunRecord::Stall LongestDoing() const;
 };
 
 }  // namespace sim

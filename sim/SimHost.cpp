@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "bot/BotPlayer.h"
+#include "bot/Bot.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Scenes/Scene.h"
@@ -167,7 +167,7 @@ class FolderSnapshot {
   std::vector<std::pair<std::filesystem::path, std::string>> _files;
 };
 
-void DrawProgressLine(const RunRecorder& recorder, const bot::BotPlayer* bot) {
+void DrawProgressLine(const RunRecorder& recorder, const bot::Bot* bot) {
   char minutes[32];
   std::snprintf(minutes, sizeof minutes, "%.1f", recorder.PlaySeconds() / 60);
   std::string line = std::string("sim: ") + minutes + " min  money " + Thousands(recorder.Money()) + "  level " +
@@ -232,7 +232,7 @@ std::optional<Game> BootGame(const SimOptions& options, bool tell, std::string& 
 // Quits the game (its save written, as a closed window writes it) or kills it (nothing more
 // reaches the disk), then boots a new game from the same data folder. The bot forgets the old
 // world: every object it knew went with it.
-bool Restart(const SimOptions& options, Ending ending, bool tell, Game& g, RunRecorder& recorder, bot::BotPlayer* bot,
+bool Restart(const SimOptions& options, Ending ending, bool tell, Game& g, RunRecorder& recorder, bot::Bot* bot,
              std::string& error) {
   const bool kill = ending == Ending::Kill;
   recorder.EndGame();
@@ -286,7 +286,7 @@ int RunSimulation(const SimOptions& options) {
 
   RunRecorder recorder(options.session.seed);
   recorder.Begin();
-  std::unique_ptr<bot::BotPlayer> bot = options.bot ? std::make_unique<bot::BotPlayer>() : nullptr;
+  std::unique_ptr<bot::Bot> bot = options.bot ? bot::MakeBot(options.botKind) : nullptr;
   const RestartSchedule quits(options.restartEvery, options.session.seed, kQuitSalt);
   const RestartSchedule kills(options.killEvery, options.session.seed, kKillSalt);
   const auto wallStart = std::chrono::steady_clock::now();
@@ -300,6 +300,7 @@ int RunSimulation(const SimOptions& options) {
     }
     if (!g.session->Step(kFrameStep)) return Fail(g.session->Error());
     recorder.AfterFrame();
+    if (bot) recorder.NoteDoing(bot->Doing());
     if (options.untilFinish && recorder.Finished()) break;
     if (bot && recorder.SecondsWithoutProgress() >= kNoProgressSeconds) {
       stalled = true;

@@ -9,14 +9,15 @@ constexpr double kMinRestartMinutes = 0.01;
 }  // namespace
 
 std::string SimUsage() {
-  return "usage: magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--bot] [--until-finish]\n"
-         "                       [--restart-every M] [--kill-every M] [--report FILE] [--chart FILE]\n"
+  return "usage: magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--bot [full|guidance]]\n"
+         "                       [--until-finish] [--restart-every M] [--kill-every M] [--report FILE] [--chart FILE]\n"
          "                       [--quiet] [--content DIR] [--sdk-delay S]\n"
          "\n"
          "Runs Magic School headless with a fixed 1/60 s frame step, as fast as the machine allows.\n" +
          game::SessionFlagsUsage("required; created if missing") +
          "  --minutes M        game minutes to run, from 0 to 2147483647 (default 1; 180 with --until-finish)\n"
-         "  --bot              the bot plays, through the joystick and the UI pointer as a person would\n"
+         "  --bot [KIND]       the bot plays, through the joystick and the UI pointer as a person would;\n"
+         "                     KIND full (the default) reads the world, guidance sees only the screen\n"
          "  --until-finish     stop once the finishing plate has been bought (or at --minutes)\n"
          "  --restart-every M  quit the game as a closed window does (its save written) once within every M\n"
          "                     game minutes, at a frame the seed picks, and play on in a new game from the\n"
@@ -64,6 +65,12 @@ ParseResult ParseSimOptions(const std::vector<std::string>& args) {
       o.quiet = true;
     } else if (a == "--bot") {
       o.bot = true;
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+        const std::optional<bot::BotKind> kind = bot::ParseBotKind(args[i + 1]);
+        if (!kind) return fail("--bot takes 'full' or 'guidance', not '" + args[i + 1] + "'");
+        o.botKind = *kind;
+        ++i;
+      }
     } else if (a == "--until-finish") {
       o.untilFinish = true;
     } else if (a == "--report") {

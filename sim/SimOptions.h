@@ -1,7 +1,7 @@
 #pragma once
 // Command line of the headless simulator: the flags every host shares (game::ParseSessionFlag)
 // and its own.
-//   magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--bot] [--until-finish]
+//   magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--bot [full|guidance]] [--until-finish]
 //                   [--restart-every M] [--kill-every M] [--report FILE] [--chart FILE] [--quiet]
 //                   [--content DIR] [--sdk-delay S]
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/Bot.h"
 #include "game/GameSession.h"
 
 namespace sim {
@@ -17,8 +18,9 @@ struct SimOptions {
   game::SessionOptions session;  ///< --data-dir (required here), --content, --seed, --sdk-delay.
   /// Game minutes to run, 0 to game::kMaxRunMinutes. Default 1, or 180 with --until-finish.
   double minutes = 1.0;
-  bool bot = false;          ///< The bot plays (bot/BotPlayer.h); otherwise nobody touches the stick.
-  bool untilFinish = false;  ///< Stop once the finishing plate has been bought (or at `minutes`).
+  bool bot = false;                           ///< The bot plays (bot/Bot.h); otherwise nobody touches the stick.
+  bot::BotKind botKind = bot::BotKind::Full;  ///< Which bot: --bot full (also plain --bot) or --bot guidance.
+  bool untilFinish = false;                   ///< Stop once the finishing plate has been bought (or at `minutes`).
   /// Game minutes between two quits and restarts of the game (its save written, as a closed
   /// window writes it); 0: never. At a frame the seed picks within each interval. 0.01 and up.
   double restartEvery = 0;

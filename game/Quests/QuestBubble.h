@@ -39,6 +39,8 @@ class QuestBubble : public VelkBehaviour {
   void Generate(const std::string& questName, QuestListSO* questList);
   const std::string& QuestName() const { return _questName; }
   bool IsShown() const;
+  /// The object shown and hidden (null without one).
+  const engine::Transform* ShownObject() const { return _bubble.Get(); }
 
  protected:
   void Awake() override;

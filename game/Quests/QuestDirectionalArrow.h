@@ -28,6 +28,8 @@ class QuestUpdatedEventSO;
 class QuestDirectionalArrow : public VelkBehaviour {
  public:
   void Load(engine::FieldReader& r) override;
+  /// The arrow moved and turned (null without one).
+  const engine::Transform* ShownObject() const { return _arrow.Get(); }
 
  protected:
   void Awake() override;

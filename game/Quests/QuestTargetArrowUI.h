@@ -28,6 +28,8 @@ class QuestTargetArrowUI : public VelkBehaviour {
   void Load(engine::FieldReader& r) override;
   /// Where the pointer is, screen pixels (valid while shown).
   glm::vec2 PointerScreenPosition() const { return _pointerScreen; }
+  /// The pointer's rectangle (null without one); drawn while active and scaled above 0.
+  const engine::RectTransform* Pointer() const { return _pointer.Get(); }
 
  protected:
   void Awake() override;

@@ -38,6 +38,8 @@ class QuestTopDownArrow : public VelkBehaviour {
   /// The Condition of the step, or empty.
   std::string QuestProgress() const;
   bool IsShown() const;
+  /// The object shown and hidden (null without one).
+  const engine::Transform* ShownObject() const { return _arrow.Get(); }
 
  protected:
   void Awake() override;

@@ -32,6 +32,8 @@ class QuestUpgradePlateArrow : public VelkBehaviour {
   /// Finds the step of the module's counter and shows the arrow's state.
   void Set();
   bool IsShown() const;
+  /// The arrow object (null without one).
+  const engine::Transform* ShownObject() const { return _bubble.Get(); }
 
  protected:
   void Awake() override;

@@ -1,0 +1,581 @@
+#include "bot/GuidanceBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "bot/BotPlayer.h"
+#include "engine/Core/Engine.h"
+#include "engine/Core/Time.h"
+#include "engine/Ui/UiRaycaster.h"
+#include "game/UI/ScreenReadout.h"
+
+namespace bot {
+
+namespace {
+
+using Readout = game::ScreenReadout;
+using Kind = Readout::MarkerKind;
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+constexpr double kClickEvery = 0.25;     // seconds between two presses of window buttons
+constexpr double kStuckWindow = 1.0;     // seconds over which a pushed stick must move the player…
+constexpr float kStuckDistance = 0.25f;  // …this many metres, or the bot sidesteps
+constexpr double kSidestepFor = 0.6;     // seconds of a sidestep
+constexpr float kSamePlate = 0.8f;       // metres: a plate seen again within this is the one remembered
+constexpr float kStepOff = 2.4f;         // metres a bot on a plate steps away before stepping back on
+constexpr float kOnSpot = 0.4f;          // metres from a plate's centre that count as on it
+constexpr double kSettle = 1.5;          // seconds without a change of followers that end a stand
+constexpr double kRetryAfter = 8.0;      // seconds before a plate that gave nothing is tried again
+constexpr float kStill = 0.02f;          // metres a wish bubble may move between two looks and still stand
+constexpr float kNearTrailEnd = 3.0f;    // metres from the trail's end where the plate it leads to is plain to see
+constexpr float kPaysWithin = 4.0f;      // metres from a plate within which a new heap of coins is its doing
+constexpr float kNoticeWithin = 2.5f;
+constexpr double kLookFor = 10.0;      // seconds of walking toward a new quest's target to see it
+constexpr double kGiveUpFor = 60.0;    // seconds a student out of reach is left alone
+constexpr double kNoCloserFor = 3.0;   // seconds without getting nearer before a detour
+constexpr float kDetourWithin = 8.0f;  // metres from the spot of a plate reached before, to pass by  // metres:
+                                       // students who join or leave here are the nearest plate's doing
+
+// The HUD's "followers/capacity"; {-1, -1} when not drawn.
+std::pair<int, int> ParseFollowers(const std::string& text) {
+  const auto slash = text.find('/');
+  if (slash == std::string::npos) return {-1, -1};
+  const long long a = Readout::ParseAmount(text.substr(0, slash)), b = Readout::ParseAmount(text.substr(slash + 1));
+  return {static_cast<int>(a), static_cast<int>(b)};
+}
+
+// The price a label or a button shows: its first text that reads as an amount; 0 for "Free";
+// -1 without one.
+long long PriceIn(const std::vector<std::string>& texts) {
+  for (const std::string& t : texts) {
+    if (t == "Free") return 0;
+    if (const long long v = Readout::ParseAmount(t); v >= 0) return v;
+  }
+  return -1;
+}
+
+bool Says(const std::vector<std::string>& texts, const std::string& word) {
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const std::string& t) { return t.find(word) != std::string::npos; });
+}
+
+}  // namespace
+
+std::optional<BotKind> ParseBotKind(std::string_view name) {
+  if (name == "full") return BotKind::Full;
+  if (name == "guidance") return BotKind::Guidance;
+  return std::nullopt;
+}
+
+std::unique_ptr<Bot> MakeBot(BotKind kind) {
+  if (kind == BotKind::Guidance) return std::make_unique<GuidanceBot>();
+  return std::make_unique<BotPlayer>();
+}
+
+// A plate it has seen, and what standing on it did.
+struct Remembered {
+  glm::vec2 place{0.0f};
+  std::vector<std::string> label;
+  bool guided = false;  // the quest guidance pointed at it once
+  int joined = 0;       // followers gained there, all visits
+  int left = 0;         // followers handed over there, all visits
+  int paid = 0;         // heaps of coins that turned up nearby while the player stood there
+  double triedAt = -kNever;
+  bool gaveLastTime = false;
+  long long refusedAt = -1;  // the count of follower changes when standing there last did nothing
+};
+
+struct GuidanceBot::Impl {
+  Readout screen;
+  glm::vec2 stick{0.0f};
+  std::string doing = "waiting for the level";
+  double lastClick = -kNever;
+  std::vector<Remembered> plates;
+
+  // The errand: a floor spot to reach and what to do there.
+  enum class Why { None, Guided, Buy, Join, Leave, Admit, Explore, Coins, Way, Take };
+  struct Errand {
+    Why why = Why::None;
+    glm::vec2 place{0.0f};
+    float radius = kOnSpot;
+    double started = 0, arrivedAt = -1, maxStand = 3, timeout = 30;
+    double lastChange = 0;
+    int followersAtStart = 0;
+    long long changesAtStart = 0;
+    float closest = std::numeric_limits<float>::max();  // metres: the nearest it got to the spot
+    double closerAt = 0;                                // when it last got nearer
+    bool detoured = false;
+    std::optional<glm::vec2> via;
+    std::size_t plate = std::numeric_limits<std::size_t>::max();  // into `plates`
+  } errand;
+  // The stuck watch.
+  double watchAt = 0, sidestepUntil = -kNever;
+  glm::vec2 watchFrom{0.0f}, sidestep{0.0f};
+  bool sideLeft = false;
+  int lastFollowers = -1;
+  long long changes = 0;  // times the followers changed, or students were admitted
+  std::string lookedFor;  // the quest whose target it went to have a look at
+  double lookingSince = -1;
+  std::vector<glm::vec2> lastBubbles;                     // wish bubbles of the last look
+  std::vector<glm::vec2> waiting;                         // of those, the ones that stood still since
+  std::vector<glm::vec2> lastCoins;                       // heaps of coins of the last look
+  std::vector<std::pair<glm::vec2, double>> unreachable;  // students it could not get to, and when
+
+  void Update();
+  bool HandleWindow(double now, long long money);
+  void Remember(double now);
+  Remembered* PlateAt(glm::vec2 place);
+  Remembered* NearestPlate(float within);
+  Remembered* NearestTo(glm::vec2 place, float within);
+  void Start(Why why, glm::vec2 place, double now, const std::string& what, double maxStand = 3);
+  bool ChooseGuided(double now, long long money, int followers);
+  bool ChooseEarning(double now, int followers, int capacity);
+  void Walk(double now);
+  void Push(glm::vec2 onScreen) { stick = glm::length(onScreen) > 1e-4f ? glm::normalize(onScreen) : glm::vec2(0.0f); }
+};
+
+GuidanceBot::GuidanceBot() : _impl(std::make_unique<Impl>()) {}
+GuidanceBot::~GuidanceBot() = default;
+void GuidanceBot::Update() { _impl->Update(); }
+void GuidanceBot::Forget() { _impl = std::make_unique<Impl>(); }
+glm::vec2 GuidanceBot::Stick() const { return _impl->stick; }
+const std::string& GuidanceBot::Doing() const { return _impl->doing; }
+
+Remembered* GuidanceBot::Impl::PlateAt(glm::vec2 place) {
+  Remembered* best = nullptr;
+  float nearest = kSamePlate;
+  for (Remembered& r : plates)
+    if (const float d = glm::length(r.place - place); d < nearest) {
+      nearest = d;
+      best = &r;
+    }
+  return best;
+}
+
+Remembered* GuidanceBot::Impl::NearestPlate(float within) { return NearestTo(screen.playerPlace, within); }
+
+Remembered* GuidanceBot::Impl::NearestTo(glm::vec2 place, float within) {
+  Remembered* best = nullptr;
+  for (Remembered& r : plates)
+    if (const float d = glm::length(r.place - place); d < within) {
+      within = d;
+      best = &r;
+    }
+  return best;
+}
+
+void GuidanceBot::Impl::Remember(double) {
+  for (const Readout::Plate& p : screen.plates) {
+    Remembered* r = PlateAt(p.place);
+    if (!r) {
+      plates.push_back({});
+      r = &plates.back();
+      r->place = p.place;
+    }
+    r->label = p.label;
+  }
+  // A plate the guidance marks, or where its trail ends, is one the quest line sent the player to.
+  const Readout::Marker* trailEnd = nullptr;
+  for (const Readout::Marker& m : screen.markers) {
+    if (m.kind == Kind::Path) trailEnd = &m;
+    if (m.direction == glm::vec2(0.0f))
+      if (Remembered* r = PlateAt(m.place)) r->guided = true;
+  }
+  if (trailEnd)
+    if (Remembered* r = NearestTo(trailEnd->place, kNoticeWithin)) r->guided = true;
+  // Wish bubbles that stand still: students waiting to be led (the ones walking, or following
+  // the player, move).
+  std::vector<glm::vec2> bubbles;
+  waiting.clear();
+  for (const Readout::Widget& w : screen.widgets) {
+    if (w.sprites.empty() || !w.texts.empty() || w.sprites.front().rfind("emoji", 0) == 0) continue;
+    bubbles.push_back(w.place);
+    for (glm::vec2 before : lastBubbles)
+      if (glm::length(before - w.place) < kStill) {
+        waiting.push_back(w.place);
+        break;
+      }
+  }
+  lastBubbles = std::move(bubbles);
+  // A heap of coins that turns up near the plate the player stands on: that plate makes money
+  // (the gates, where students pay to come in).
+  if (errand.arrivedAt >= 0 && errand.plate < plates.size())
+    for (const Readout::Coins& c : screen.coins) {
+      const bool before = std::any_of(lastCoins.begin(), lastCoins.end(),
+                                      [&](glm::vec2 p) { return glm::length(p - c.place) < kSamePlate; });
+      if (!before && glm::length(c.place - plates[errand.plate].place) < kPaysWithin) ++plates[errand.plate].paid;
+    }
+  lastCoins.clear();
+  for (const Readout::Coins& c : screen.coins) lastCoins.push_back(c.place);
+}
+
+void GuidanceBot::Impl::Update() {
+  stick = {0, 0};
+  screen.Read(engine::Engine::Current());
+  if (!screen.hasPlayer) {
+    doing = "waiting for the level";
+    return;
+  }
+  const double now = engine::Time::GameTime();
+  const long long money = std::max(0LL, Readout::ParseAmount(screen.money));
+  const auto [followers, capacity] = ParseFollowers(screen.followers);
+  Remember(now);
+  if (HandleWindow(now, money)) return;
+
+  // What a plate did: students joined or left while the player stood on or next to it.
+  if (followers >= 0 && lastFollowers >= 0 && followers != lastFollowers) {
+    errand.lastChange = now;
+    ++changes;
+    if (Remembered* r = NearestPlate(kNoticeWithin)) {
+      if (followers > lastFollowers)
+        r->joined += followers - lastFollowers;
+      else
+        r->left += lastFollowers - followers;
+      r->gaveLastTime = true;
+    }
+  }
+  lastFollowers = followers;
+
+  const bool over = errand.why == Why::None || now - errand.started > errand.timeout ||
+                    (errand.arrivedAt >= 0 && now - errand.arrivedAt > errand.maxStand) ||
+                    (errand.arrivedAt >= 0 && (errand.why == Why::Join || errand.why == Why::Leave) &&
+                     now - std::max(errand.arrivedAt, errand.lastChange) > kSettle) ||
+                    (errand.why == Why::Join && followers >= capacity && capacity > 0) ||
+                    (errand.why == Why::Leave && followers == 0);
+  // A student that could not be reached is left alone for a while.
+  if (over && errand.why == Why::Take && changes == errand.changesAtStart) unreachable.push_back({errand.place, now});
+  // Students admitted may be waiting now: the plates that had none are worth another look.
+  if (over && errand.why == Why::Admit && errand.arrivedAt >= 0) ++changes;
+  // A plate that did nothing for the students in tow is not tried again until they change.
+  if (over && errand.plate < plates.size() && errand.arrivedAt >= 0 && changes == errand.changesAtStart)
+    plates[errand.plate].refusedAt = changes;
+  // The guidance comes first: a new mark on screen ends an errand of the bot's own.
+  const bool own = errand.why != Why::Guided && errand.why != Why::Buy && errand.why != Why::Way;
+  if (over || own || errand.why == Why::Way) {
+    const Errand was = errand;
+    errand.why = Why::None;
+    if (!ChooseGuided(now, money, followers)) {
+      if (!over && own && was.why != Why::None)
+        errand = was;  // keep earning where it was going
+      else if (!ChooseEarning(now, followers, capacity))
+        doing = "looking around";
+    }
+  }
+  if (errand.why != Why::None) Walk(now);
+}
+
+bool GuidanceBot::Impl::HandleWindow(double now, long long money) {
+  if (screen.buttons.empty()) return false;
+  const Readout::ButtonView* press = nullptr;
+  for (const Readout::ButtonView& b : screen.buttons)
+    if (Says(b.texts, "Continue") || Says(b.texts, "Choose")) {
+      press = &b;
+      break;
+    }
+  if (!press) {
+    // A shop window: the cheapest row the balance covers.
+    long long cheapest = std::numeric_limits<long long>::max();
+    for (const Readout::ButtonView& b : screen.buttons)
+      if (const long long price = PriceIn(b.texts); price >= 0 && price <= money && price < cheapest) {
+        cheapest = price;
+        press = &b;
+      }
+  }
+  if (!press) return false;  // nothing worth pressing: walk on, the window closes behind
+  doing = "pressing a window button";
+  if (now - lastClick >= kClickEvery) {
+    lastClick = now;
+    engine::UiRaycaster::ClickAt(press->at);
+  }
+  return true;
+}
+
+void GuidanceBot::Impl::Start(Why why, glm::vec2 place, double now, const std::string& what, double maxStand) {
+  const Errand was = errand;
+  errand = {};
+  errand.why = why;
+  errand.place = place;
+  errand.started = now;
+  errand.maxStand = maxStand;
+  errand.lastChange = now;
+  errand.followersAtStart = lastFollowers;
+  errand.changesAtStart = changes;
+  errand.closerAt = now;
+  for (std::size_t i = 0; i < plates.size(); ++i)
+    if (glm::length(plates[i].place - place) < kSamePlate) errand.plate = i;
+  // A plate counts its leader once per entry: already on it, step off first. The same errand
+  // chosen again keeps its way.
+  const bool same = was.why == why && glm::length(was.place - place) < kSamePlate;
+  if (same) {
+    errand.started = was.started;
+    errand.arrivedAt = was.arrivedAt;
+    errand.via = was.via;
+    errand.lastChange = was.lastChange;
+  } else if (errand.plate < plates.size() && glm::length(screen.playerPlace - place) < 1.4f) {
+    glm::vec2 away = screen.playerPlace - place;
+    away = glm::length(away) > 0.05f ? glm::normalize(away) : glm::vec2(0, -1);
+    errand.via = place + away * kStepOff;
+  }
+  if (errand.plate < plates.size()) plates[errand.plate].triedAt = now;
+  doing = what;
+}
+
+// The quest guidance on screen. The trail on the floor comes first: it leads round walls, and
+// near its end the spot it leads to is in plain sight (a marked plate or student, else the plate
+// the trail ends at). Without a trail, the nearest marked spot, else the arrow at the player.
+bool GuidanceBot::Impl::ChooseGuided(double now, long long money, int followers) {
+  // Sent with empty hands to where students are handed over (more to bring than one trip holds):
+  // fetch them first, where students joined before.
+  if (followers == 0) {
+    std::optional<glm::vec2> target;
+    for (const Readout::Marker& m : screen.markers)
+      if (m.kind == Kind::Path || (m.direction == glm::vec2(0.0f) && !target)) target = m.place;  // the trail's far end
+    const Remembered* there = target ? NearestTo(*target, kNoticeWithin) : nullptr;
+    const bool fetchFirst = std::any_of(plates.begin(), plates.end(), [](const Remembered& r) { return r.joined > 0; });
+    if (there && there->left > 0 && fetchFirst) return false;
+  }
+  // A marked spot near `from`, worth going to: a plate only while the balance covers its price.
+  auto spotNear = [&](glm::vec2 from, float within) -> const Readout::Marker* {
+    const Readout::Marker* spot = nullptr;
+    for (const Readout::Marker& m : screen.markers) {
+      if (m.direction != glm::vec2(0.0f)) continue;
+      if (const Remembered* r = PlateAt(m.place); r && PriceIn(r->label) > money) continue;
+      if (const float d = glm::length(m.place - from); d < within) {
+        within = d;
+        spot = &m;
+      }
+    }
+    return spot;
+  };
+  auto goTo = [&](const Readout::Marker& spot) {
+    const Remembered* r = PlateAt(spot.place);
+    const bool buy = r && PriceIn(r->label) >= 0;
+    Start(buy ? Why::Buy : Why::Guided, r ? r->place : spot.place, now,
+          buy ? "buying where the quest points" : "going where the quest points", buy ? 6 : 4);
+    if (spot.kind == Kind::OverStudent) errand.radius = 0.8f;
+  };
+
+  const Readout::Marker* way = nullptr;
+  const Readout::Marker* end = nullptr;
+  int pathSeen = 0;
+  for (const Readout::Marker& m : screen.markers)
+    if (m.kind == Kind::Path) {
+      end = &m;
+      if (++pathSeen <= 3) way = &m;
+    }
+  if (end) {
+    if (glm::length(end->place - screen.playerPlace) < kNearTrailEnd) {
+      if (const Readout::Marker* spot = spotNear(end->place, kNearTrailEnd)) {
+        goTo(*spot);
+        return true;
+      }
+      if (const Remembered* r = NearestTo(end->place, kNoticeWithin); r && PriceIn(r->label) <= money) {
+        Start(PriceIn(r->label) >= 0 ? Why::Buy : Why::Guided, r->place, now, "going where the quest points", 4);
+        return true;
+      }
+    }
+    Start(Why::Way, way->place, now, "following the quest arrows", 0);
+    return true;
+  }
+  if (const Readout::Marker* spot = spotNear(screen.playerPlace, std::numeric_limits<float>::max())) {
+    goTo(*spot);
+    return true;
+  }
+  for (const Readout::Marker& m : screen.markers)
+    if (m.kind == Kind::AtPlayer) {
+      Push(m.direction);
+      doing = "following the quest arrow";
+      return true;
+    }
+  return false;
+}
+
+// Between quests: coins lying about, students to fetch and to hand over, at plates seen before.
+bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity) {
+  auto nearestOf = [&](auto&& wanted) -> Remembered* {
+    Remembered* best = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (Remembered& r : plates)
+      if (wanted(r))
+        if (const float d = glm::length(r.place - screen.playerPlace); d < nearest) {
+          nearest = d;
+          best = &r;
+        }
+    return best;
+  };
+  // Worth another visit: it gave last time, or the students in tow changed since it refused them
+  // (and, for a plate that hands out students, new ones may have come meanwhile).
+  auto mayLeave = [&](const Remembered& r) { return r.gaveLastTime || r.refusedAt != changes; };
+  auto mayJoin = [&](const Remembered& r) { return r.gaveLastTime || r.refusedAt != changes; };
+  auto station = [](const Remembered& r) { return PriceIn(r.label) < 0; };  // no price: not a purchase
+
+  if (followers > 0) {
+    if (Remembered* r = nearestOf([&](const Remembered& p) { return station(p) && p.left > 0 && mayLeave(p); })) {
+      r->gaveLastTime = false;
+      Start(Why::Leave, r->place, now, "leading students to a room", 5);
+      return true;
+    }
+    // Students nobody known takes (a room just opened): try the plates not yet tried with them.
+    Remembered* untried = nullptr;
+    for (Remembered& p : plates)
+      if (station(p) && p.joined == 0 && p.left == 0 && p.refusedAt != changes &&
+          (!untried || p.triedAt < untried->triedAt))
+        untried = &p;
+    if (untried) {
+      Start(Why::Leave, untried->place, now, "looking for the students' room", 3);
+      return true;
+    }
+  }
+  // A new quest whose target was never in sight: a look where the screen's edge points, to see
+  // what it asks for.
+  const std::string quest = screen.quest.empty() ? std::string() : screen.quest.front();
+  if (followers <= 0 && !quest.empty() && quest != lookedFor) {
+    const auto edge = std::find_if(screen.markers.begin(), screen.markers.end(),
+                                   [](const Readout::Marker& m) { return m.kind == Kind::ScreenEdge; });
+    if (edge != screen.markers.end()) {
+      if (lookingSince < 0) lookingSince = now;
+      if (now - lookingSince < kLookFor) {
+        Push(edge->direction);
+        doing = "having a look where the quest points";
+        return true;
+      }
+    }
+    lookedFor = quest;
+    lookingSince = -1;
+  }
+  if (!screen.coins.empty() && followers <= 0) {
+    const Readout::Coins* best = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (const Readout::Coins& c : screen.coins)
+      if (const float d = glm::length(c.place - screen.playerPlace); d < nearest) {
+        nearest = d;
+        best = &c;
+      }
+    Start(Why::Coins, best->place, now, "collecting money", 1);
+    errand.radius = 0.5f;
+    return true;
+  }
+  if (capacity <= 0 || followers < capacity) {
+    // A student waiting with a wish: walk into it (not one already being waited for).
+    const glm::vec2* student = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    auto given = [&](glm::vec2 w) {
+      return std::any_of(unreachable.begin(), unreachable.end(), [&](const auto& u) {
+        return glm::length(u.first - w) < kSamePlate && now - u.second < kGiveUpFor;
+      });
+    };
+    for (const glm::vec2& w : waiting)
+      if (const float d = glm::length(w - screen.playerPlace); d < nearest && d > 0.5f && !given(w)) {
+        nearest = d;
+        student = &w;
+      }
+    if (student && !(errand.why == Why::Take && glm::length(errand.place - *student) < kSamePlate)) {
+      Start(Why::Take, *student, now, "taking a student", 1.5);
+      errand.radius = 0.7f;
+      errand.timeout = 15;
+      return true;
+    }
+    if (Remembered* r = nearestOf([&](const Remembered& p) { return station(p) && p.joined > 0 && mayJoin(p); })) {
+      r->gaveLastTime = false;
+      Start(Why::Join, r->place, now, "fetching students", 5);
+      return true;
+    }
+    // The plates the quest line sent the player to that neither give nor take students: the one
+    // that made money first, else the one tried longest ago.
+    Remembered* admit = nullptr;
+    for (Remembered& p : plates)
+      if (station(p) && p.guided && p.joined == 0 && p.left == 0 && now - p.triedAt > kRetryAfter &&
+          (!admit || (p.paid > 0) > (admit->paid > 0) ||
+           ((p.paid > 0) == (admit->paid > 0) && p.triedAt < admit->triedAt)))
+        admit = &p;
+    if (admit) {
+      Start(Why::Admit, admit->place, now, "admitting students", 6);
+      return true;
+    }
+  }
+  // Plates that did nothing yet, the one tried longest ago first.
+  Remembered* stale = nullptr;
+  for (Remembered& r : plates)
+    if (station(r) && r.joined == 0 && r.left == 0 && now - r.triedAt > 4 * kRetryAfter &&
+        (!stale || r.triedAt < stale->triedAt))
+      stale = &r;
+  if (stale) {
+    Start(Why::Explore, stale->place, now, "trying a plate", 3);
+    return true;
+  }
+  // Nothing known to do: go toward the quest's target, which the screen's edge points at.
+  for (const Readout::Marker& m : screen.markers)
+    if (m.kind == Kind::ScreenEdge) {
+      Push(m.direction);
+      doing = "heading where the quest points";
+      return true;
+    }
+  return false;
+}
+
+void GuidanceBot::Impl::Walk(double now) {
+  glm::vec2 goal = errand.via ? *errand.via : errand.place;
+  const float radius = errand.via ? kOnSpot : errand.radius;
+  if (glm::length(screen.playerPlace - goal) <= radius) {
+    if (errand.via) {
+      errand.via.reset();
+      goal = errand.place;
+    } else {
+      if (errand.arrivedAt < 0) errand.arrivedAt = now;
+      watchAt = now;
+      watchFrom = screen.playerPlace;
+      return;
+    }
+  }
+  if (now < sidestepUntil) {
+    Push(sidestep);
+    return;
+  }
+  // Held up on the way (a wall between): pass first by a plate near the spot that it stood on
+  // before, a way in it knows.
+  if (!errand.via) {
+    const float d = glm::length(screen.playerPlace - goal);
+    if (d < errand.closest - 0.3f) {
+      errand.closest = d;
+      errand.closerAt = now;
+    } else if (now - errand.closerAt > kNoCloserFor && !errand.detoured) {
+      errand.detoured = true;
+      errand.closerAt = now;
+      const Remembered* by = nullptr;
+      float nearest = kDetourWithin;
+      for (const Remembered& r : plates)
+        if (const float e = glm::length(r.place - goal);
+            e < nearest && r.triedAt > -kNever && glm::length(r.place - screen.playerPlace) > 1.5f) {
+          nearest = e;
+          by = &r;
+        }
+      if (by) {
+        errand.via = by->place;
+        goal = by->place;
+      }
+    }
+  }
+  glm::vec2 at;
+  if (!screen.ScreenOf(goal, at)) return;
+  const glm::vec2 ahead = at - screen.player;
+  if (now - watchAt >= kStuckWindow) {
+    const bool stuck = glm::length(screen.playerPlace - watchFrom) < kStuckDistance;
+    watchAt = now;
+    watchFrom = screen.playerPlace;
+    if (stuck && glm::length(ahead) > 1e-3f) {
+      const glm::vec2 a = glm::normalize(ahead);
+      sideLeft = !sideLeft;
+      sidestep = sideLeft ? glm::vec2(-a.y, a.x) : glm::vec2(a.y, -a.x);
+      sidestepUntil = now + kSidestepFor;
+      Push(sidestep);
+      return;
+    }
+  }
+  Push(ahead);
+}
+
+}  // namespace bot
