@@ -334,7 +334,11 @@ bool QuestsController::IsCurrentQuestData(const std::string& name) const {
 bool QuestsController::HasEnoughMoneyForQuest() const {
   if (!_quest || !_currentQuestData) return false;
   if (!_priceList) return true;
-  const int cost = QuestStepPrice(*_priceList, _currentQuestData->Condition, _currentQuestData->Level);
+  // A step that wants several levels of its counter is bought one level at a time: the price that
+  // matters is the next level's, not the step's last.
+  const int have = SaveFile::Of(*this).GetProgress(_currentQuestData->Condition);
+  const int next = have < _currentQuestData->Level ? have + 1 : _currentQuestData->Level;
+  const int cost = QuestStepPrice(*_priceList, _currentQuestData->Condition, next);
   if (cost == 0) return true;
   const int balance = _moneySo ? _moneySo->Value() : SaveFile::Of(*this).money();
   return balance >= cost;

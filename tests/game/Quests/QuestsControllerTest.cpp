@@ -275,7 +275,9 @@ TEST_F(QuestsControllerTest, CounterWaitingAndFinishedLine) {
   EXPECT_EQ(Saved(), "Completed");
 }
 
-TEST_F(QuestsControllerTest, TheMoneyCheckAsksForThePriceOfTheStepsLevel) {
+// A step that wants two levels is bought one level at a time: the check asks for the next one's
+// price, so the arrows show as soon as that purchase can be made.
+TEST_F(QuestsControllerTest, TheMoneyCheckAsksForThePriceOfTheNextLevel) {
   Catalogue(R"([
     {"QuestData": {"Name": "Seats", "Condition": "Seats", "Level": 2}},
     {"QuestData": {"Name": "Free", "Condition": "Free"}},
@@ -284,12 +286,16 @@ TEST_F(QuestsControllerTest, TheMoneyCheckAsksForThePriceOfTheStepsLevel) {
   Build();
   EXPECT_FALSE(controller->HasEnoughMoneyForQuest());  // no current step
   start->Invoke();
-  money->SetValue(49);
+  money->SetValue(9);
+  EXPECT_FALSE(controller->HasEnoughMoneyForQuest());
+  money->SetValue(10);
+  EXPECT_TRUE(controller->HasEnoughMoneyForQuest());  // the first level, not the step's second
+  Raise("Seats");
   EXPECT_FALSE(controller->HasEnoughMoneyForQuest());
   money->SetValue(50);
   EXPECT_TRUE(controller->HasEnoughMoneyForQuest());
   money->SetValue(0);
-  Raise("Seats", 2);
+  Raise("Seats");
   EXPECT_TRUE(controller->HasEnoughMoneyForQuest());  // price 0
   Raise("Free");
   EXPECT_TRUE(controller->HasEnoughMoneyForQuest());  // no price row
