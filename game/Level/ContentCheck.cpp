@@ -15,8 +15,10 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Navigation/NavMeshAgent.h"
+#include "game/Level/Activities/BaseStudentActivity.h"
 #include "game/Level/EnterTable.h"
 #include "game/Level/LevelLoader.h"
+#include "game/Level/LevelManager.h"
 #include "game/Level/PathPoints.h"
 #include "game/Level/ProgressCaller.h"
 #include "game/Level/QueuePoints.h"
@@ -115,6 +117,35 @@ void CheckStudentsWalk(engine::SceneCheck& check) {
                    "expected a speed above 0 for the students' agent, got " +
                        engine::detail::NumberText(agent->Speed()) + ": a student could not walk to the queue");
   });
+}
+
+// The references without which a station sells, admits or broadcasts nothing (each logs at its
+// wake and the game goes on without it).
+void CheckStations(engine::SceneCheck& check) {
+  for (UpgradeModule* module : check.All<UpgradeModule>())
+    if (module->Progress().empty())
+      check.Fail(*module, "_progress", "expected the progress this module governs, got none");
+  for (UpgradePlate* plate : check.All<UpgradePlate>()) {
+    if (!plate->GetUpgradeModule())
+      check.Fail(*plate, "_upgradeModule", "expected the upgrade module it sells, got none: nothing would be sold");
+    if (!plate->GetActivationPlate())
+      check.Fail(*plate, "_activationPlate",
+                 "expected the plate the player stands on, got none: it could not be bought");
+    if (!plate->GetPriceList()) check.Fail(*plate, "_priceList", "expected the price list, got none");
+  }
+  for (EnterTable* table : check.All<EnterTable>())
+    if (!table->GetQueuePoints())
+      check.Fail(*table, "_queuePoints", "expected the entry queue, got none: it admits nobody");
+  for (BaseStudentActivity* room : check.All<BaseStudentActivity>())
+    if (!room->GetActivationPlate())
+      check.Fail(*room, "_activationPlate", "expected the plate leaders drop students on, got none");
+  for (ProgressCaller* caller : check.All<ProgressCaller>())
+    if (!caller->GetChannel())
+      check.Fail(*caller, "_onProgressUpdated",
+                 "expected the progress channel, got none: its raises would be counted but heard by nobody");
+  for (LevelManager* manager : check.All<LevelManager>())
+    if (!manager->GetPriceList())
+      check.Fail(*manager, "_priceList", "expected the price list, got none: a new game would start without money");
 }
 
 void CheckRunners(engine::SceneCheck& check) {
@@ -420,6 +451,7 @@ void CheckContent(engine::SceneCheck& check) {
   CheckStudentsManagers(check);
   CheckStudentsWalk(check);
   CheckRunners(check);
+  CheckStations(check);
   CheckProgressNames(check);
   CheckFirstPurchase(check);
   CheckQuestNames(check);

@@ -22,6 +22,8 @@ class LevelManager final : public VelkSerializedBehaviour {
  public:
   void Load(engine::FieldReader& r) override;
 
+  PriceListSO* GetPriceList() const { return _priceList; }
+
  protected:
   void Awake() override;
   void Update() override;

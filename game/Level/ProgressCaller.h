@@ -39,6 +39,7 @@ class ProgressCaller : public engine::Component {
   bool HasCondition() const { return HasConditionToCall(); }
   int GetProgress() const;
   const std::string& GetProgressName() const { return _progress; }
+  ProgressEvent* GetChannel() const { return _onProgressUpdated; }
   /// The conditions `Call` checks (only when CallsOnlyIfHasCondition).
   bool CallsOnlyIfHasCondition() const { return _callOnlyIfHasCondition; }
   const std::string& Condition() const { return _condition; }

@@ -151,6 +151,16 @@ std::vector<Case> Cases() {
          c.Edit(campus, [](Json& j) { FieldsOf(j, "Train")["_progressToWork"] = nullptr; });
        },
        {"/fields/_progressToWork: expected a reference, got none: without it the train never brings a student"}},
+      {"a progress caller heard by nobody",
+       [campus](const BrokenContent& c) {
+         c.Edit(campus, [](Json& j) { FieldsOf(j, "ProgressCaller")["_onProgressUpdated"] = nullptr; });
+       },
+       {"scenes/Campus.json: at /objects/", "/fields/_onProgressUpdated: expected the progress channel, got none"}},
+      {"a new game without start money",
+       [campus](const BrokenContent& c) {
+         c.Edit(campus, [](Json& j) { FieldsOf(j, "LevelManager")["_priceList"] = nullptr; });
+       },
+       {"/fields/_priceList: expected the price list, got none: a new game would start without money"}},
       {"a queue with no spots",
        [campus](const BrokenContent& c) {
          c.Edit(campus, [](Json& j) {
