@@ -90,9 +90,15 @@ struct ColliderRecord {
   ShapeHolder overlap;
   b2AABB aabb;
   int proxy = b2_nullNode;
-  int bodyProxy = b2_nullNode;  // in the tree of colliders with a body, while it has one
+  int bodyProxy = b2_nullNode;     // in the tree of colliders with a body, while it has one
+  int triggerProxy = b2_nullNode;  // in the tree of triggers, while it is one
   unsigned long long overlapPose = 0;
   unsigned overlapShapeVersion = 0;
+  // Trigger pairs: whether they may differ from the last search (see FindTriggerPairs).
+  bool pairsDirty = true;  // its footprint was refreshed since
+  bool lastLive = false;
+  Rigidbody* lastBody = nullptr;
+  bool changed = true;  // this search: its pairs are searched again
 };
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider instance ids, low first
@@ -117,11 +123,14 @@ struct PhysicsWorld::Impl {
   b2Body* ground;                                     // static solids, fixtures in world coordinates
   b2DynamicTree tree;                                 // every collider's footprint
   b2DynamicTree bodyTree;                             // ... of those on a body: all a static trigger can pair with
+  b2DynamicTree triggerTree;                          // ... of the triggers: all a solid collider can pair with
   std::map<std::uint64_t, ColliderRecord> colliders;  // by instance id: creation order
   std::map<std::uint64_t, Rigidbody*> bodies;
   bool structureChanged = false;
-  std::vector<Pair> pairs;      // overlapping trigger pairs of the last step, by key
-  bool warnedContacts = false;  // the last step had too many contact pairs to solve
+  std::vector<Pair> pairs;         // overlapping trigger pairs of the last step, by key
+  std::vector<PairKey> lastFound;  // what the last search found, all of it
+  bool lastFoundWhole = false;     // ... and it was not cut short at the search's limit
+  bool warnedContacts = false;     // the last step had too many contact pairs to solve
   bool warnedTriggers = false;
   std::vector<Ref<Component>> receiverScratch;  // Deliver's list, kept for its capacity
 
@@ -334,10 +343,17 @@ struct PhysicsWorld::Impl {
     }
     if (rec.body && rec.bodyProxy == b2_nullNode && rec.proxy != b2_nullNode)
       rec.bodyProxy = bodyTree.CreateProxy(rec.aabb, &rec);
+    if (!c.IsTrigger() && rec.triggerProxy != b2_nullNode) {
+      triggerTree.DestroyProxy(rec.triggerProxy);
+      rec.triggerProxy = b2_nullNode;
+    }
+    if (c.IsTrigger() && rec.triggerProxy == b2_nullNode && rec.proxy != b2_nullNode)
+      rec.triggerProxy = triggerTree.CreateProxy(rec.aabb, &rec);
     unsigned long long pose = c.GetTransform().PoseVersion();
     if (rec.proxy != b2_nullNode && rec.overlapPose == pose && rec.overlapShapeVersion == c._shapeVersion) return;
     rec.overlapPose = pose;
     rec.overlapShapeVersion = c._shapeVersion;
+    rec.pairsDirty = true;
     rec.overlap.Set(c.GroundShape(), false);
     b2Transform identity;
     identity.SetIdentity();
@@ -345,6 +361,7 @@ struct PhysicsWorld::Impl {
       rec.overlap.Get().ComputeAABB(&rec.aabb, identity, 0);
       rec.proxy = tree.CreateProxy(rec.aabb, &rec);
       if (rec.body) rec.bodyProxy = bodyTree.CreateProxy(rec.aabb, &rec);
+      if (c.IsTrigger()) rec.triggerProxy = triggerTree.CreateProxy(rec.aabb, &rec);
       return;
     }
     const b2Vec2 before = rec.aabb.GetCenter();
@@ -354,6 +371,7 @@ struct PhysicsWorld::Impl {
     const b2Vec2 moved = rec.aabb.GetCenter() - before;
     tree.MoveProxy(rec.proxy, rec.aabb, moved);
     if (rec.bodyProxy != b2_nullNode) bodyTree.MoveProxy(rec.bodyProxy, rec.aabb, moved);
+    if (rec.triggerProxy != b2_nullNode) triggerTree.MoveProxy(rec.triggerProxy, rec.aabb, moved);
   }
 
   void RefreshAllOverlaps() {
@@ -366,37 +384,66 @@ struct PhysicsWorld::Impl {
     return b2TestOverlap(&a.overlap.Get(), 0, &b.overlap.Get(), 0, identity, identity);
   }
 
-  // 4. Trigger pairs as they are now.
+  // IsLive for a record of the map.
+  static bool LiveRecord(const ColliderRecord& rec) {
+    const Collider* c = rec.collider;
+    return !c->IsDestroyRequested() && !c->GetGameObject().IsDestroyRequested() && c->IsActiveAndEnabled();
+  }
+
+  // 4. Trigger pairs as they are now. A pair of two colliders that neither moved, changed shape,
+  // changed body nor came or went since the last search stands as it was found then; only the
+  // pairs of the others are searched again (most colliders stand still most steps: the rooms'
+  // and plates' triggers, the seated students).
   std::vector<PairKey> FindTriggerPairs() {
-    std::vector<PairKey> found;
     for (auto& [id, rec] : colliders) {
-      if (!rec.collider->IsTrigger() || !IsLive(rec.collider)) continue;
+      const bool live = LiveRecord(rec);
+      rec.changed = !lastFoundWhole || rec.pairsDirty || live != rec.lastLive || rec.body != rec.lastBody;
+      rec.pairsDirty = false;
+      rec.lastLive = live;
+      rec.lastBody = rec.body;
+    }
+    std::vector<PairKey> found;
+    for (const PairKey& key : lastFound) {
+      auto a = colliders.find(key.first), b = colliders.find(key.second);
+      if (a == colliders.end() || b == colliders.end()) continue;
+      const ColliderRecord &ra = a->second, &rb = b->second;
+      if (!ra.changed && !rb.changed && ra.lastLive && rb.lastLive) found.push_back(key);
+    }
+    for (auto& [id, rec] : colliders) {
+      if (!rec.changed || !rec.lastLive) continue;
       struct Query {
-        Impl* impl;
         const b2DynamicTree* tree;
         ColliderRecord* self;
         std::vector<PairKey>* out;
         bool QueryCallback(int32 proxy) {
           auto* other = static_cast<ColliderRecord*>(tree->GetUserData(proxy));
           if (other == self) return true;
+          const bool selfTrigger = self->collider->IsTrigger(), otherTrigger = other->collider->IsTrigger();
+          if (!selfTrigger && !otherTrigger) return true;
           if (!other->body && !self->body) return true;  // static against static
           if (other->body == self->body) return true;    // the same body
           if (&other->collider->GetGameObject() == &self->collider->GetGameObject()) return true;
-          if (!impl->IsLive(other->collider)) return true;
-          if (!b2TestOverlap(self->aabb, other->aabb) || !Overlaps(*self, *other)) return true;
+          if (!other->lastLive) return true;
+          if (!b2TestOverlap(self->aabb, other->aabb)) return true;
+          // The trigger's footprint first, and both ways for two triggers, as each trigger's own
+          // search tests it: the answer is the same to the last bit whichever side moved.
+          const bool hit = (selfTrigger && Overlaps(*self, *other)) || (otherTrigger && Overlaps(*other, *self));
+          if (!hit) return true;
           std::uint64_t a = self->collider->GetInstanceID(), b = other->collider->GetInstanceID();
           out->emplace_back(std::min(a, b), std::max(a, b));
           return out->size() < static_cast<std::size_t>(2 * kMaxTriggerPairs);  // each pair may come twice
         }
       };
-      // A static trigger pairs only with colliders on a body.
-      b2DynamicTree& searched = rec.body ? tree : bodyTree;
-      Query query{this, &searched, &rec, &found};
+      // A solid collider pairs only with triggers, a static one only with colliders on a body.
+      b2DynamicTree& searched = !rec.collider->IsTrigger() ? triggerTree : rec.body ? tree : bodyTree;
+      Query query{&searched, &rec, &found};
       searched.Query(&query, rec.aabb);
       if (found.size() >= static_cast<std::size_t>(2 * kMaxTriggerPairs)) break;
     }
+    lastFoundWhole = found.size() < static_cast<std::size_t>(2 * kMaxTriggerPairs);
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
+    lastFound = found;
     const bool tooMany = found.size() > static_cast<std::size_t>(kMaxTriggerPairs);
     if (tooMany) found.resize(static_cast<std::size_t>(kMaxTriggerPairs));
     if (tooMany && !warnedTriggers)
@@ -561,6 +608,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   w.DestroyFixture(*rec);
   if (rec->proxy != b2_nullNode) w.tree.DestroyProxy(rec->proxy);
   if (rec->bodyProxy != b2_nullNode) w.bodyTree.DestroyProxy(rec->bodyProxy);
+  if (rec->triggerProxy != b2_nullNode) w.triggerTree.DestroyProxy(rec->triggerProxy);
   std::uint64_t id = collider.GetInstanceID();
   std::erase_if(w.pairs, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
   w.colliders.erase(id);

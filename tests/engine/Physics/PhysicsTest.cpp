@@ -368,6 +368,24 @@ TEST_F(PhysicsTest, AColliderFollowsItsAncestorIntoAndOutOfABody) {
   EXPECT_EQ(EventsOf("feet").back().what, "Exit") << "and stays ended";
 }
 
+// A trigger changed in place (its size or its trigger flag, its transform untouched) is searched
+// again, though nothing near it moved: the standing body in reach enters and leaves.
+TEST_F(PhysicsTest, ATriggerChangedInPlacePairsAnew) {
+  BoxCollider& trigger = TriggerBox("trigger", {0, 0, 0}, {1, 1, 1});
+  Mover({2, 0, 0}, true);
+  Frames(3);
+  EXPECT_TRUE(EventsOf("trigger").empty()) << "out of reach";
+  trigger.SetSize({6, 1, 6});
+  Frames(2);
+  ASSERT_EQ(EventsOf("trigger").size(), 2u);
+  EXPECT_EQ(EventsOf("trigger")[0].what, "Enter");
+  EXPECT_EQ(EventsOf("trigger")[1].what, "Stay");
+  trigger.SetTrigger(false);
+  Frames(2);
+  ASSERT_EQ(EventsOf("trigger").size(), 3u);
+  EXPECT_EQ(EventsOf("trigger")[2].what, "Exit") << "two solids make no trigger pair";
+}
+
 // Each trigger callback a component leaves to the base class is skipped from then on; the others
 // still come, so a component taking only Enter and Exit hears both through any number of Stays.
 TEST_F(PhysicsTest, AComponentHearsTheTriggerCallsItTakesAndNoOthers) {
