@@ -8,7 +8,7 @@ DATA_DIR ?= $(HOME)/.local/share/magicschool
 SIM_DATA_DIR ?= build/sim-data
 SIM_MINUTES ?= 2
 
-.PHONY: play test test-fast sim bench deps build asan clean
+.PHONY: play test test-fast sim bench deps build asan fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -41,6 +41,27 @@ asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+
+# The fuzz targets under clang's libFuzzer with AddressSanitizer and UBSan, FUZZ_SECONDS each
+# (default 60), from the seed corpus (fuzz/make-corpus). A failing input is kept in
+# $(FUZZ_BUILD)/findings/; replay one with `$(FUZZ_BUILD)/fuzz/<target> FILE`.
+FUZZ_BUILD ?= build/libfuzzer
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := save_reader_fuzz content_fuzz sim_command_line_fuzz app_command_line_fuzz
+FUZZ_SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMAGICSCHOOL_APP=OFF -DMAGICSCHOOL_TESTS=OFF -DMAGICSCHOOL_BENCH=OFF -DMAGICSCHOOL_LIBFUZZER=ON \
+	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(FUZZ_SANITIZE)" "-DCMAKE_EXE_LINKER_FLAGS=$(FUZZ_SANITIZE)" >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS) magicschool-sim
+	@fuzz/make-corpus $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/sim/magicschool-sim
+	@mkdir -p $(FUZZ_BUILD)/findings
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  mkdir -p $(FUZZ_BUILD)/grown/$$t; \
+	  $(FUZZ_BUILD)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- $(FUZZ_BUILD)/grown/$$t $(FUZZ_BUILD)/corpus/$$t || exit 1; \
+	done
 
 clean:
 	rm -rf build

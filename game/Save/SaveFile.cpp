@@ -22,11 +22,24 @@ namespace game {
 
 namespace {
 
+// A document's objects as read: members in file order, each appended as the parser meets it. The
+// ordered map nlohmann offers looks every new key up among those before it, so reading an object
+// of n members (a save's tens of thousands of counter names) took n * n / 2 comparisons. A key
+// written twice is kept twice and applied twice, in file order: the last value stands, as before.
+template <class Key, class T, class Less = std::less<Key>, class Alloc = std::allocator<std::pair<const Key, T>>>
+struct FileOrderMap : nlohmann::ordered_map<Key, T, Less, Alloc> {
+  using nlohmann::ordered_map<Key, T, Less, Alloc>::ordered_map;
+  T& operator[](const Key& key) {  // the parser's one way in
+    this->Container::emplace_back(key, T());
+    return this->back().second;
+  }
+};
+
 // Reading parses numbers wide, so that a large number anywhere in the document (in a member no
 // one reads, too) parses; each member then checks that its value fits. Writing keeps floats as
 // 32-bit numbers, so 0.1f prints as 0.1. Both keep members in file order.
-using InJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t,
-                                    long double>;
+using InJson =
+    nlohmann::basic_json<FileOrderMap, std::vector, std::string, bool, std::int64_t, std::uint64_t, long double>;
 using OutJson =
     nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
@@ -57,6 +70,9 @@ struct Member {
   void Read(const InJson& j, const std::string& where, R& r) const { Codec<T>::Read(j, where, r.*field); }
   OutJson Write(const R& r) const { return Codec<T>::Write(r.*field); }
 };
+// Spelled out for compilers without C++20's deduction for aggregates (clang 14, the fuzz build).
+template <class R, class T>
+Member(const char*, T R::*) -> Member<R, T>;
 template <class R>
 struct Table;
 template <class T>
@@ -212,8 +228,12 @@ struct Codec<OrderedIntMap> {
     }
   }
   static OutJson Write(const OrderedIntMap& m) {
+    // Appended as they are: the keys are unique, and the ordered object's own insert looks each
+    // one up first (linearly), which made writing a map of n names take n * n / 2 comparisons.
     OutJson j = OutJson::object();
-    for (auto& [k, v] : m) j[k] = v;
+    auto& pairs = static_cast<std::vector<std::pair<const std::string, OutJson>>&>(j.get_ref<OutJson::object_t&>());
+    pairs.reserve(m.Size());
+    for (auto& [k, v] : m) pairs.emplace_back(k, v);
     return j;
   }
 };

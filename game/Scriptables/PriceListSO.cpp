@@ -36,7 +36,7 @@ bool PriceListSO::LoadPricesFromBalanceTable(const std::map<std::string, std::ve
   bool changed = false;
   std::set<std::string> found;
   for (const auto& [name, costs] : prices) {
-    auto it = std::find_if(_items.begin(), _items.end(), [&](const PriceItem& i) { return i.Progress == name; });
+    auto it = std::find_if(_items.begin(), _items.end(), [&n = name](const PriceItem& i) { return i.Progress == n; });
     if (it == _items.end()) {
       engine::Log::Error("Loading price of " + name + " to " + GetName() + " was failed (not found in the game)");
       continue;
