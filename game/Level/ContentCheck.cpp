@@ -125,6 +125,20 @@ void CheckStations(engine::SceneCheck& check) {
   for (UpgradeModule* module : check.All<UpgradeModule>())
     if (module->Progress().empty())
       check.Fail(*module, "_progress", "expected the progress this module governs, got none");
+  // A module asks its unlock list with "not found: false": without a row it is never offered.
+  for (UpgradeModule* module : check.All<UpgradeModule>()) {
+    if (!module->GetUpgradePlate() || module->Progress().empty()) continue;
+    const UnlockListSO* rules = module->GetUnlockList();
+    const bool hasRow = rules && std::any_of(rules->List.begin(), rules->List.end(),
+                                             [&](const UnlockInfo& row) { return row.Progress == module->Progress(); });
+    if (!rules)
+      check.Fail(*module, "_unlockList",
+                 "expected the unlock list, got none: " + Quoted(module->Progress()) + " is never offered");
+    else if (!hasRow)
+      check.Fail(*module, "_progress",
+                 "the unlock list " + Quoted(rules->GetName()) + " has no row for " + Quoted(module->Progress()) +
+                     ", so its plate is never offered (a row with no conditions offers every level)");
+  }
   for (UpgradePlate* plate : check.All<UpgradePlate>()) {
     if (!plate->GetUpgradeModule())
       check.Fail(*plate, "_upgradeModule", "expected the upgrade module it sells, got none: nothing would be sold");
@@ -229,16 +243,6 @@ void CollectCallers(const std::vector<engine::ComponentPlace>& places, Progresse
 // The levels each upgrade can reach: from 0, a level is bought while the price list has one more
 // and the unlock rule of that level holds with the levels reached so far, until nothing changes.
 // What is left unbought is reported at the rule that holds it back.
-// The unlock list that holds a module's rules: the first loaded one with a row for its progress,
-// else the first one (a scene has one list; a module names it).
-const UnlockListSO* UnlockListOf(const engine::SceneCheck& check, const UpgradeModule& module) {
-  const std::vector<UnlockListSO*> lists = AssetsOf<UnlockListSO>(check);
-  for (const UnlockListSO* list : lists)
-    for (const UnlockInfo& row : list->List)
-      if (row.Progress == module.Progress()) return list;
-  return lists.empty() ? nullptr : lists.front();
-}
-
 void ReachUpgrades(engine::SceneCheck& check, const std::vector<UpgradeModule*>& modules, Progresses& p) {
   struct Upgrade {
     UpgradeModule* module;
@@ -253,7 +257,7 @@ void ReachUpgrades(engine::SceneCheck& check, const std::vector<UpgradeModule*>&
     if (!plate || p.unbounded.count(module->Progress())) continue;
     const PriceListSO* prices = plate->GetPriceList();
     const PriceItem* item = prices ? prices->GetItem(module->Progress()) : nullptr;
-    Upgrade u{module, item ? static_cast<int>(item->Costs.size()) : 0, UnlockListOf(check, *module), nullptr, 0};
+    Upgrade u{module, item ? static_cast<int>(item->Costs.size()) : 0, module->GetUnlockList(), nullptr, 0};
     if (u.rules)
       for (std::size_t i = 0; i < u.rules->List.size() && !u.row; ++i)
         if (u.rules->List[i].Progress == module->Progress()) {
@@ -291,20 +295,6 @@ void ReachUpgrades(engine::SceneCheck& check, const std::vector<UpgradeModule*>&
       if (u.module->Progress() == progress && u.row && p.upgradeReach[progress] < u.levels) return true;
     return false;
   };
-  for (const Upgrade& u : upgrades) {
-    const std::string& name = u.module->Progress();
-    if (u.levels == 0) continue;  // the plate's own price check reports a missing row
-    if (!u.rules) {
-      check.Fail(*u.module, "_progress", "no unlock list is loaded: " + Quoted(name) + " is never offered");
-      continue;
-    }
-    if (!u.row) {
-      check.Fail(*u.module, "_progress",
-                 "the unlock list " + Quoted(u.rules->GetName()) + " has no row for " + Quoted(name) +
-                     ", so its plate is never offered (a row with no conditions offers every level)");
-      continue;
-    }
-  }
   for (const bool followers : {false, true})
     for (const Upgrade& u : upgrades) {
       const std::string& name = u.module->Progress();
@@ -335,7 +325,7 @@ void CheckFirstPurchase(engine::SceneCheck& check) {
     if (!list || (prices && list != prices)) continue;
     prices = list;
     const PriceItem* item = list->GetItem(module->Progress());
-    const UnlockListSO* rules = UnlockListOf(check, *module);
+    const UnlockListSO* rules = module->GetUnlockList();
     const UnlockInfo* row = nullptr;
     for (std::size_t i = 0; rules && i < rules->List.size() && !row; ++i)
       if (rules->List[i].Progress == module->Progress()) row = &rules->List[i];

@@ -47,6 +47,7 @@ class UpgradeModule final : public VelkBehaviour {
   const std::string& Progress() const { return _progress; }
   QuestListSO* QuestList() const { return _questList; }
   UpgradePlate* GetUpgradePlate() const { return _upgradePlate.Get(); }
+  UnlockListSO* GetUnlockList() const { return _unlockList; }
   /// The condition objects are shown (the module is available to buy, or bought and final).
   bool IsConditionShown() const { return _isConditionShown; }
   /// All levels are bought and shown; the module no longer changes anything.

@@ -161,6 +161,28 @@ std::vector<Case> Cases() {
          c.Edit(campus, [](Json& j) { FieldsOf(j, "LevelManager")["_priceList"] = nullptr; });
        },
        {"/fields/_priceList: expected the price list, got none: a new game would start without money"}},
+      {"an upgrade without its unlock rules",
+       [campus](const BrokenContent& c) {
+         c.Edit(campus, [](Json& j) {
+           // The first plate copy whose module's fields the scene sets.
+           std::function<bool(Json&)> unset = [&](Json& object) {
+             if (object.contains("overrides") && object["overrides"].contains("") &&
+                 object["overrides"][""].contains("UpgradeModule")) {
+               object["overrides"][""]["UpgradeModule"]["_unlockList"] = nullptr;
+               return true;
+             }
+             if (object.contains("children"))
+               for (Json& child : object["children"])
+                 if (unset(child)) return true;
+             return false;
+           };
+           for (Json& object : j["objects"])
+             if (unset(object)) return;
+           throw std::runtime_error("no plate copy sets its module's fields");
+         });
+       },
+       {"scenes/Campus.json: at /objects/", "(copy of 'UpgradePlate')",
+        "/fields/_unlockList: expected the unlock list"}},
       {"a queue with no spots",
        [campus](const BrokenContent& c) {
          c.Edit(campus, [](Json& j) {
