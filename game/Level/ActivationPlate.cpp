@@ -25,7 +25,7 @@ namespace game {
 
 namespace {
 constexpr float kBarShowDuration = 0.3f;  // seconds of `_barParent`'s show and hide
-constexpr float kMaxReach = 4.0f;         // metres the trigger may grow toward the camera
+constexpr float kMaxReach = 2.0f;         // metres the trigger may grow toward the camera
 constexpr float kReachTolerance = 0.01f;  // metres of change before the box is resized again
 
 // Changes `value` toward `target` by at most `maxDelta`, never past it.
@@ -117,6 +117,7 @@ bool ActivationPlate::Accepts(ILeader& leader, const engine::Collider& other) co
   if (_onlyForPlayer && !isPlayer) return false;
   if (_onlyForWorkers && isPlayer) return false;
   if (_checkForActivity && !isPlayer && !leader.CanInteractWith(_activityType)) return false;
+  if (!isPlayer && !InAuthoredBox(other)) return false;  // the strip toward the camera is the player's
   if (_checkForAllowedGms && !isPlayer) {
     const engine::GameObject* go = &other.GetGameObject();
     if (std::none_of(_allowedGms.begin(), _allowedGms.end(), [go](const auto& g) { return g.Get() == go; }))
@@ -251,11 +252,14 @@ void ActivationPlate::TweenColor(const engine::Color& color) {
 
 // From the game's high camera a standing character is drawn over the ground beyond its feet: its
 // body hides the near part of a plate while its feet are still short of it, and a player who sees
-// itself on the plate must be on it. So the trigger box grows on the camera's side by the strip
-// in which a leader's feet stand while its body up to `_bodyHeight` is drawn over the plate's near
+// itself on the plate must be on it. So the trigger box grows on the camera's side by the strip in
+// which the player's feet stand while its body up to `_bodyHeight` is drawn over the plate's near
 // edge. A point at height h above feet at ground distance d from under the camera is drawn over
-// the ground at d * H / (H - h) (H: the camera's height), so the feet may stop k / (1 + k) of the
-// near edge's distance short of it, k = h / (H - h). The far side and the sides keep their edges.
+// the ground at d * H / (H - h) (H: the camera's height), k * d beyond the feet with
+// k = h / (H - h); d is taken where the camera looks (where it keeps the player it follows), so
+// the strip stays the same wherever the camera is, also while it shows something far away. The
+// far side and the sides keep their edges; only the player is taken in the strip (workers walk
+// by plates, and keep to the box as authored, see Accepts).
 void ActivationPlate::ReachTowardCamera() {
   if (!_trigger) return;
   glm::vec3 grow(0.0f);  // local offset of the near edge, toward the camera
@@ -263,17 +267,14 @@ void ActivationPlate::ReachTowardCamera() {
   if (camera) {
     const glm::mat4& toWorld = GetTransform().LocalToWorldMatrix();
     const glm::vec3 centre = glm::vec3(toWorld * glm::vec4(_authoredCenter, 1.0f));
-    const glm::vec3 eye = camera->GetTransform().Position();
-    const glm::vec2 away(centre.x - eye.x, centre.z - eye.z);
-    const float distance = glm::length(away), above = eye.y - centre.y;
-    if (distance > 1e-3f && above > _bodyHeight + 0.1f) {
-      const glm::vec2 dir = away / distance;
-      // The box's half depth along the view: its local x and z edges turned and scaled into the world.
-      const glm::vec2 ax(toWorld[0].x, toWorld[0].z), az(toWorld[2].x, toWorld[2].z);
-      const float halfDepth =
-          0.5f * (std::abs(glm::dot(dir, ax)) * _authoredSize.x + std::abs(glm::dot(dir, az)) * _authoredSize.z);
-      const float k = _bodyHeight / (above - _bodyHeight);
-      const float reach = std::min(kMaxReach, k * std::max(0.0f, distance - halfDepth) / (1 + k));
+    const engine::Transform& view = camera->GetTransform();
+    const glm::vec3 forward = view.Forward();
+    const glm::vec2 flat(forward.x, forward.z);
+    const float along = glm::length(flat), above = view.Position().y - centre.y;
+    if (along > 1e-3f && forward.y < -1e-3f && above > _bodyHeight + 0.1f) {
+      const glm::vec2 dir = flat / along;
+      const float distance = above * along / -forward.y;  // from under the camera to where it looks
+      const float reach = std::min(kMaxReach, _bodyHeight / (above - _bodyHeight) * distance);
       const glm::vec3 toward(-dir.x * reach, 0.0f, -dir.y * reach);
       grow = glm::vec3(GetTransform().WorldToLocalMatrix() * glm::vec4(toward, 0.0f));
       grow.y = 0;
@@ -285,6 +286,20 @@ void ActivationPlate::ReachTowardCamera() {
   if (std::max({ds.x, ds.z, dc.x, dc.z}) < kReachTolerance) return;
   box.SetSize(size);
   box.SetCenter(center);
+}
+
+// Whether `other`'s footprint reaches into the trigger box as authored (a circle, or a box taken
+// by its half diagonal, against the box grown by that radius).
+bool ActivationPlate::InAuthoredBox(const engine::Collider& other) const {
+  if (!_trigger) return true;
+  const engine::detail::PlaneShape shape = other.GroundShape();
+  const float radius = shape.isCircle ? shape.radius : glm::length(shape.halfExtents);
+  const glm::vec3 at =
+      glm::vec3(GetTransform().WorldToLocalMatrix() * glm::vec4(shape.center.x, 0.0f, shape.center.y, 1.0f)) -
+      _authoredCenter;
+  const glm::vec3 scale = glm::abs(GetTransform().LossyScale());
+  const float local = radius / std::max(1e-4f, std::min(scale.x, scale.z));  // the radius in the box's units
+  return std::abs(at.x) <= 0.5f * _authoredSize.x + local && std::abs(at.z) <= 0.5f * _authoredSize.z + local;
 }
 
 void ActivationPlate::DropDestroyedLeaders() {

@@ -86,6 +86,7 @@ class ActivationPlate : public engine::Component {
   void TweenColor(const engine::Color& color);
   void DropDestroyedLeaders();
   void ReachTowardCamera();
+  bool InAuthoredBox(const engine::Collider& other) const;
 
   engine::Ref<engine::Image> _bar;  ///< The fill bar (fill amount 0..1); its fill, colour and sprite are driven here.
   engine::Ref<PopTransform> _barParent;  ///< The bar's holder, popped or shown and hidden.
@@ -107,9 +108,9 @@ class ActivationPlate : public engine::Component {
   bool _checkForAllowedGms = false;  ///< A worker is accepted only if its collider's object is in `_allowedGms`.
   std::vector<engine::Ref<engine::GameObject>> _allowedGms;  ///< The objects `_checkForAllowedGms` accepts.
   bool _allowContinuesActivation = false;                    ///< While activated, OnActivated fires again every frame.
-  /// How high up a standing leader's drawn body must come over the plate, seen from the main
-  /// camera, for the leader to be on it (metres). Default 1.2, the middle of the game's
-  /// characters; 0 keeps the trigger box as authored.
+  /// How high up the player's drawn body must come over the plate, seen from the main camera,
+  /// for the player to be on it (metres). Default 1.2, the middle of the game's characters; 0
+  /// keeps the trigger box as authored. Workers are taken in the box as authored.
   float _bodyHeight = 1.2f;
 
   float _t = 0;

@@ -288,20 +288,26 @@ struct PlateSeenFromAbove : ::testing::Test {
                                     ", 1, " + std::to_string(sizeZ) + R"(]}}, {"type": "ActivationPlate"}]},)";
     const std::string playerObject = R"({"name": "Player", "position": [0, 0, -10], "components": [
         {"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}},
-        {"type": "Leader", "fields": {"_isPlayer": true}}]})";
+        {"type": "Leader", "fields": {"_isPlayer": true}}]},)";
+    const std::string workerObject = R"({"name": "Worker", "position": [10, 0, -10], "components": [
+        {"type": "Rigidbody", "fields": {"_isKinematic": true}}, {"type": "CapsuleCollider", "fields": {"_radius": 0.3}},
+        {"type": "Leader"}]})";
     scene = testsupport::LoadSceneText(
-        engine, R"({"objects": [)" + (withCamera ? cameraObject : "") + plateObject + playerObject + "]}",
+        engine,
+        R"({"objects": [)" + (withCamera ? cameraObject : "") + plateObject + playerObject + workerObject + "]}",
         "Seen" + std::to_string(++scenes));
     camera = testsupport::FindComponent<engine::Camera>(engine, "Camera");
     plate = testsupport::FindComponent<ActivationPlate>(engine, "Plate");
     ASSERT_TRUE(plate && (camera || !withCamera));
   }
-  // Whether the plate takes the player standing with its feet at (0, 0, z).
-  bool TakesPlayerAt(float z) {
-    testsupport::FindObject(engine, "Player")->GetTransform().SetPosition({0, 0, z});
+  // Whether the plate takes the player (or `who`) standing with its feet at (0, 0, z).
+  bool TakesPlayerAt(float z, const std::string& who = "Player") {
+    engine::Transform& t = testsupport::FindObject(engine, who)->GetTransform();
+    const glm::vec3 away = t.Position();
+    t.SetPosition({0, 0, z});
     for (int i = 0; i < 6; ++i) engine.Step(kFrame);
     const bool on = plate->IsOccupied();
-    testsupport::FindObject(engine, "Player")->GetTransform().SetPosition({0, 0, -10});
+    t.SetPosition(away);
     for (int i = 0; i < 6; ++i) engine.Step(kFrame);
     return on;
   }
@@ -322,7 +328,8 @@ struct PlateSeenFromAbove : ::testing::Test {
 
 // The player whose body, up to its middle, is drawn over the plate's near edge is on the plate,
 // whatever its size and turn; a step short of that it is not; the plate's far edge stays where
-// it is drawn; without a camera the trigger is the box as authored.
+// it is drawn. A worker walking by is taken only on the plate as drawn; the camera showing
+// something far away changes nothing; without a camera the trigger is the box as authored.
 TEST_F(PlateSeenFromAbove, TakesThePlayerWhoseDrawnBodyCoversIt) {
   struct Case {
     float sizeX, sizeZ, yaw;
@@ -340,6 +347,13 @@ TEST_F(PlateSeenFromAbove, TakesThePlayerWhoseDrawnBodyCoversIt) {
     EXPECT_TRUE(TakesPlayerAt(halfZ + 0.3f - 0.05f)) << "the far edge takes the feet as before";
     EXPECT_FALSE(TakesPlayerAt(halfZ + 0.3f + 0.05f));
   }
+  Build(2, 2, 0);
+  const float covered = FeetDrawnAt(-1, 1.2f);
+  EXPECT_FALSE(TakesPlayerAt(covered + 0.05f, "Worker"));
+  EXPECT_TRUE(TakesPlayerAt(-1.3f + 0.05f, "Worker"));
+  camera->GetTransform().SetPosition({40, 18, 30});  // a reveal far away, looking the same way
+  EXPECT_FALSE(TakesPlayerAt(covered - 0.3f));
+  EXPECT_TRUE(TakesPlayerAt(covered + 0.05f));
   Build(2, 2, 0, false);
   EXPECT_TRUE(TakesPlayerAt(-1.3f + 0.05f));
   EXPECT_FALSE(TakesPlayerAt(-1.3f - 0.05f));
