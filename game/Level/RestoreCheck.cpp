@@ -19,6 +19,8 @@
 #include "engine/Ui/Canvas.h"
 #include "game/Level/UpgradeModule.h"
 #include "game/Level/UpgradePlate.h"
+#include "game/Quests/QuestBubble.h"
+#include "game/Quests/QuestTopDownArrow.h"
 #include "game/RegisterGameTypes.h"
 #include "game/Save/SaveFile.h"
 #include "game/Scriptables/Events/ProgressEvent.h"
@@ -127,7 +129,7 @@ struct World {
     ActiveSet out;
     engine->ForEachObject([&](engine::GameObject& go) {
       if (go.IsDestroyRequested() || !go.ActiveInHierarchy() || !authored.count(go.GetInstanceID())) return;
-      if (OnScreen(go)) return;
+      if (OnScreen(go) || FollowsTheQuestLine(go)) return;
       out.insert(PathOf(go));
     });
     return out;
@@ -137,6 +139,17 @@ struct World {
     for (const engine::Transform* t = &go.GetTransform(); t; t = t->Parent())
       if (const auto* canvas = t->GetGameObject().GetComponent<engine::Canvas>();
           canvas && canvas->GetRenderMode() == engine::RenderMode::ScreenSpaceOverlay)
+        return true;
+    return false;
+  }
+
+  // The quest guidance at a station (bubbles, arrows) shows and hides as the quest line moves and
+  // leaves with a pop of its own once its step is done: a step done by play in the last moments of a
+  // settle (an assistant admitting students) would catch it mid-pop, while the restart removes it at
+  // once. What it follows, the quest line and the counters, is in the save and compared there.
+  static bool FollowsTheQuestLine(const engine::GameObject& go) {
+    for (const engine::Transform* t = &go.GetTransform(); t; t = t->Parent())
+      if (t->GetGameObject().GetComponent<QuestBubble>() || t->GetGameObject().GetComponent<QuestTopDownArrow>())
         return true;
     return false;
   }

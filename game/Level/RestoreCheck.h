@@ -7,8 +7,9 @@
 //
 // Compared are the objects the content authors (every scene file's objects and the template
 // copies placed in them), by path; not copies the game makes while it runs (students, coins,
-// effects) and not the screen's canvases (windows and popups open and close with play, not with
-// progress). A mismatch is reported once, at the raise after which it first shows.
+// effects), not the screen's canvases (windows and popups open and close with play, not with
+// progress) and not the quest guidance at the stations (it follows the quest line, which the save
+// holds). A mismatch is reported once, at the raise after which it first shows.
 
 #include <filesystem>
 #include <string>
