@@ -19,12 +19,14 @@ void AppendBytes(void* context, void* data, int size) {
 }  // namespace
 
 std::string CheckScreenshotFile(const std::filesystem::path& file, const std::filesystem::path& dataDir) {
-  std::error_code ec;  // the folders the shot goes in are made, as the run would make them
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  engine::OutputFile out;
-  std::string reason;
-  if (out.Open(file, reason)) reason = engine::OutsideFolderCheck(out, dataDir);
-  out.Discard();
+  std::string reason = engine::InsideFolderCheck(file, dataDir);
+  if (reason.empty()) {
+    std::error_code ec;  // the folders the shot goes in are made, as the run would make them
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    engine::OutputFile out;
+    if (out.Open(file, reason)) reason = engine::OutsideFolderCheck(out, dataDir);
+    out.Discard();
+  }
   return reason.empty() ? reason : "cannot write --screenshot '" + file.string() + "': " + reason;
 }
 

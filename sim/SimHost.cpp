@@ -83,8 +83,8 @@ struct Outputs {
   static std::string OpenOne(const char* flag, const std::string& path, const std::filesystem::path& dataDir,
                              engine::OutputFile& out) {
     if (path.empty()) return {};
-    std::string reason;
-    if (out.Open(path, reason)) reason = engine::OutsideFolderCheck(out, dataDir);
+    std::string reason = engine::InsideFolderCheck(path, dataDir);
+    if (reason.empty() && out.Open(path, reason)) reason = engine::OutsideFolderCheck(out, dataDir);
     if (reason.empty()) return {};
     out.Discard();
     return std::string("cannot write ") + flag + " '" + path + "': " + reason;

@@ -148,16 +148,21 @@ void OutputFile::Discard() {
   if (_created) ::unlink(_path.c_str());
 }
 
-std::string OutsideFolderCheck(const OutputFile& output, const std::filesystem::path& folder) {
+std::string InsideFolderCheck(const std::filesystem::path& path, const std::filesystem::path& folder) {
   std::error_code ec;
-  const std::filesystem::path out = std::filesystem::weakly_canonical(std::filesystem::absolute(output.Path()), ec);
+  const std::filesystem::path out = std::filesystem::weakly_canonical(std::filesystem::absolute(path), ec);
   const std::filesystem::path inside = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), ec);
   auto o = out.begin();
   bool under = !inside.empty();
   for (auto f = inside.begin(); under && f != inside.end(); ++f, ++o)
     under = o != out.end() && (f->empty() || *o == *f);  // a trailing separator is an empty part
-  if (under) return "it is inside the data folder '" + folder.string() + "', which holds the save";
+  return under ? "it is inside the data folder '" + folder.string() + "', which holds the save" : std::string();
+}
+
+std::string OutsideFolderCheck(const OutputFile& output, const std::filesystem::path& folder) {
+  if (std::string inside = InsideFolderCheck(output.Path(), folder); !inside.empty()) return inside;
   // The same file by another name (a hard link to the save, say) would be written over as well.
+  std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
     if (output.IsSameFileAs(entry.path()))
       return "it is the data folder's '" + entry.path().filename().string() + "' under another name";

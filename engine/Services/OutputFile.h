@@ -57,6 +57,10 @@ class OutputFile {
   bool _created = false;
 };
 
+/// Why nothing may be written at `path` while a game keeps its files in `folder` (empty when it
+/// may): it is the folder or under it, by any spelling (`..`, links). Looks at names only, so it
+/// can come before anything is made.
+std::string InsideFolderCheck(const std::filesystem::path& path, const std::filesystem::path& folder);
 /// Why `output` may not be written while a game keeps its files in `folder` (empty when it may):
 /// it is in the folder or under it (by any spelling: `..`, links), or it is one of the folder's
 /// files under another name. The folder need not exist yet.

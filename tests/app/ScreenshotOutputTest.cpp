@@ -65,6 +65,7 @@ TEST(AppScreenshot, AFileItCannotWriteIsToldAndNeverReportedWritten) {
       {"a full device", "/dev/full", "", 2, "it is a device"},
       {"a FIFO", folder.root / "fifo", "", 2, "it is a FIFO"},
       {"the save", data / "settings.data", "", 2, "inside the data folder"},
+      {"a new folder in the data folder", data / "shots" / "x.png", "", 2, "inside the data folder"},
       {"past the file size limit", folder.root / "shot.png",
        "bash -c 'ulimit -f 16; trap \"\" XFSZ; exec \"$0\" \"$@\"' ", 6, "File too large"},
   };
@@ -76,6 +77,7 @@ TEST(AppScreenshot, AFileItCannotWriteIsToldAndNeverReportedWritten) {
     EXPECT_EQ(shot.out.find("wrote"), std::string::npos) << shot.out;
     if (c.exitCode == 2) {
       EXPECT_EQ(ReadAll(data / "settings.data"), "a save that must survive");
+      EXPECT_FALSE(fs::exists(data / "shots")) << "nothing is made for a refused shot";
     }
   }
 }
