@@ -166,9 +166,12 @@ struct PhysicsWorld::Impl {
     return it != colliders.end() && it->second.collider == c ? &it->second : nullptr;
   }
 
-  // Registered and taking part: not disabled, deactivated or about to be destroyed.
-  bool IsLive(const Collider* c) {
-    return Find(c) && !c->IsDestroyRequested() && !c->GetGameObject().IsDestroyRequested() && c->IsActiveAndEnabled();
+  // Registered and taking part: not disabled, deactivated or about to be destroyed. A collider
+  // holds its world exactly while it is registered (AddCollider to RemoveCollider), which is
+  // asked several times for every trigger call: cheaper than looking for its record.
+  static bool IsLive(const Collider* c) {
+    return c && c->_world && !c->IsDestroyRequested() && !c->GetGameObject().IsDestroyRequested() &&
+           c->IsActiveAndEnabled();
   }
 
   Rigidbody* RegisteredBodyFor(const Collider& c) {
