@@ -34,6 +34,7 @@ constexpr float kStill = 0.02f;          // metres a wish bubble may move betwee
 constexpr float kNearTrailEnd = 3.0f;    // metres from the trail's end where the plate it leads to is plain to see
 constexpr float kPaysWithin = 4.0f;      // metres from a plate within which a new heap of coins is its doing
 constexpr float kNoticeWithin = 2.5f;
+constexpr float kInTow = 2.5f;         // metres: wish bubbles this close to the player are its followers'
 constexpr double kLookFor = 10.0;      // seconds of walking toward a new quest's target to see it
 constexpr double kGiveUpFor = 60.0;    // seconds a student out of reach is left alone
 constexpr double kNoCloserFor = 3.0;   // seconds without getting nearer before a detour
@@ -56,6 +57,13 @@ long long PriceIn(const std::vector<std::string>& texts) {
     if (const long long v = Readout::ParseAmount(t); v >= 0) return v;
   }
   return -1;
+}
+
+// A wish as its bubble draws it: the pictures, in order.
+std::string WishOf(const game::ScreenReadout::Widget& w) {
+  std::string key;
+  for (const std::string& s : w.sprites) key += s + "|";
+  return key;
 }
 
 bool Says(const std::vector<std::string>& texts, const std::string& word) {
@@ -86,7 +94,9 @@ struct Remembered {
   int paid = 0;         // heaps of coins that turned up nearby while the player stood there
   double triedAt = -kNever;
   bool gaveLastTime = false;
-  long long refusedAt = -1;  // the count of follower changes when standing there last did nothing
+  long long refusedAt = -1;
+  std::vector<std::string> takes;  // the wishes (bubble pictures) of the students handed over there  // the count of
+                                   // follower changes when standing there last did nothing
 };
 
 struct GuidanceBot::Impl {
@@ -123,6 +133,7 @@ struct GuidanceBot::Impl {
   std::vector<glm::vec2> lastBubbles;                     // wish bubbles of the last look
   std::vector<glm::vec2> waiting;                         // of those, the ones that stood still since
   std::vector<glm::vec2> lastCoins;                       // heaps of coins of the last look
+  std::vector<std::string> wishesInTow, lastWishesInTow;  // the followers' wishes, now and at the last look
   std::vector<std::pair<glm::vec2, double>> unreachable;  // students it could not get to, and when
 
   void Update();
@@ -191,9 +202,12 @@ void GuidanceBot::Impl::Remember(double) {
   // the player, move).
   std::vector<glm::vec2> bubbles;
   waiting.clear();
+  wishesInTow.clear();
   for (const Readout::Widget& w : screen.widgets) {
     if (w.sprites.empty() || !w.texts.empty() || w.sprites.front().rfind("emoji", 0) == 0) continue;
     bubbles.push_back(w.place);
+    // The bubbles close behind the player are the followers' wishes.
+    if (glm::length(w.place - screen.playerPlace) < kInTow) wishesInTow.push_back(WishOf(w));
     for (glm::vec2 before : lastBubbles)
       if (glm::length(before - w.place) < kStill) {
         waiting.push_back(w.place);
@@ -231,14 +245,21 @@ void GuidanceBot::Impl::Update() {
     errand.lastChange = now;
     ++changes;
     if (Remembered* r = NearestPlate(kNoticeWithin)) {
-      if (followers > lastFollowers)
+      if (followers > lastFollowers) {
         r->joined += followers - lastFollowers;
-      else
+      } else {
         r->left += lastFollowers - followers;
+        // The wishes that went with them are the ones this plate takes.
+        for (const std::string& wish : lastWishesInTow)
+          if (std::find(wishesInTow.begin(), wishesInTow.end(), wish) == wishesInTow.end() &&
+              std::find(r->takes.begin(), r->takes.end(), wish) == r->takes.end())
+            r->takes.push_back(wish);
+      }
       r->gaveLastTime = true;
     }
   }
   lastFollowers = followers;
+  lastWishesInTow = wishesInTow;
 
   const bool over = errand.why == Why::None || now - errand.started > errand.timeout ||
                     (errand.arrivedAt >= 0 && now - errand.arrivedAt > errand.maxStand) ||
@@ -247,7 +268,9 @@ void GuidanceBot::Impl::Update() {
                     (errand.why == Why::Join && followers >= capacity && capacity > 0) ||
                     (errand.why == Why::Leave && followers == 0);
   // A student that could not be reached is left alone for a while.
-  if (over && errand.why == Why::Take && changes == errand.changesAtStart) unreachable.push_back({errand.place, now});
+  if (over && ((errand.why == Why::Take && changes == errand.changesAtStart) ||
+               (errand.why == Why::Coins && errand.arrivedAt < 0)))
+    unreachable.push_back({errand.place, now});
   // Students admitted may be waiting now: the plates that had none are worth another look.
   if (over && errand.why == Why::Admit && errand.arrivedAt >= 0) ++changes;
   // A plate that did nothing for the students in tow is not tried again until they change.
@@ -407,6 +430,11 @@ bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity) {
         }
     return best;
   };
+  auto given = [&](glm::vec2 w) {
+    return std::any_of(unreachable.begin(), unreachable.end(), [&](const auto& u) {
+      return glm::length(u.first - w) < kSamePlate && now - u.second < kGiveUpFor;
+    });
+  };
   // Worth another visit: it gave last time, or the students in tow changed since it refused them
   // (and, for a plate that hands out students, new ones may have come meanwhile).
   auto mayLeave = [&](const Remembered& r) { return r.gaveLastTime || r.refusedAt != changes; };
@@ -414,6 +442,17 @@ bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity) {
   auto station = [](const Remembered& r) { return PriceIn(r.label) < 0; };  // no price: not a purchase
 
   if (followers > 0) {
+    // A room known to take one of the wishes in tow, else any that took students.
+    auto takesOne = [&](const Remembered& p) {
+      return std::any_of(wishesInTow.begin(), wishesInTow.end(), [&](const std::string& wish) {
+        return std::find(p.takes.begin(), p.takes.end(), wish) != p.takes.end();
+      });
+    };
+    if (Remembered* r = nearestOf([&](const Remembered& p) { return station(p) && takesOne(p) && mayLeave(p); })) {
+      r->gaveLastTime = false;
+      Start(Why::Leave, r->place, now, "leading students to their room", 5);
+      return true;
+    }
     if (Remembered* r = nearestOf([&](const Remembered& p) { return station(p) && p.left > 0 && mayLeave(p); })) {
       r->gaveLastTime = false;
       Start(Why::Leave, r->place, now, "leading students to a room", 5);
@@ -451,23 +490,20 @@ bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity) {
     const Readout::Coins* best = nullptr;
     float nearest = std::numeric_limits<float>::max();
     for (const Readout::Coins& c : screen.coins)
-      if (const float d = glm::length(c.place - screen.playerPlace); d < nearest) {
+      if (const float d = glm::length(c.place - screen.playerPlace); d < nearest && !given(c.place)) {
         nearest = d;
         best = &c;
       }
-    Start(Why::Coins, best->place, now, "collecting money", 1);
-    errand.radius = 0.5f;
-    return true;
+    if (best) {
+      Start(Why::Coins, best->place, now, "collecting money", 1);
+      errand.radius = 0.5f;
+      return true;
+    }
   }
   if (capacity <= 0 || followers < capacity) {
     // A student waiting with a wish: walk into it (not one already being waited for).
     const glm::vec2* student = nullptr;
     float nearest = std::numeric_limits<float>::max();
-    auto given = [&](glm::vec2 w) {
-      return std::any_of(unreachable.begin(), unreachable.end(), [&](const auto& u) {
-        return glm::length(u.first - w) < kSamePlate && now - u.second < kGiveUpFor;
-      });
-    };
     for (const glm::vec2& w : waiting)
       if (const float d = glm::length(w - screen.playerPlace); d < nearest && d > 0.5f && !given(w)) {
         nearest = d;
