@@ -225,12 +225,15 @@ bool RunRecorder::ProgressRose() {
   game::SaveFile* save = Save();
   if (!save) return false;
   bool rose = false;
-  std::unordered_map<std::string, int> now(save->progress().begin(), save->progress().end());
+  const game::OrderedIntMap& now = save->progress();
   for (const auto& [name, level] : now) {
-    auto was = _lastProgress.find(name);
-    if (was == _lastProgress.end() ? level > 0 : level > was->second) rose = true;
+    auto [was, added] = _lastProgress.try_emplace(name, level);
+    if (added ? level > 0 : level > was->second) rose = true;
+    was->second = level;
   }
-  _lastProgress = std::move(now);
+  // A counter removed since (a failed quest, a reset) reads 0 again: forget what it was.
+  if (_lastProgress.size() != now.Size())
+    std::erase_if(_lastProgress, [&now](const auto& p) { return !now.Contains(p.first); });
   return rose;
 }
 
