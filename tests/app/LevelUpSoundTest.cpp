@@ -114,7 +114,7 @@ struct Heard {
   std::string log;
 };
 
-// Plays from `save` with `content`, closes the game 2.5 s after its level-up (or after a minute),
+// Plays from `save` with `content`, closes the game 2.5 s after its level-up (or after four minutes),
 // and looks for the level-up clip in what it played.
 Heard PlayAndListen(const fs::path& dir, const fs::path& content) {
   fs::create_directories(dir / "data");
@@ -135,6 +135,7 @@ Heard PlayAndListen(const fs::path& dir, const fs::path& content) {
     setenv("ALSOFT_DRIVERS", "wave", 1);
     setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
     setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+    setenv("MAGICSCHOOL_MSAA", "0", 1);  // lighter frames: the picture is not looked at
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -145,7 +146,9 @@ Heard PlayAndListen(const fs::path& dir, const fs::path& content) {
     text << in.rdbuf();
     return text.str();
   };
-  const auto until = std::chrono::steady_clock::now() + 60s;
+  // The game runs on the real clock: on a busy machine its frames are slow and its game time
+  // (at most 0.1 s a frame) falls behind, so the walk may take minutes of real time.
+  const auto until = std::chrono::steady_clock::now() + 240s;
   while (std::chrono::steady_clock::now() < until && readLog().find("Player level 2 reached") == std::string::npos &&
          waitpid(pid, nullptr, WNOHANG) == 0)
     std::this_thread::sleep_for(100ms);
