@@ -48,7 +48,9 @@ asan: deps
 FUZZ_BUILD ?= build/libfuzzer
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := save_reader_fuzz content_fuzz sim_command_line_fuzz app_command_line_fuzz
-FUZZ_SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+# Clang 14 cannot emit UBSan's function-type check on the game's coroutines ("Cannot represent a
+# difference across sections"), so that one check is left out.
+FUZZ_SANITIZE := -fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DMAGICSCHOOL_APP=OFF -DMAGICSCHOOL_TESTS=OFF -DMAGICSCHOOL_BENCH=OFF -DMAGICSCHOOL_LIBFUZZER=ON \
