@@ -79,6 +79,12 @@ TEST(JsonNesting, ContentReadersRefuseItWithTheirUsualMessage) {
   EXPECT_FALSE(ContentLoader::LoadFieldsFromText(
       "{\"_list\": " + Nested(300000) + "}", [](FieldReader&) {}, &error));
   EXPECT_NE(error.find(kTooDeep), std::string::npos) << error;
+  // At the limit the document is read, and its mistake (here an unknown field) told as usual.
+  error.clear();
+  EXPECT_FALSE(ContentLoader::LoadFieldsFromText(
+      "{\"_list\": " + Nested(kMaxJsonDepth - 1) + "}", [](FieldReader&) {}, &error));
+  EXPECT_EQ(error.find(kTooDeep), std::string::npos) << error;
+  EXPECT_NE(error.find("_list"), std::string::npos) << error;
 
   tests::TempFolder content("json-nesting");
   std::ofstream(content.root / "build.json") << "{\"scenes\": " << Nested(300000) << "}";

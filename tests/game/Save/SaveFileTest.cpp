@@ -277,6 +277,11 @@ TEST_F(SaveFileTest, SavesThePlatformReadsLoadAsTheSameSave) {
       {"huge numbers in unknown members",
        engine::Base64::Encode(R"({"level": 0, "future": 1e300, "playMinutes": 12, "levelData": [{"Money": 2147483647, )"
                               R"("Extra": [123456789012345678901234567890, -1e39], "Stars": -2147483648}]})")},
+      // The document, the list and the record take three of the levels the limit allows.
+      {"an unknown member nested to the limit",
+       engine::Base64::Encode(R"({"level": 0, "playMinutes": 12, "levelData": [{"Money": 2147483647, "Extra": )" +
+                              std::string(engine::kMaxJsonDepth - 3, '[') +
+                              std::string(engine::kMaxJsonDepth - 3, ']') + R"(, "Stars": -2147483648}]})")},
   };
   ASSERT_GT(base64.size(), 76u);
   for (const Case& c : cases) {
