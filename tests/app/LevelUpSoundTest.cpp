@@ -17,9 +17,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// A level-up in the window game is heard: the game plays in real time with OpenAL Soft's wave
-// device writing what reaches the speakers to a file, the player walks onto the plate whose purchase
-// is the level's fourth milestone, and the level-up clip is found in what was written. The
+// A level-up in the window game is heard: the game plays with OpenAL Soft's wave device writing
+// what reaches the speakers to a file, the player walks onto the plate whose purchase is the level's
+// fourth milestone, and the level-up clip is found in what was written. The game steps fixed frames
+// (a screenshot run), so the walk is the same however busy the machine is; every frame is drawn, so
+// the game runs no faster than the clock here and the mixer has played the clip before it ends. The
 // purchase's own clip starts in the same frame, so it is taken out of the capture before the
 // level-up clip is looked for (the two are alike enough that a plain match finds one in the other).
 
@@ -39,6 +41,8 @@ const char* kSave =
         "SelectedFaculties": [0], "PlayerLevelItems": [{"Progress": "EnterTable", "Level": 1},
         {"Progress": "ClassRoom0", "Level": 1}, {"Progress": "ExitTable", "Level": 1}]}]})";
 const std::vector<std::string> kWalkToTheSeatPlate = {"--joystick", "-0.6,0.8", "--joystick-seconds", "5.6"};
+// The level-up comes some 7 game seconds in; the run goes on long enough after it for the clip.
+constexpr const char* kRunSeconds = "16";
 
 /// The 16-bit mono samples of a WAV file's data chunk (a plain or an extensible header); empty when
 /// the file cannot be read or holds another format.
@@ -114,7 +118,7 @@ struct Heard {
   std::string log;
 };
 
-// Plays from `save` with `content`, closes the game 2.5 s after its level-up (or after four minutes),
+// Plays from `save` with `content` for kRunSeconds of game time (ten minutes of the clock at most)
 // and looks for the level-up clip in what it played.
 Heard PlayAndListen(const fs::path& dir, const fs::path& content) {
   fs::create_directories(dir / "data");
@@ -127,6 +131,7 @@ Heard PlayAndListen(const fs::path& dir, const fs::path& content) {
   std::string command = "exec '" + std::string(kApp) + "' --content '" + content.string() + "' --data-dir '" +
                         (dir / "data").string() + "'";
   for (const std::string& a : kWalkToTheSeatPlate) command += " " + a;
+  command += " --screenshot '" + (dir / "last.png").string() + "' --seconds " + kRunSeconds;
   command += " > '" + logFile.string() + "' 2>&1";
   const pid_t pid = fork();
   if (pid == 0) {
@@ -146,17 +151,18 @@ Heard PlayAndListen(const fs::path& dir, const fs::path& content) {
     text << in.rdbuf();
     return text.str();
   };
-  // The game runs on the real clock: on a busy machine its frames are slow and its game time
-  // (at most 0.1 s a frame) falls behind, so the walk may take minutes of real time.
-  const auto until = std::chrono::steady_clock::now() + 240s;
-  while (std::chrono::steady_clock::now() < until && readLog().find("Player level 2 reached") == std::string::npos &&
-         waitpid(pid, nullptr, WNOHANG) == 0)
-    std::this_thread::sleep_for(100ms);
-  heard.leveledUp = readLog().find("Player level 2 reached") != std::string::npos;
-  std::this_thread::sleep_for(2500ms);  // the clip (about a second) and the mixer's latency
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
+  const auto until = std::chrono::steady_clock::now() + 600s;
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < until) {
+    ended = waitpid(pid, nullptr, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(100ms);
+  }
+  if (!ended) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
   heard.log = readLog();
+  heard.leveledUp = heard.log.find("Player level 2 reached") != std::string::npos;
 
   std::vector<float> x = ReadMono16(wav);
   const std::vector<float> purchase = ReadMono16(kContent / "audio" / "purchase.wav");
