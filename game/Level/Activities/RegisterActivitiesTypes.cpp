@@ -4,6 +4,7 @@
 #include "game/Level/Activities/EatingRoom.h"
 #include "game/Level/Activities/FightRoom.h"
 #include "game/Level/Activities/FlyingRoom.h"
+#include "game/Level/Activities/RoomSign.h"
 #include "game/Level/Activities/StudentRoom.h"
 #include "game/RegisterGameTypes.h"
 
@@ -11,6 +12,7 @@ namespace game {
 
 void RegisterActivitiesTypes(engine::ComponentRegistry& registry) {
   registry.RegisterComponent<StudentRoom>("StudentRoom");
+  registry.RegisterComponent<RoomSign>("RoomSign");
   registry.RegisterComponent<CookingRoom>("CookingRoom");
   registry.RegisterComponent<EatingRoom>("EatingRoom");
   registry.RegisterComponent<FlyingRoom>("FlyingRoom");
