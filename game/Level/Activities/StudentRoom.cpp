@@ -88,15 +88,20 @@ engine::Routine StudentRoom::Activity(engine::Ref<IStudent> student) {
   co_await engine::WaitSeconds(DrawActivityDuration());
 
   // The tutorial: nobody leaves before enough students came in; the first to finish raises the
-  // wants-to-exit step and the others wait until that student has been taken.
+  // wants-to-exit step, becomes the leaver the take step points at, and the others wait until it
+  // has been taken. A restart before that take brings the leaver back studying like the rest and
+  // forgets which one it was, so the first to finish after it becomes the leaver again (the step
+  // is already raised): the take step points at a student once more, not at the room.
   if (_allStudentsEnter)
     co_await engine::WaitUntil(
         [this] { return !_allStudentsEnter || _allStudentsEnter->GetProgress() >= _tutorialAllStudentsCount; });
-  if (_wantsToExit && _wantsToExit->GetProgress() > 0) {
+  const bool leaverForgotten = student && _exitTake && _exitTake->GetProgress() == 0 && !_tutorialLeaver;
+  if (_wantsToExit && _wantsToExit->GetProgress() > 0 && !leaverForgotten) {
     if (_exitTake) co_await engine::WaitUntil([this] { return !_exitTake || _exitTake->GetProgress() > 0; });
   } else if (_wantsToExit && student) {
-    _wantsToExit->Call();
+    if (_wantsToExit->GetProgress() == 0) _wantsToExit->Call();
     if (ProgressCaller* take = _exitTake.Get()) {
+      _tutorialLeaver = student;
       take->SetCustomTransform(&student->transform(), 1);
       student->SetTopDownPointerActive(true);
       student->AddOnTakenNextTime([take = _exitTake] {

@@ -64,6 +64,8 @@ class StudentRoom : public BaseStudentActivity {
 
   bool _hasInit = false;
   FacultyType _facultyType = FacultyType::Blue;
+  // The tutorial's leaver while it waits to be taken; a restart forgets it with the world.
+  engine::Ref<IStudent> _tutorialLeaver;
 };
 
 }  // namespace game

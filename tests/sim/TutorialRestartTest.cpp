@@ -1,0 +1,122 @@
+// The tutorial's guidance across a restart: a game quit while the take step points at the student
+// who wants to leave comes back pointing at a student again, with the pointer over it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bot/BotPlayer.h"
+#include "engine/Core/Engine.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Log.h"
+#include "engine/Scenes/Scene.h"
+#include "engine/Scenes/SceneManager.h"
+#include "engine/Services/Input.h"
+#include "engine/Services/ScriptedInput.h"
+#include "game/GameSession.h"
+#include "game/Quests/QuestData.h"
+#include "game/Quests/QuestsController.h"
+#include "game/UI/StudentTopDownPointer.h"
+#include "game/Units/Students/Student.h"
+#include "tests/Support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kFrameStep = 1.0f / 60.0f;
+constexpr int kFramesPerSecond = 60;
+
+bool LevelIsUp(game::GameSession& session) {
+  engine::Scene* active = session.World().Scenes().GetActiveScene();
+  return active && active->BuildIndex() > 1;
+}
+
+::testing::AssertionResult BootToLevel(game::GameSession& session) {
+  for (int f = 0; f < 60 * kFramesPerSecond; ++f) {
+    if (!session.Step(kFrameStep)) return ::testing::AssertionFailure() << session.Error();
+    if (LevelIsUp(session)) return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "no level scene became active";
+}
+
+// What the take step shows: the student it points at (none when it points elsewhere) and whether
+// that student's pointer is shown. Empty until the step is the current one.
+struct TakeStep {
+  bool current = false;
+  game::Student* student = nullptr;
+  bool pointerShown = false;
+};
+
+TakeStep ReadTakeStep(engine::Engine& world, const std::string& stepName) {
+  TakeStep out;
+  game::QuestsController* line = nullptr;
+  for (auto* c : world.FindObjectsOfType<game::QuestsController>(true)) line = c;
+  game::QuestData* step = line ? line->CurrentQuestData() : nullptr;
+  if (!step || step->Name != stepName) return out;
+  out.current = true;
+  engine::Transform* target = step->Target.Get();
+  if (!target) return out;
+  for (auto* s : world.FindObjectsOfType<game::Student>(true))
+    if (&s->GetTransform() == target) out.student = s;
+  if (out.student)
+    if (auto* pointer = out.student->GetGameObject().GetComponentInChildren<game::StudentTopDownPointer>(true))
+      out.pointerShown = pointer->IsShown();
+  return out;
+}
+
+TEST(TutorialRestart, TheTakeStepPointsAtTheLeaverAgainAfterARestart) {
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  tests::TempFolder folder("tutorial-restart");
+  const fs::path data = folder.root / "data";
+  const fs::path content = fs::path(MAGICSCHOOL_SOURCE_DIR) / "content";
+  const std::string kStep = "TakeGraduate";
+
+  {  // The full bot plays until the first student wants to leave, then the game is closed.
+    auto input = std::make_shared<engine::ScriptedInput>();
+    game::GameSession session({data, content, 1});
+    engine::Engine& world = session.World();
+    world.MakeCurrent();
+    engine::Input::Set(input);
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(BootToLevel(session));
+    bot::BotPlayer bot;
+    TakeStep live;
+    for (int f = 0; f < 10 * 60 * kFramesPerSecond && !live.student; ++f) {
+      world.MakeCurrent();
+      bot.Update();
+      input->SetJoystick(bot.Stick());
+      ASSERT_TRUE(session.Step(kFrameStep)) << session.Error();
+      live = ReadTakeStep(world, kStep);
+    }
+    ASSERT_NE(live.student, nullptr) << "the take step never pointed at a student in play";
+    EXPECT_TRUE(live.pointerShown);
+    world.SetAppFocus(false);  // closing is leaving: the game writes its save now
+  }
+
+  // A new game on that save: nobody plays, the students study again, and the first to finish
+  // is the leaver the step and the pointer show.
+  game::GameSession session({data, content, 1});
+  engine::Engine& world = session.World();
+  world.MakeCurrent();
+  engine::Input::Set(std::make_shared<engine::ScriptedInput>());
+  ASSERT_TRUE(session.Start()) << session.Error();
+  ASSERT_TRUE(BootToLevel(session));
+  TakeStep restored;
+  for (int f = 0; f < 60 * kFramesPerSecond && !restored.student; ++f) {
+    ASSERT_TRUE(session.Step(kFrameStep)) << session.Error();
+    restored = ReadTakeStep(world, kStep);
+  }
+  EXPECT_TRUE(restored.current) << "the restored game is at the take step";
+  ASSERT_NE(restored.student, nullptr) << "the take step points at the room, not at a student";
+  EXPECT_TRUE(restored.pointerShown);
+  game::Student* leaver = restored.student;
+  for (int f = 0; f < kFramesPerSecond; ++f) ASSERT_TRUE(session.Step(kFrameStep)) << session.Error();
+  EXPECT_EQ(leaver->ActivityType(), game::StudentActivityType::Exit) << "its next wish is to leave";
+  EXPECT_EQ(ReadTakeStep(world, kStep).student, leaver);
+}
+
+}  // namespace
