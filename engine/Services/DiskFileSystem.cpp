@@ -19,23 +19,6 @@ std::string Describe(const char* what, const std::filesystem::path& path, int er
   return std::string(what) + " " + path.string() + ": " + std::strerror(err);
 }
 
-// Writes all of `bytes` to an open descriptor, retrying short writes and interrupts.
-bool WriteFully(int fd, std::string_view bytes, int& err) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // `whole`: on a failed write, cut the file back to the length it had before (for appends, which
 // have no temporary file to protect them). The length is taken once the file is open, so this
 // assumes one writer per file, as the game's logs have. Not `whole`: the file is emptied first.

@@ -22,7 +22,8 @@ const char* KindOf(mode_t mode) {
 
 std::string NotRegular(const char* kind) { return "it is " + std::string(kind) + ", not a regular file"; }
 
-// Writes all of `bytes`, retrying short writes and interrupts.
+}  // namespace
+
 bool WriteFully(int fd, std::string_view bytes, int& err) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
@@ -38,8 +39,6 @@ bool WriteFully(int fd, std::string_view bytes, int& err) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string DescribeNonRegular(const std::filesystem::path& path) {
   struct stat st {};

@@ -23,6 +23,10 @@ std::string DescribeNonRegular(const std::filesystem::path& path);
 /// regular file", "Permission denied"); `created` tells whether this call made the file.
 int OpenOutputDescriptor(const std::filesystem::path& path, bool append, std::string& error, bool* created = nullptr);
 
+/// Writes all of `bytes` to an open descriptor, retrying short writes and interrupts; false with
+/// the errno in `err` when a write fails.
+bool WriteFully(int fd, std::string_view bytes, int& err);
+
 /// An output a host names (a report, a chart, a screenshot): opened before the run, written in
 /// one piece at its end. Move-only; closes its descriptor when it goes.
 class OutputFile {
