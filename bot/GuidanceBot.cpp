@@ -35,7 +35,6 @@ constexpr float kNearTrailEnd = 3.0f;    // metres from the trail's end where th
 constexpr float kPaysWithin = 4.0f;      // metres from a plate within which a new heap of coins is its doing
 constexpr float kNoticeWithin = 2.5f;
 constexpr float kSignBelow = 1.2f;     // metres drawn over its floor point below which a picture is a plate's sign
-constexpr float kSignWithin = 1.5f;    // metres from a plate within which its sign stands
 constexpr float kInTow = 2.5f;         // metres: wish bubbles this close to the player are its followers'
 constexpr double kLookFor = 10.0;      // seconds of walking toward a new quest's target to see it
 constexpr double kGiveUpFor = 60.0;    // seconds a student out of reach is left alone
@@ -207,14 +206,11 @@ void GuidanceBot::Impl::Remember(double) {
   wishesInTow.clear();
   for (const Readout::Widget& w : screen.widgets) {
     if (w.sprites.empty() || !w.texts.empty() || w.sprites.front().rfind("emoji", 0) == 0) continue;
-    // A picture drawn low beside a plate is the plate's sign: the wish of the students it takes
-    // (a student's bubble floats well over its head).
-    if (screen.pixelsPerMetre > 0 && glm::length(w.at - w.floor) < kSignBelow * screen.pixelsPerMetre) {
-      if (Remembered* r = NearestTo(w.place, kSignWithin))
-        if (const std::string wish = WishOf(w); std::find(r->takes.begin(), r->takes.end(), wish) == r->takes.end())
-          r->takes.push_back(wish);
+    // An icon on its background drawn low beside a plate is the plate's sign (a student's bubble
+    // floats well over its head; a bar is one picture): no student waits there.
+    if (w.sprites.size() >= 2 && screen.pixelsPerMetre > 0 &&
+        glm::length(w.at - w.floor) < kSignBelow * screen.pixelsPerMetre)
       continue;
-    }
     bubbles.push_back(w.place);
     // The bubbles close behind the player are the followers' wishes.
     if (glm::length(w.place - screen.playerPlace) < kInTow) wishesInTow.push_back(WishOf(w));
@@ -471,7 +467,7 @@ bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity) {
     // Students nobody known takes (a room just opened): try the plates not yet tried with them.
     Remembered* untried = nullptr;
     for (Remembered& p : plates)
-      if (station(p) && p.joined == 0 && p.left == 0 && p.takes.empty() && p.refusedAt != changes &&
+      if (station(p) && p.joined == 0 && p.left == 0 && p.refusedAt != changes &&
           (!untried || p.triedAt < untried->triedAt))
         untried = &p;
     if (untried) {
