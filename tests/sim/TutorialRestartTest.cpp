@@ -1,5 +1,6 @@
-// The tutorial's guidance across a restart: a game quit while the take step points at the student
-// who wants to leave comes back pointing at a student again, with the pointer over it.
+// The tutorial across a restart: a game quit while the take step points at the student who wants
+// to leave comes back pointing at a student again, with the pointer over it; a game quit while a
+// student is still on its way to the classroom comes back with the lesson going on.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "game/GameSession.h"
 #include "game/Quests/QuestData.h"
 #include "game/Quests/QuestsController.h"
+#include "game/Save/SaveFile.h"
 #include "game/UI/StudentTopDownPointer.h"
 #include "game/Units/Students/Student.h"
 #include "tests/Support/TempFolder.h"
@@ -50,6 +52,12 @@ struct TakeStep {
   game::Student* student = nullptr;
   bool pointerShown = false;
 };
+
+std::string CurrentStep(engine::Engine& world) {
+  for (auto* line : world.FindObjectsOfType<game::QuestsController>(true))
+    if (game::QuestData* step = line->CurrentQuestData()) return step->Name;
+  return {};
+}
 
 TakeStep ReadTakeStep(engine::Engine& world, const std::string& stepName) {
   TakeStep out;
@@ -117,6 +125,53 @@ TEST(TutorialRestart, TheTakeStepPointsAtTheLeaverAgainAfterARestart) {
   for (int f = 0; f < kFramesPerSecond; ++f) ASSERT_TRUE(session.Step(kFrameStep)) << session.Error();
   EXPECT_EQ(leaver->ActivityType(), game::StudentActivityType::Exit) << "its next wish is to leave";
   EXPECT_EQ(ReadTakeStep(world, kStep).student, leaver);
+}
+
+TEST(TutorialRestart, AGameQuitWithAStudentOnItsWayToClassGoesOnWithTheLesson) {
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  tests::TempFolder folder("tutorial-restart-on-the-way");
+  const fs::path data = folder.root / "data";
+  const fs::path content = fs::path(MAGICSCHOOL_SOURCE_DIR) / "content";
+  const std::string kDrop = "DropStudents";
+  const std::string kInClass = "TutorialStudentsInClass";
+
+  {  // The full bot plays until two students sit in class and a third is admitted, then closes.
+    auto input = std::make_shared<engine::ScriptedInput>();
+    game::GameSession session({data, content, 1});
+    engine::Engine& world = session.World();
+    world.MakeCurrent();
+    engine::Input::Set(input);
+    ASSERT_TRUE(session.Start()) << session.Error();
+    ASSERT_TRUE(BootToLevel(session));
+    bot::BotPlayer bot;
+    game::SaveFile& save = game::SaveFile::Instance(world);
+    bool onTheWay = false;
+    for (int f = 0; f < 10 * 60 * kFramesPerSecond && !onTheWay; ++f) {
+      world.MakeCurrent();
+      bot.Update();
+      input->SetJoystick(bot.Stick());
+      ASSERT_TRUE(session.Step(kFrameStep)) << session.Error();
+      onTheWay = CurrentStep(world) == kDrop && save.GetProgress(kInClass) == 2 && save.students().size() >= 3;
+    }
+    ASSERT_TRUE(onTheWay) << "the bot never had two students in class and a third on its way";
+    world.SetAppFocus(false);
+  }
+
+  // A new game on that save: nobody plays. All three are seated, so the lesson starts and the
+  // step is done; before, the count stayed at two and nobody ever finished studying.
+  game::GameSession session({data, content, 1});
+  engine::Engine& world = session.World();
+  world.MakeCurrent();
+  engine::Input::Set(std::make_shared<engine::ScriptedInput>());
+  ASSERT_TRUE(session.Start()) << session.Error();
+  ASSERT_TRUE(BootToLevel(session));
+  game::SaveFile& save = game::SaveFile::Instance(world);
+  for (int f = 0; f < 60 * kFramesPerSecond; ++f) {
+    ASSERT_TRUE(session.Step(kFrameStep)) << session.Error();
+    if (const std::string step = CurrentStep(world); !step.empty() && step != kDrop) break;
+  }
+  EXPECT_EQ(save.GetProgress(kInClass), 3);
+  EXPECT_NE(CurrentStep(world), kDrop) << "the step waits for a student already in class";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/Level/Activities/StudentRoom.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/Content/FieldReader.h"
@@ -138,6 +139,19 @@ engine::Routine StudentRoom::Activity(engine::Ref<IStudent> student) {
     }
     if (room->GetGameObject().ActiveInHierarchy()) room->StartCoroutine(room->OnActivityEnds(student));
   });
+}
+
+void StudentRoom::LoadStudent(IStudent& student) {
+  BaseStudentActivity::LoadStudent(student);
+  // The tutorial's first lesson waits until enough students came into the room. Restored
+  // students do not come in: they are put in their seats, also one that was still following the
+  // player when the game was quit, so the count could stay short of the lesson for ever (nobody
+  // studies, and the seats are taken). A student seated here has come in as far as the lesson
+  // is concerned: the count is raised to the students seated, up to what the lesson waits for.
+  ProgressCaller* entered = _allStudentsEnter.Get();
+  if (!entered) return;
+  const int seated = std::min(static_cast<int>(UsingStudents().size()), _tutorialAllStudentsCount);
+  for (int k = entered->GetProgress(); k < seated; ++k) entered->Call();
 }
 
 void StudentRoom::LoadLeavingStudent(IStudent& student) {

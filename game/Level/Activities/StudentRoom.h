@@ -29,6 +29,9 @@ class StudentRoom : public BaseStudentActivity {
   /// it sits on a free spot, or stands where it is when none is free, until a leader takes it;
   /// the take frees its seat and pays nothing.
   void LoadLeavingStudent(IStudent& student);
+  /// A restored student that studies: it takes a spot as any restored student does, and counts as
+  /// come in for the tutorial's first lesson (see the .cpp).
+  void LoadStudent(IStudent& student);
 
   /// A faculty was assigned (the room admits students).
   bool HasInit() const { return _hasInit; }
