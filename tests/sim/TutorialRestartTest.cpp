@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,38 @@ bool LevelIsUp(game::GameSession& session) {
   return ::testing::AssertionFailure() << "no level scene became active";
 }
 
+// Plays the full bot from a new game until `moment` holds, then closes the game (which saves).
+::testing::AssertionResult PlayWithTheBotUntil(const fs::path& data, const fs::path& content,
+                                               const std::function<bool(engine::Engine&)>& moment) {
+  auto input = std::make_shared<engine::ScriptedInput>();
+  game::GameSession session({data, content, 1});
+  engine::Engine& world = session.World();
+  world.MakeCurrent();
+  engine::Input::Set(input);
+  if (!session.Start()) return ::testing::AssertionFailure() << session.Error();
+  if (auto booted = BootToLevel(session); !booted) return booted;
+  bot::BotPlayer bot;
+  for (int f = 0; f < 10 * 60 * kFramesPerSecond; ++f) {
+    world.MakeCurrent();
+    bot.Update();
+    input->SetJoystick(bot.Stick());
+    if (!session.Step(kFrameStep)) return ::testing::AssertionFailure() << session.Error();
+    if (moment(world)) {
+      world.SetAppFocus(false);  // closing is leaving: the game writes its save now
+      return ::testing::AssertionSuccess();
+    }
+  }
+  return ::testing::AssertionFailure() << "the moment never came in ten minutes of play";
+}
+
+// Starts `session` on the save with nobody playing, up to its level's first frame.
+::testing::AssertionResult StartOnTheSave(game::GameSession& session) {
+  session.World().MakeCurrent();
+  engine::Input::Set(std::make_shared<engine::ScriptedInput>());
+  if (!session.Start()) return ::testing::AssertionFailure() << session.Error();
+  return BootToLevel(session);
+}
+
 // What the take step shows: the student it points at (none when it points elsewhere) and whether
 // that student's pointer is shown. Empty until the step is the current one.
 struct TakeStep {
@@ -83,36 +116,19 @@ TEST(TutorialRestart, TheTakeStepPointsAtTheLeaverAgainAfterARestart) {
   const fs::path content = fs::path(MAGICSCHOOL_SOURCE_DIR) / "content";
   const std::string kStep = "TakeGraduate";
 
-  {  // The full bot plays until the first student wants to leave, then the game is closed.
-    auto input = std::make_shared<engine::ScriptedInput>();
-    game::GameSession session({data, content, 1});
-    engine::Engine& world = session.World();
-    world.MakeCurrent();
-    engine::Input::Set(input);
-    ASSERT_TRUE(session.Start()) << session.Error();
-    ASSERT_TRUE(BootToLevel(session));
-    bot::BotPlayer bot;
-    TakeStep live;
-    for (int f = 0; f < 10 * 60 * kFramesPerSecond && !live.student; ++f) {
-      world.MakeCurrent();
-      bot.Update();
-      input->SetJoystick(bot.Stick());
-      ASSERT_TRUE(session.Step(kFrameStep)) << session.Error();
-      live = ReadTakeStep(world, kStep);
-    }
-    ASSERT_NE(live.student, nullptr) << "the take step never pointed at a student in play";
-    EXPECT_TRUE(live.pointerShown);
-    world.SetAppFocus(false);  // closing is leaving: the game writes its save now
-  }
+  // The full bot plays until the first student wants to leave, then the game is closed.
+  TakeStep live;
+  ASSERT_TRUE(PlayWithTheBotUntil(data, content, [&](engine::Engine& world) {
+    live = ReadTakeStep(world, kStep);
+    return live.student != nullptr;
+  })) << "the take step never pointed at a student in play";
+  EXPECT_TRUE(live.pointerShown);
 
   // A new game on that save: nobody plays, the students study again, and the first to finish
   // is the leaver the step and the pointer show.
   game::GameSession session({data, content, 1});
   engine::Engine& world = session.World();
-  world.MakeCurrent();
-  engine::Input::Set(std::make_shared<engine::ScriptedInput>());
-  ASSERT_TRUE(session.Start()) << session.Error();
-  ASSERT_TRUE(BootToLevel(session));
+  ASSERT_TRUE(StartOnTheSave(session));
   TakeStep restored;
   for (int f = 0; f < 60 * kFramesPerSecond && !restored.student; ++f) {
     ASSERT_TRUE(session.Step(kFrameStep)) << session.Error();
@@ -135,36 +151,17 @@ TEST(TutorialRestart, AGameQuitWithAStudentOnItsWayToClassGoesOnWithTheLesson) {
   const std::string kDrop = "DropStudents";
   const std::string kInClass = "TutorialStudentsInClass";
 
-  {  // The full bot plays until two students sit in class and a third is admitted, then closes.
-    auto input = std::make_shared<engine::ScriptedInput>();
-    game::GameSession session({data, content, 1});
-    engine::Engine& world = session.World();
-    world.MakeCurrent();
-    engine::Input::Set(input);
-    ASSERT_TRUE(session.Start()) << session.Error();
-    ASSERT_TRUE(BootToLevel(session));
-    bot::BotPlayer bot;
+  // The full bot plays until two students sit in class and a third is admitted, then closes.
+  ASSERT_TRUE(PlayWithTheBotUntil(data, content, [&](engine::Engine& world) {
     game::SaveFile& save = game::SaveFile::Instance(world);
-    bool onTheWay = false;
-    for (int f = 0; f < 10 * 60 * kFramesPerSecond && !onTheWay; ++f) {
-      world.MakeCurrent();
-      bot.Update();
-      input->SetJoystick(bot.Stick());
-      ASSERT_TRUE(session.Step(kFrameStep)) << session.Error();
-      onTheWay = CurrentStep(world) == kDrop && save.GetProgress(kInClass) == 2 && save.students().size() >= 3;
-    }
-    ASSERT_TRUE(onTheWay) << "the bot never had two students in class and a third on its way";
-    world.SetAppFocus(false);
-  }
+    return CurrentStep(world) == kDrop && save.GetProgress(kInClass) == 2 && save.students().size() >= 3;
+  })) << "the bot never had two students in class and a third on its way";
 
   // A new game on that save: nobody plays. All three are seated, so the lesson starts and the
   // step is done; before, the count stayed at two and nobody ever finished studying.
   game::GameSession session({data, content, 1});
   engine::Engine& world = session.World();
-  world.MakeCurrent();
-  engine::Input::Set(std::make_shared<engine::ScriptedInput>());
-  ASSERT_TRUE(session.Start()) << session.Error();
-  ASSERT_TRUE(BootToLevel(session));
+  ASSERT_TRUE(StartOnTheSave(session));
   game::SaveFile& save = game::SaveFile::Instance(world);
   for (int f = 0; f < 60 * kFramesPerSecond; ++f) {
     ASSERT_TRUE(session.Step(kFrameStep)) << session.Error();
