@@ -8,7 +8,7 @@ DATA_DIR ?= $(HOME)/.local/share/magicschool
 SIM_DATA_DIR ?= build/sim-data
 SIM_MINUTES ?= 2
 
-.PHONY: play test test-fast sim bench deps build asan fuzz clean
+.PHONY: play test test-fast sim bench deps build asan fuzz package clean
 
 deps:
 	@scripts/install-deps
@@ -35,6 +35,11 @@ bench: build
 	$(BUILD)/bench/game_bench
 	@if [ -x $(BUILD)/bench/render_bench ]; then $(BUILD)/bench/render_bench; fi
 	@if [ -x $(BUILD)/bench/hud_bench ]; then $(BUILD)/bench/hud_bench; fi
+
+# A Debian package of the game, made by CPack: build/release/magicschool_<version>_<arch>.deb
+# (install it with `sudo apt install ./build/release/magicschool_*.deb`).
+package: build
+	@cmake --build --preset release --target package
 
 # Address and undefined-behaviour sanitizers over the whole suite.
 asan: deps

@@ -12,6 +12,7 @@
 #include "engine/Sdk/AnalyticsSdk.h"
 #include "engine/Sdk/EventSdk.h"
 #include "engine/Sdk/PublisherSdk.h"
+#include "engine/Services/ContentLocation.h"
 #include "engine/Services/Files.h"
 #include "game/RegisterGameTypes.h"
 
@@ -45,6 +46,10 @@ bool GameSession::Start() {
   engine::EventSdk::Get(world).SetInitDelay(_options.sdkDelay);
 
   const std::filesystem::path root = ContentRoot();
+  if (const std::string missing = engine::ContentLocation::CheckFolder(root); !missing.empty()) {
+    _error = "cannot start: " + missing;
+    return false;
+  }
   engine::SceneManager& scenes = world.Scenes();
   if (!engine::InstallContent(world, root) || scenes.BuildList().size() < 2) {
     const auto& errors = engine::ContentErrors::Of(world).Messages();
@@ -108,7 +113,7 @@ FlagParse ParseSessionFlag(const std::vector<std::string>& args, std::size_t& i,
 std::string SessionFlagsUsage(const std::string& dataDirDefault) {
   return "  --data-dir DIR     folder for the save file and analytics.jsonl (" + dataDirDefault +
          ")\n"
-         "  --content DIR      content folder (default: the one the build was made from)\n"
+         "  --content DIR      content folder (default: ../share/magicschool/content from the program's folder)\n"
          "  --seed N           seed of every random source (default 1)\n"
          "  --sdk-delay S      seconds the stand-in SDKs take to become ready (default 0)\n";
 }

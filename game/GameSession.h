@@ -27,7 +27,7 @@ namespace game {
 
 struct SessionOptions {
   std::filesystem::path dataDir;     ///< Persistent folder (save, analytics.jsonl); created if missing.
-  std::filesystem::path contentDir;  ///< Content root; empty: the one the build was made from.
+  std::filesystem::path contentDir;  ///< Content root; empty: the one beside the program (ContentLocation).
   std::uint32_t seed = 1;            ///< Seed of every random source. Default 1.
   float sdkDelay = 0.0f;             ///< Seconds the stand-in SDKs take to become ready. Default 0.
 };

@@ -14,10 +14,7 @@
 #include "engine/Scenes/Scene.h"
 #include "engine/Scenes/SceneManager.h"
 #include "engine/Services/Audio.h"
-
-#ifndef MAGICSCHOOL_CONTENT_DIR
-#define MAGICSCHOOL_CONTENT_DIR "content"
-#endif
+#include "engine/Services/ContentLocation.h"
 
 namespace engine {
 
@@ -53,7 +50,7 @@ bool BuildScene(Engine& engine, Scene& scene, const detail::Json& document, cons
 
 }  // namespace
 
-std::filesystem::path ContentLoader::DefaultRoot() { return MAGICSCHOOL_CONTENT_DIR; }
+std::filesystem::path ContentLoader::DefaultRoot() { return ContentLocation::Default(); }
 
 bool ContentLoader::LoadScene(Engine& engine, Scene& scene) {
   const std::filesystem::path root = AssetDatabase::Of(engine).Root();

@@ -19,7 +19,7 @@ class FieldReader;
 
 class ContentLoader {
  public:
-  /// The content folder of this build (the source tree's content/, set by CMake).
+  /// The content folder beside the running program (ContentLocation::Default).
   static std::filesystem::path DefaultRoot();
 
   /// The SceneManager::SceneSource: builds <root>/scenes/<scene name>.json into `scene`. On a
