@@ -7,14 +7,21 @@ namespace app {
 std::string AppUsage() {
   return "usage: magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]\n"
          "                   [--bot [full|guidance] | --joystick X,Y [--joystick-seconds T]]\n"
+         "                   [--gamepad-mappings FILE]\n"
          "                   [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]\n"
          "                    [--draw-every N]]\n"
          "\n"
-         "Plays Magic School in a window. Keys: WASD or arrows move, F11 fullscreen, F3 frame time.\n"
-         "Closing the window, SIGTERM, SIGINT or SIGHUP saves the game and exits.\n" +
+         "Plays Magic School in a window. Keys: WASD or arrows move (rebind them on the controls page),\n"
+         "Escape or a gamepad's Start pauses and opens the menu (resume, settings, controls, quit),\n"
+         "F11 fullscreen, F3 frame time. A gamepad's left stick or d-pad and a mouse drag move too.\n"
+         "Closing the window, SIGTERM, SIGINT or SIGHUP saves the game and exits.\n"
+         "Settings (volumes, window, vsync, interface scale, haptics, keys) are kept in\n"
+         "$XDG_CONFIG_HOME/magicschool/settings.json (default ~/.config/magicschool/), apart from the save.\n" +
          game::SessionFlagsUsage("default: your preference folder") +
          "  --windowed         start in a window (default)\n"
          "  --fullscreen       start fullscreen\n"
+         "                     (either wins over the settings' window for this run)\n"
+         "  --gamepad-mappings FILE  add SDL game controller mappings (gamecontrollerdb.txt lines)\n"
          "  --bot [KIND]       the bot plays (stick and buttons as a person would) while you watch; KIND\n"
          "                     full (the default) reads the world, guidance sees only the screen\n"
          "  --screenshot FILE  run S seconds of game time in fixed 1/60 s frames, write the last frame\n"
@@ -58,8 +65,13 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--windowed") {
       o.fullscreen = false;
+      o.windowModeGiven = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+      o.windowModeGiven = true;
+    } else if (a == "--gamepad-mappings") {
+      if (!value(o.gamepadMappings) || o.gamepadMappings.empty())
+        return fail("--gamepad-mappings needs a file of SDL game controller mappings");
     } else if (a == "--bot") {
       o.bot = true;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {

@@ -2,7 +2,7 @@
 // Command line of the desktop game: the flags every host shares (game::ParseSessionFlag) and its
 // own.
 //   magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]
-//               [--bot [full|guidance] | --joystick X,Y [--joystick-seconds T]]
+//               [--bot [full|guidance] | --joystick X,Y [--joystick-seconds T]] [--gamepad-mappings FILE]
 //               [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel] [--draw-every N]]
 //               [--help]
 
@@ -41,6 +41,8 @@ struct AppOptions {
   std::optional<glm::vec2> joystick;
   double joystickSeconds = 3.0;  ///< Default 3.
   bool fullscreen = false;       ///< Start fullscreen (F11 toggles either way).
+  bool windowModeGiven = false;  ///< --fullscreen or --windowed was given: it wins over the settings for this run.
+  std::string gamepadMappings;   ///< --gamepad-mappings: an SDL game controller mapping file to add.
   bool bot = false;              ///< The bot plays (bot/Bot.h), for a person to watch; not with --joystick.
   bot::BotKind botKind = bot::BotKind::Full;  ///< --bot full (also plain --bot) or --bot guidance.
   bool help = false;

@@ -9,6 +9,8 @@
 
 #include <SDL.h>
 
+#include "app/AppMenus.h"
+#include "app/AudioMixer.h"
 #include "app/GamepadHaptics.h"
 #include "app/OpenAlAudioDevice.h"
 #include "app/QuitSignals.h"
@@ -134,14 +136,15 @@ void Leave(engine::Engine& world, const std::string& closedBy) {
 class FrameLoop {
  public:
   FrameLoop(const AppOptions& options, Window& window, game::GameSession& session, SdlInput& input, Renderer& renderer,
-            UiRenderer& ui)
+            UiRenderer& ui, AppMenus& menus)
       : _options(options),
         _window(window),
         _session(session),
         _world(session.World()),
         _input(input),
         _renderer(renderer),
-        _ui(ui) {}
+        _ui(ui),
+        _menus(menus) {}
 
   // The exit code; ClosedBy() says what ended the loop when it was not the run itself.
   int Run() {
@@ -155,6 +158,8 @@ class FrameLoop {
         _closedBy = QuitSignals::Name(signal);
       else if (!PollEvents(screenshot))
         _closedBy = "the window's close button";
+      else if (_menus.QuitChosen())
+        _closedBy = "the pause menu's Quit";
       if (!_closedBy.empty()) {
         if (!screenshot) return 0;
         std::fprintf(stderr, "magicschool: closed by %s before the screenshot was taken\n", _closedBy.c_str());
@@ -168,6 +173,14 @@ class FrameLoop {
           static_cast<float>(static_cast<double>(now - before) / static_cast<double>(SDL_GetPerformanceFrequency()));
       before = now;
       _smoothedMs += (real * 1000.0f - _smoothedMs) * 0.1f;
+      // Paused, no frame of the game is stepped (its timers, routines and play time stand still);
+      // the world is only drawn, under the menu.
+      if (!screenshot && _menus.IsPaused()) {
+        if (!_minimized) Draw(_window.DrawableSize());
+        _window.Swap();
+        Pace(now);
+        continue;
+      }
       if (_bot) {
         _bot->Update();
         _input.SetScriptedStick(_bot->Stick());
@@ -179,6 +192,7 @@ class FrameLoop {
       if (!_session.Step(step)) return Fail(_session.Error());
       if (frame == 1 && !_session.BootSceneLoaded())
         return Fail("the boot scene '" + _session.BootScene() + "' did not load (see above)");
+      if (!screenshot) _menus.Update(_world, _input.Joystick());
 
       const bool waiting = screenshot && _options.moment != ScreenshotMoment::End;
       if (waiting) _momentFrames = IsMomentOpen(_world, _options.moment) ? _momentFrames + 1 : 0;
@@ -238,8 +252,11 @@ class FrameLoop {
           default:
             break;
         }
+      } else if (!screenshot && _menus.HandleEvent(e, _world)) {
+        // the pause menu took it (while it is open it takes every key, button and pointer)
       } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
         _window.ToggleFullscreen();
+        _menus.FullscreenToggled(_window.IsFullscreen());
       } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) {
         _showStats = !_showStats;
       } else if (!screenshot) {
@@ -256,6 +273,7 @@ class FrameLoop {
     _points = pt;
     if (px.x >= 1 && px.y >= 1) engine::Screen::SetSize(px.x, px.y);
     _input.SetViewport(pt, px);
+    _menus.SetViewport(pt, px);
   }
 
   void ApplyScreenAwake() {
@@ -274,6 +292,7 @@ class FrameLoop {
     _ui.DrawStick(_input);
     if (_showStats)
       _ui.DrawFrameStats({_smoothedMs, _renderer.LastInstanceCount(), _renderer.LastDrawCalls(), _window.HasVsync()});
+    _menus.Draw(_ui);
     _ui.EndFrame();
   }
 
@@ -294,6 +313,7 @@ class FrameLoop {
   SdlInput& _input;
   Renderer& _renderer;
   UiRenderer& _ui;
+  AppMenus& _menus;
   std::unique_ptr<bot::Bot> _bot = _options.bot ? bot::MakeBot(_options.botKind) : nullptr;
   glm::ivec2 _pixels{0}, _points{0};
   float _smoothedMs = 1000.0f / 60.0f;
@@ -309,16 +329,29 @@ int RunGameApp(const AppOptions& options) {
   QuitSignals::Install();  // before SDL starts, which would install its own
   SdlSession sdl;
   const bool screenshot = !options.screenshot.empty();
+  // A screenshot run keeps to the defaults, so its picture is the same on every machine.
+  AppMenus menus(screenshot ? std::filesystem::path() : DefaultSettingsPath(), !screenshot);
+  if (options.windowModeGiven) menus.OverrideFullscreen(options.fullscreen);
+  menus.AllowHint(!options.bot);
 
   WindowSettings ws;
-  ws.fullscreen = options.fullscreen && !screenshot;
-  ws.vsync = !screenshot;
+  ws.fullscreen = menus.Settings().fullscreen && !screenshot;
+  ws.vsync = menus.Settings().vsync && !screenshot;
   ws.needsDisplay = !screenshot;
   Window window;
   std::string error;
   if (!window.Open(ws, error)) return Fail(error);
   engine::Log::Info("magicschool: " + window.Description());
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no gamepads is fine: keyboard and pointer remain
+  if (!options.gamepadMappings.empty()) {
+    const int added = SDL_GameControllerAddMappingsFromFile(options.gamepadMappings.c_str());
+    if (added < 0)
+      engine::Log::Warning("magicschool: the gamepad mappings in " + options.gamepadMappings +
+                           " cannot be read: " + SDL_GetError());
+    else
+      engine::Log::Info("magicschool: " + std::to_string(added) + " gamepad mappings added from " +
+                        options.gamepadMappings);
+  }
 
   Renderer renderer;
   if (!renderer.Init(error)) return Fail(error);
@@ -347,11 +380,15 @@ int RunGameApp(const AppOptions& options) {
   engine::Screen::SetSize(std::max(px.x, 1), std::max(px.y, 1));
   input->SetViewport(window.Size(), px);
   engine::Input::Set(input);
-  engine::AudioDevice::Set(std::make_shared<OpenAlAudioDevice>(session.ContentRoot() / "audio"));
-  engine::Haptics::Set(std::make_shared<GamepadHaptics>(*input));
+  auto sound = std::make_shared<OpenAlAudioDevice>(session.ContentRoot() / "audio");
+  auto mixer = std::make_shared<AudioMixer>(sound);
+  auto haptics = std::make_shared<GamepadHaptics>(*input);
+  engine::AudioDevice::Set(mixer);
+  engine::Haptics::Set(haptics);
+  menus.Attach(window, *input, *mixer, *haptics, sound);
 
   if (!session.Start()) return Fail(session.Error());
-  FrameLoop loop(options, window, session, *input, renderer, ui);
+  FrameLoop loop(options, window, session, *input, renderer, ui, menus);
   const int exitCode = loop.Run();
   Leave(session.World(), loop.ClosedBy());
   return exitCode;

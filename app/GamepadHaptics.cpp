@@ -37,7 +37,7 @@ Uint16 Motor(float strength) { return static_cast<Uint16>(strength * 65535.0f); 
 }  // namespace
 
 void GamepadHaptics::Play(engine::HapticType type) {
-  SDL_GameController* pad = _input.ActiveGamepad();
+  SDL_GameController* pad = _enabled ? _input.ActiveGamepad() : nullptr;
   if (!pad) return;
   const Rumble r = RumbleOf(type);
   SDL_GameControllerRumble(pad, Motor(r.low), Motor(r.high), r.ms);  // a pad without motors refuses quietly

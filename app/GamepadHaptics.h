@@ -14,9 +14,12 @@ class GamepadHaptics : public engine::IHaptics {
   /// `input` knows the gamepads and must outlive this.
   explicit GamepadHaptics(const SdlInput& input) : _input(input) {}
   void Play(engine::HapticType type) override;
+  /// The player's setting: off, no pulse rumbles.
+  void SetEnabled(bool enabled) { _enabled = enabled; }
 
  private:
   const SdlInput& _input;
+  bool _enabled = true;
 };
 
 }  // namespace app

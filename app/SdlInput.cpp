@@ -30,25 +30,6 @@ glm::vec2 DeadZone(glm::vec2 v, float zone) {
   return v / len * std::min((len - zone) / (1.0f - zone), 1.0f);
 }
 
-int KeyDirection(SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_W:
-    case SDL_SCANCODE_UP:
-      return Up;
-    case SDL_SCANCODE_S:
-    case SDL_SCANCODE_DOWN:
-      return Down;
-    case SDL_SCANCODE_A:
-    case SDL_SCANCODE_LEFT:
-      return Left;
-    case SDL_SCANCODE_D:
-    case SDL_SCANCODE_RIGHT:
-      return Right;
-    default:
-      return -1;
-  }
-}
-
 int PadDirection(Uint8 button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
@@ -93,7 +74,7 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
         if (e.type == SDL_KEYDOWN && !e.key.repeat) PressFocused();
         return true;
       }
-      const int d = KeyDirection(code);
+      const int d = _bindings.DirectionOf(code);
       if (d < 0) return false;
       _keys[d] = e.type == SDL_KEYDOWN;
       return true;

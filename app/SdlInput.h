@@ -7,13 +7,16 @@
 // press the focused one. The app feeds every event to HandleEvent before stepping the engine; the
 // engine ends the frame's pointer edges.
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 
 #include <SDL.h>
 #include <glm/vec2.hpp>
 
+#include "app/KeyBindings.h"
 #include "engine/Core/Object.h"
 #include "engine/Services/Input.h"
 #include "engine/Ui/Button.h"
@@ -33,6 +36,11 @@ class SdlInput : public engine::IInput {
   void SetViewport(glm::ivec2 windowPoints, glm::ivec2 drawablePixels);
   /// Lets go of every key, button and pointer (the window lost focus).
   void ReleaseAll();
+  /// The keys that walk (the player's bindings; WASD and the arrows by default).
+  void SetKeyBindings(const KeyBindings& keys) {
+    _bindings = keys;
+    std::fill(std::begin(_keys), std::end(_keys), false);
+  }
   /// Holds the stick at `push` until cleared (screenshot runs play without a person).
   void SetScriptedStick(std::optional<glm::vec2> push) { _scriptedStick = push; }
 
@@ -78,6 +86,7 @@ class SdlInput : public engine::IInput {
 
   glm::ivec2 _windowPoints{1280, 720};
   glm::ivec2 _drawablePixels{1280, 720};
+  KeyBindings _bindings;
   bool _keys[4] = {false, false, false, false};  // up, down, left, right
   bool _pointerHeld = false, _pointerDown = false, _pointerUp = false;
   bool _mouseHolds = false;               // the held pointer is the mouse, not a finger

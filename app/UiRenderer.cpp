@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 #include "app/CanvasPainter.h"
+#include "app/MenuPainter.h"
 #include "app/SdlInput.h"
 #include "app/SpriteAtlas.h"
 #include "app/Window.h"
@@ -58,6 +59,7 @@ PixelMap CurrentPixelMap() {
 
 UiRenderer::~UiRenderer() {
   _painter.reset();
+  _menus.reset();
   _atlas.reset();  // its texture goes while the GL context is still there
   if (!_started) return;
   ImGui_ImplOpenGL3_Shutdown();
@@ -106,6 +108,8 @@ bool UiRenderer::Init(Window& window, const std::filesystem::path& sprites, std:
   if (!_atlas->Load(sprites, error)) return false;
   _painter = std::make_unique<CanvasPainter>(*_atlas, _font,
                                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(_atlas->Texture())));
+  _menus =
+      std::make_unique<MenuPainter>(*_atlas, reinterpret_cast<void*>(static_cast<std::uintptr_t>(_atlas->Texture())));
   return true;
 }
 
@@ -160,6 +164,15 @@ void UiRenderer::DrawFrameStats(const FrameStats& stats) {
     ImGui::Text("%zu shapes in %d draw calls", stats.shapes, stats.drawCalls);
   }
   ImGui::End();
+}
+
+void UiRenderer::DrawMenus(const PauseMenu& menu, const std::string& hint, float scale) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const glm::vec2 screen(static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()));
+  const glm::vec2 fb(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
+  ImDrawList& dl = *ImGui::GetForegroundDrawList();
+  _menus->PaintHint(hint, scale, screen, fb, _font, dl);
+  _menus->PaintMenu(menu, screen, fb, _font, dl);
 }
 
 void UiRenderer::EndFrame() {

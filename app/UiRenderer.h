@@ -23,6 +23,8 @@ struct ImFont;
 namespace app {
 
 class CanvasPainter;
+class MenuPainter;
+class PauseMenu;
 class SdlInput;
 class SpriteAtlas;
 class Window;
@@ -53,6 +55,9 @@ class UiRenderer {
   void DrawFocus(const engine::Button* focused);
   void DrawStick(const SdlInput& input);
   void DrawFrameStats(const FrameStats& stats);
+  /// Over everything: the first moves' hint (when `hint` is not empty, `scale` times its size)
+  /// and the pause menu while it is open.
+  void DrawMenus(const PauseMenu& menu, const std::string& hint, float scale);
   void EndFrame();
 
  private:
@@ -67,6 +72,7 @@ class UiRenderer {
   int _fontPixels = 0;  // the size the text atlas was made at
   std::unique_ptr<SpriteAtlas> _atlas;
   std::unique_ptr<CanvasPainter> _painter;
+  std::unique_ptr<MenuPainter> _menus;
 };
 
 }  // namespace app

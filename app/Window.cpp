@@ -67,6 +67,15 @@ void Window::ToggleFullscreen() {
   SDL_SetWindowFullscreen(_window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void Window::SetFullscreen(bool fullscreen) {
+  if (fullscreen != IsFullscreen()) ToggleFullscreen();
+}
+
+void Window::SetVsync(bool vsync) {
+  _vsync = vsync && !_finishFrames && SDL_GL_SetSwapInterval(1) == 0;
+  if (!_vsync) SDL_GL_SetSwapInterval(0);
+}
+
 bool Window::IsFullscreen() const {
   return (SDL_GetWindowFlags(_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }

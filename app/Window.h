@@ -34,6 +34,9 @@ class Window {
 
   void Swap();
   void ToggleFullscreen();
+  void SetFullscreen(bool fullscreen);
+  /// Asks for vsync or not (the driver may refuse it; HasVsync says what holds).
+  void SetVsync(bool vsync);
   bool IsFullscreen() const;
   /// Whether swaps wait for the display (the driver may refuse vsync).
   bool HasVsync() const { return _vsync; }
