@@ -186,7 +186,10 @@ struct PhysicsWorld::Impl {
     b2Body* b = rec.fixture->GetBody();
     b->DestroyFixture(rec.fixture);
     rec.fixture = nullptr;
-    if (rec.body) rec.body->ApplyMass();
+    if (rec.body) {
+      rec.body->ApplyMass();
+      KeepInBroadPhaseOnlyIfItCollides(*b);
+    }
   }
 
   void CreateBody(Rigidbody& rb) {
@@ -204,6 +207,7 @@ struct PhysicsWorld::Impl {
       def.angularVelocity = rb._angularVelocity;
     }
     rb._body = world.CreateBody(&def);
+    KeepInBroadPhaseOnlyIfItCollides(*rb._body);
     rb._syncedPose = t.PoseVersion();
     rb._sweeping = false;
     rb._sweepVelocity = glm::vec3(0.0f);
@@ -259,6 +263,14 @@ struct PhysicsWorld::Impl {
     return true;
   }
 
+  // A kinematic body whose fixtures take part in no contact is kept out of Box2D's broad phase
+  // (a disabled body has no proxies): moving it each step then costs no tree update, and the
+  // contact search never meets it. Called wherever its type or its fixtures change.
+  static void KeepInBroadPhaseOnlyIfItCollides(b2Body& b) {
+    const bool wanted = b.GetType() != b2_kinematicBody || !CollidesWithNothing(b);
+    if (b.IsEnabled() != wanted) b.SetEnabled(wanted);
+  }
+
   void SyncFixture(ColliderRecord& rec) {
     Collider& c = *rec.collider;
     Transform& t = c.GetTransform();
@@ -305,7 +317,10 @@ struct PhysicsWorld::Impl {
     b2Body* target = rec.body ? rec.body->_body : ground;
     rec.fixture = target->CreateFixture(&def);
     rec.fixtureShape = shape;
-    if (rec.body) rec.body->ApplyMass();
+    if (rec.body) {
+      rec.body->ApplyMass();
+      KeepInBroadPhaseOnlyIfItCollides(*target);
+    }
   }
 
   // 3. Box2D into transforms.
@@ -652,6 +667,7 @@ void PhysicsWorld::OnBodyChanged(Rigidbody& rb) {
   if (!rb._body) return;
   b2Body* b = rb._body;
   b->SetType(rb._isKinematic ? b2_kinematicBody : b2_dynamicBody);
+  Impl::KeepInBroadPhaseOnlyIfItCollides(*b);
   b->SetFixedRotation(rb._freezeRotation);
   if (rb._isKinematic) {
     b->SetLinearVelocity(b2Vec2(0, 0));
