@@ -64,6 +64,11 @@ void ReadKeys(const Json& doc, KeyBindings& out) {
       table[a][s] = code;
     }
   }
+  for (int a = 0; a < kMoveActions * kKeysPerAction; ++a)
+    for (int b = 0; b < a; ++b)
+      if (table[a / kKeysPerAction][a % kKeysPerAction] == table[b / kKeysPerAction][b % kKeysPerAction])
+        throw std::runtime_error("\"keys\": " + KeyBindings::KeyName(table[a / kKeysPerAction][a % kKeysPerAction]) +
+                                 " is bound twice");
   const std::optional<KeyBindings> read = KeyBindings::FromTable(table);
   if (!read) throw std::runtime_error("\"keys\" binds one key to two places");
   out = *read;

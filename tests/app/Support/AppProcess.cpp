@@ -51,14 +51,15 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 // ---- the game ----
 
 AppProcess::AppProcess(const std::string& binary, const std::vector<std::string>& args, const std::string& display,
-                       const std::filesystem::path& dir)
+                       const std::filesystem::path& dir, const std::vector<std::string>& extraEnv)
     : _stderr(dir / "stderr.txt") {
   std::vector<std::string> argv{binary};
   argv.insert(argv.end(), args.begin(), args.end());
   // In a sanitizer build the leak check is off for the game: Mesa's drivers leave a few bytes in
   // libraries they unload, which the checker cannot even name.
-  std::vector<std::string> env =
-      Environment({"DISPLAY=" + display, "ALSOFT_DRIVERS=null", "LSAN_OPTIONS=detect_leaks=0"}, {"SDL_VIDEODRIVER"});
+  std::vector<std::string> set{"DISPLAY=" + display, "ALSOFT_DRIVERS=null", "LSAN_OPTIONS=detect_leaks=0"};
+  set.insert(set.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<std::string> env = Environment(set, {"SDL_VIDEODRIVER"});
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, (dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -16,9 +16,10 @@ namespace apptest {
 class AppProcess {
  public:
   /// Starts `binary args` with DISPLAY=`display` (SDL's own video driver choice, no
-  /// SDL_VIDEODRIVER), silent sound, stdout and stderr into files under `dir`.
+  /// SDL_VIDEODRIVER), silent sound, stdout and stderr into files under `dir`; `env` adds or
+  /// replaces variables ("XDG_CONFIG_HOME=…": the settings folder of a test of its own).
   AppProcess(const std::string& binary, const std::vector<std::string>& args, const std::string& display,
-             const std::filesystem::path& dir);
+             const std::filesystem::path& dir, const std::vector<std::string>& env = {});
   /// Kills a game still running (a failed test) and reaps it.
   ~AppProcess();
   AppProcess(const AppProcess&) = delete;
