@@ -168,9 +168,10 @@ dtCrowdAgentParams NavMeshWorld::Impl::MakeParams(const NavMeshAgent& a) const {
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 0.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (a._obstacleAvoidanceType != ObstacleAvoidanceType::None) {
+  const ObstacleAvoidanceType quality = std::min(a._obstacleAvoidanceType, a._maxObstacleAvoidanceType);
+  if (quality != ObstacleAvoidanceType::None) {
     p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(a._obstacleAvoidanceType) - 1);
+    p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(quality) - 1);
   }
   p.queryFilterType = 0;
   return p;
@@ -218,6 +219,7 @@ bool NavMeshWorld::Impl::PlanPath(NavMeshAgent& a, const glm::vec3& target) {
   a._destination = end;
   a._hasPath = true;
   a._arrived = false;
+  a._mustPlan = true;
   return true;
 }
 
@@ -391,7 +393,7 @@ float NavMeshWorld::Impl::RemainingDistance(NavMeshAgent& a) {
   return sum;
 }
 
-void NavMeshWorld::Impl::BeforeCrowdUpdate(NavMeshAgent& a) {
+void NavMeshWorld::Impl::BeforeCrowdUpdate(NavMeshAgent& a, float dt) {
   dtCrowdAgent* ag = EditableCrowdAgent(a);
   // Replans are ours (after carving, at a partial end): the crowd's timed ones stay off.
   ag->targetReplanTime = 0;
@@ -403,6 +405,13 @@ void NavMeshWorld::Impl::BeforeCrowdUpdate(NavMeshAgent& a) {
     p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
     ag->params = p;
     StopMotion(a);
+    a._mustPlan = true;
+    return;
+  }
+  if (HoldsVelocity(a, dt)) {
+    p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    ag->params = p;
+    HoldVelocity(a, *ag);
     return;
   }
   float speed = p.maxSpeed;
@@ -420,6 +429,61 @@ void NavMeshWorld::Impl::BeforeCrowdUpdate(NavMeshAgent& a) {
   }
   p.maxSpeed = speed;
   ag->params = p;
+}
+
+bool NavMeshWorld::Impl::HoldsVelocity(NavMeshAgent& a, float dt) {
+  if (a._velocityPlanningRate <= 0) return false;
+  const float interval = 1.0f / a._velocityPlanningRate;
+  const dtCrowdAgent* ag = CrowdAgent(a);
+  // A plan is due once its interval has passed (a thousandth early, so that 20 a second at 60
+  // frames a second is every third frame), and at once for a new path or a start from standing.
+  a._sincePlanned += dt;
+  const bool due = a._mustPlan || a._sincePlanned >= 0.999f * interval ||
+                   ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->corridor.getPathCount() == 0;
+  if (!due) return true;
+  a._sincePlanned = a._mustPlan ? 0.0f : std::clamp(a._sincePlanned - interval, 0.0f, interval);
+  a._mustPlan = false;
+  return false;
+}
+
+// The crowd walks an agent at a velocity of our choosing only as a velocity target, which
+// forgets its path (the corridor is cut to the polygon it stands on): the path is kept here and
+// put back after the update, from the polygon the agent reached.
+void NavMeshWorld::Impl::HoldVelocity(NavMeshAgent& a, dtCrowdAgent& ag) {
+  detail::HeldAgent h;
+  h.agent = &a;
+  h.firstPoly = heldPolys.size();
+  h.polyCount = ag.corridor.getPathCount();
+  heldPolys.insert(heldPolys.end(), ag.corridor.getPath(), ag.corridor.getPath() + h.polyCount);
+  dtVcopy(h.corridorEnd, ag.corridor.getTarget());
+  dtVcopy(h.targetPos, ag.targetPos);
+  h.partial = ag.partial;
+  held.push_back(h);
+  ag.targetState = DT_CROWDAGENT_TARGET_VELOCITY;
+  dtVcopy(ag.targetPos, ag.nvel);
+}
+
+void NavMeshWorld::Impl::RestoreHeldPaths() {
+  for (const detail::HeldAgent& h : held) {
+    NavMeshAgent& a = *h.agent;
+    dtCrowdAgent* ag = EditableCrowdAgent(a);
+    if (!ag) continue;
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    dtVcopy(ag->targetPos, h.targetPos);
+    ag->partial = h.partial;
+    const dtPolyRef* path = heldPolys.data() + h.firstPoly;
+    const dtPolyRef* end = path + h.polyCount;
+    const dtPolyRef* at = std::find(path, end, ag->corridor.getFirstPoly());
+    if (at != end) {
+      ag->corridor.setCorridor(h.corridorEnd, at, static_cast<int>(end - at));
+    } else if (ag->state == DT_CROWDAGENT_STATE_WALKING) {
+      // Pushed off its path's polygons: the path is planned again from where it stands.
+      ag->partial = false;
+      if (!PlanPath(a, a._requested)) ResetPath(a);
+    }
+  }
+  held.clear();
+  heldPolys.clear();
 }
 
 void NavMeshWorld::Impl::AfterCrowdUpdate(NavMeshAgent& a, float dt) {
@@ -478,8 +542,14 @@ void NavMeshAgent::Load(FieldReader& r) {
   r.Field("_height", _height, Limit::AtLeast(kMinAgentSize));
   r.Field("_autoBraking", _autoBraking);
   r.Field("_obstacleAvoidanceType", _obstacleAvoidanceType);
+  r.Field("_maxObstacleAvoidanceType", _maxObstacleAvoidanceType);
   r.Field("_avoidancePriority", _avoidancePriority, Limit::Range(0, 99));
   r.Field("_updateRotation", _updateRotation);
+  r.Field("_velocityPlanningRate", _velocityPlanningRate, Limit::Range(0, 1000));
+  if (_velocityPlanningRate > 0 && _velocityPlanningRate < 1)
+    r.FailField("_velocityPlanningRate",
+                "is 0 (plans every frame) or 1 to 1000 plans a second; fewer than one a second would walk an "
+                "agent blind for seconds");
 }
 
 // The agent keeps the world it joined: its queries run several times a frame for every student,
@@ -524,8 +594,12 @@ void NavMeshAgent::SetAutoBraking(bool v) { _autoBraking = v; }
 void NavMeshAgent::SetRadius(float v) { _radius = v; }
 void NavMeshAgent::SetHeight(float v) { _height = v; }
 void NavMeshAgent::SetObstacleAvoidanceType(ObstacleAvoidanceType v) { _obstacleAvoidanceType = v; }
+void NavMeshAgent::SetMaxObstacleAvoidanceType(ObstacleAvoidanceType v) { _maxObstacleAvoidanceType = v; }
 void NavMeshAgent::SetAvoidancePriority(int v) { _avoidancePriority = std::clamp(v, 0, 99); }
 void NavMeshAgent::SetUpdateRotation(bool v) { _updateRotation = v; }
+void NavMeshAgent::SetVelocityPlanningRate(float v) {
+  _velocityPlanningRate = std::isfinite(v) ? std::max(v, 0.0f) : 0.0f;
+}
 
 bool NavMeshAgent::Warp(const glm::vec3& position) {
   NavMeshWorld* w = Crowd();

@@ -50,8 +50,13 @@ class NavMeshAgent : public Component {
   void SetRadius(float metres);
   void SetHeight(float metres);
   void SetObstacleAvoidanceType(ObstacleAvoidanceType type);
+  /// The best quality this agent steers with, whatever quality is asked (see _maxObstacleAvoidanceType).
+  void SetMaxObstacleAvoidanceType(ObstacleAvoidanceType type);
   void SetAvoidancePriority(int priority);
   void SetUpdateRotation(bool updateRotation);
+  /// Plans the velocity around other agents `perSecond` times a second (0: every frame); see
+  /// _velocityPlanningRate.
+  void SetVelocityPlanningRate(float perSecond);
   /// Moves the agent to the navmesh point nearest to `position` (within 2 m) and its transform
   /// with it, keeping its destination; false (nothing moves) when that is off the navmesh.
   bool Warp(const glm::vec3& position);
@@ -77,9 +82,12 @@ class NavMeshAgent : public Component {
   bool AutoBraking() const { return _autoBraking; }
   float Radius() const { return _radius; }
   float Height() const { return _height; }
+  /// The quality asked; it steers at no better than MaxObstacleAvoidanceType.
   ObstacleAvoidanceType GetObstacleAvoidanceType() const { return _obstacleAvoidanceType; }
+  ObstacleAvoidanceType MaxObstacleAvoidanceType() const { return _maxObstacleAvoidanceType; }
   int AvoidancePriority() const { return _avoidancePriority; }
   bool UpdateRotation() const { return _updateRotation; }
+  float VelocityPlanningRate() const { return _velocityPlanningRate; }
 
  private:
   friend class NavMeshWorld;
@@ -94,9 +102,18 @@ class NavMeshAgent : public Component {
   bool _autoBraking = true;        ///< Slows down (at Acceleration) to stop at the destination. Default true.
   ObstacleAvoidanceType _obstacleAvoidanceType =
       ObstacleAvoidanceType::High;  ///< Steering quality around other agents. Default High.
+  /// The best quality this kind of agent steers with: a quality asked above it (here or by the
+  /// game as it plays) steers at this one, so a designer can make a crowd cheaper without
+  /// touching the game's rules. None turns avoidance off. Default High (no limit).
+  ObstacleAvoidanceType _maxObstacleAvoidanceType = ObstacleAvoidanceType::High;
   int _avoidancePriority =
       50;  ///< 0 (most important) to 99; kept for game code, the crowd treats all alike. Default 50.
   bool _updateRotation = true;  ///< Turns the transform toward the velocity. Default true.
+  /// How many times a second the crowd plans this agent's velocity (steering toward its path and
+  /// around the others); between plans it walks on at the velocity last planned, still pushed
+  /// apart from agents it touches and kept on the navmesh. 0 (or at least the frame rate) plans
+  /// every frame. Fewer plans cost less and react later. 0, or 1 to 1000. Default 0.
+  float _velocityPlanningRate = 0.0f;
 
   // Crowd state, kept by the world.
   bool _isStopped = false;
@@ -114,6 +131,8 @@ class NavMeshAgent : public Component {
   glm::vec3 _written{0.0f};               // transform position last written (or accepted from code)
   glm::vec3 _crowdPosition{0.0f};         // crowd position at that time: the transform follows its moves only
   unsigned long long _writtenPose = 0;
+  float _sincePlanned = 0;  // seconds since its velocity was last planned (with a planning rate)
+  bool _mustPlan = true;    // the velocity held is not this path's (new path, joined, stood still)
 };
 
 }  // namespace engine

@@ -611,7 +611,7 @@ void NavMeshWorld::Frame(float dt, float /*unscaledDt*/) {
   m.JoinPendingAgents();
   if (dt <= 0 || !m.crowd || m.crowdCount == 0) return;
   for (NavMeshAgent* a : m.agents)
-    if (a->_crowdIndex >= 0) m.BeforeCrowdUpdate(*a);
+    if (a->_crowdIndex >= 0) m.BeforeCrowdUpdate(*a, dt);
   if (m.timeCrowd) {
     // The thread's CPU time, not the wall clock: on a busy machine the figure stays this work's.
     const double start = ThreadSeconds();
@@ -620,6 +620,7 @@ void NavMeshWorld::Frame(float dt, float /*unscaledDt*/) {
   } else {
     m.crowd->update(dt, nullptr);
   }
+  if (!m.held.empty()) m.RestoreHeldPaths();
   for (NavMeshAgent* a : m.agents)
     if (a->_crowdIndex >= 0) m.AfterCrowdUpdate(*a, dt);
 }

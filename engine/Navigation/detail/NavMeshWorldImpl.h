@@ -68,6 +68,17 @@ struct CarveEntry {
   bool Pending() const { return nextPiece < pieces.size() || !toRemove.empty(); }
 };
 
+// An agent walking on at its last planned velocity through one crowd update: the crowd is told to
+// walk it at that velocity, which makes it drop its path; the path is kept here and put back.
+struct HeldAgent {
+  NavMeshAgent* agent = nullptr;
+  std::size_t firstPoly = 0;  // its corridor's polygons, in NavMeshWorld::Impl::heldPolys
+  int polyCount = 0;
+  float corridorEnd[3] = {0, 0, 0};
+  float targetPos[3] = {0, 0, 0};
+  bool partial = false;
+};
+
 }  // namespace detail
 
 struct NavMeshWorld::Impl {
@@ -122,7 +133,11 @@ struct NavMeshWorld::Impl {
   void StopMotion(NavMeshAgent& a);
   float RemainingDistance(NavMeshAgent& a);
   static float CornerDistanceToEnd(const dtCrowdAgent& ag);
-  void BeforeCrowdUpdate(NavMeshAgent& a);
+  void BeforeCrowdUpdate(NavMeshAgent& a, float dt);
+  /// With a planning rate, whether the agent walks on at its last planned velocity this frame.
+  bool HoldsVelocity(NavMeshAgent& a, float dt);
+  void HoldVelocity(NavMeshAgent& a, dtCrowdAgent& ag);
+  void RestoreHeldPaths();
   void AfterCrowdUpdate(NavMeshAgent& a, float dt);
   void FollowMovedTransforms();
   void ReplanAfterCarving();
@@ -166,6 +181,8 @@ struct NavMeshWorld::Impl {
   std::vector<float> cornerScratch;
   std::vector<unsigned char> cornerFlagScratch;
   std::vector<dtPolyRef> cornerPolyScratch;
+  std::vector<detail::HeldAgent> held;  // this frame's agents walking on at a held velocity
+  std::vector<dtPolyRef> heldPolys;
 };
 
 }  // namespace engine
