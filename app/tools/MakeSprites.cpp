@@ -149,20 +149,78 @@ void Coin(Picture& p, Rgba face, Rgba rim, Rgba shine) {
   p.Fill(Star({0.5f, 0.5f}, 0.2f, 0.09f, 5), shine);
 }
 
+// ---- faculties: a colour and a symbol each, so a faculty is told by its shape as well ----
+// The colours are the students' body colours (content/assets/Student*.json), chosen to stay apart
+// for the common colour-vision deficiencies; the symbols are four outlines that differ at a
+// glance even at a few pixels: a crescent moon, a lily pad, a sun and a flame.
+struct Faculty {
+  const char* name;
+  Rgba colour;
+  Sdf (*symbol)(vec2 c, float s);  // centred at c, about s across
+};
+
+Sdf Moon(vec2 c, float s) { return Minus(Circle(c, 0.5f * s), Circle(c + vec2(0.24f, 0.16f) * s, 0.4f * s)); }
+Sdf LilyPad(vec2 c, float s) {
+  return Minus(Circle(c, 0.48f * s), Polygon({c + vec2(0.02f, -0.02f) * s, c + vec2(0.2f, 0.6f) * s,
+                                              c + vec2(0.6f, 0.6f) * s, c + vec2(0.6f, 0.2f) * s}));
+}
+Sdf Sun(vec2 c, float s) {
+  Sdf sun = Circle(c, 0.3f * s);
+  for (int i = 0; i < 8; ++i) {
+    const float a = kPi * static_cast<float>(i) / 4;
+    const vec2 d(std::cos(a), std::sin(a));
+    sun = Union(sun, Segment(c + d * 0.36f * s, c + d * 0.47f * s, 0.05f * s));
+  }
+  return sun;
+}
+Sdf Flame(vec2 c, float s) {
+  const Sdf body = Union(Circle(c + vec2(0, -0.22f) * s, 0.28f * s),
+                         Polygon({c + vec2(-0.27f, -0.14f) * s, c + vec2(-0.1f, 0.22f) * s, c + vec2(0.04f, 0.56f) * s,
+                                  c + vec2(0.14f, 0.2f) * s, c + vec2(0.27f, -0.14f) * s}));
+  const Sdf tongues =
+      Union(Polygon({c + vec2(-0.27f, -0.24f) * s, c + vec2(-0.4f, 0.24f) * s, c + vec2(-0.06f, -0.02f) * s}),
+            Polygon({c + vec2(0.27f, -0.24f) * s, c + vec2(0.38f, 0.14f) * s, c + vec2(0.06f, -0.02f) * s}));
+  return Union(body, tongues);
+}
+
+const Faculty kFaculties[] = {{"blue", Hex(0x3568D4), Moon},
+                              {"green", Hex(0x52BA84), LilyPad},
+                              {"orange", Hex(0xF7A024), Sun},
+                              {"red", Hex(0xAE2F2F), Flame}};
+
 // A speech-bubble background: a disc with a tail at the bottom, in `c`, with a white rim.
+Sdf BubbleShape() {
+  return Union(Circle({0.5f, 0.56f}, 0.38f), Polygon({{0.4f, 0.25f}, {0.6f, 0.25f}, {0.5f, 0.06f}}));
+}
 void Bubble(Picture& p, Rgba c) {
-  const Sdf shape = Union(Circle({0.5f, 0.56f}, 0.38f), Polygon({{0.4f, 0.25f}, {0.6f, 0.25f}, {0.5f, 0.06f}}));
+  const Sdf shape = BubbleShape();
   p.Fill(Grow(shape, 0.05f), kInk);
   p.Fill(Grow(shape, 0.02f), kWhite);
   p.Fill(shape, c);
 }
+// A faculty's bubble: its colour, and its symbol on a white badge on the rim (the wish's icon
+// covers the middle).
+void FacultyBubble(Picture& p, const Faculty& f) {
+  Bubble(p, f.colour);
+  const vec2 badge(0.8f, 0.82f);
+  p.Fill(Circle(badge, 0.17f), kInk);
+  p.Fill(Circle(badge, 0.14f), kWhite);
+  p.Fill(f.symbol(badge, 0.2f), kInk);
+}
 
-// A crest for a faculty: a shield in its colour with a gold star.
-void Crest(Picture& p, Rgba c) {
+// A crest for a faculty: a shield in its colour with its symbol in white.
+void Crest(Picture& p, const Faculty& f) {
   const Sdf shield = Polygon({{0.18f, 0.86f}, {0.82f, 0.86f}, {0.82f, 0.45f}, {0.5f, 0.08f}, {0.18f, 0.45f}});
-  p.Outlined(shield, c, 0.04f);
+  p.Outlined(shield, f.colour, 0.04f);
   p.Fill(Polygon({{0.5f, 0.86f}, {0.82f, 0.86f}, {0.82f, 0.45f}, {0.5f, 0.08f}}), Rgba{0, 0, 0, 0.12f});
-  p.Outlined(Star({0.5f, 0.52f}, 0.2f, 0.09f, 5), kGold, 0.025f);
+  p.Outlined(f.symbol({0.5f, 0.55f}, 0.42f), kWhite, 0.025f);
+}
+
+// A faculty's symbol alone, white with a dark outline on a disc of its colour: the badge students
+// wear and rooms show on the floor and the flag.
+void Symbol(Picture& p, const Faculty& f) {
+  p.Outlined(Circle({0.5f, 0.5f}, 0.44f), f.colour, 0.04f);
+  p.Outlined(f.symbol({0.5f, 0.5f}, 0.56f), kWhite, 0.03f);
 }
 
 void Face(Picture& p) { p.Outlined(Circle({0.5f, 0.5f}, 0.4f), kSkin); }
@@ -246,10 +304,10 @@ std::vector<Sprite> Sprites() {
                              {0.16f, 0.6f}}),
                     kGreen);
        }},
-      {"bg_blue", kIcon, [](Picture& p) { Bubble(p, kBlue); }},
-      {"bg_green", kIcon, [](Picture& p) { Bubble(p, kGreen); }},
-      {"bg_orange", kIcon, [](Picture& p) { Bubble(p, kOrange); }},
-      {"bg_red", kIcon, [](Picture& p) { Bubble(p, kRed); }},
+      {"bg_blue", kIcon, [](Picture& p) { FacultyBubble(p, kFaculties[0]); }},
+      {"bg_green", kIcon, [](Picture& p) { FacultyBubble(p, kFaculties[1]); }},
+      {"bg_orange", kIcon, [](Picture& p) { FacultyBubble(p, kFaculties[2]); }},
+      {"bg_red", kIcon, [](Picture& p) { FacultyBubble(p, kFaculties[3]); }},
       {"bg_activity", kIcon, [](Picture& p) { Bubble(p, Hex(0xF4EFE6)); }},
       {"bg_exit", kIcon, [](Picture& p) { Bubble(p, Hex(0xFFE9A8)); }},
       // ---- emojis ----
@@ -275,10 +333,14 @@ std::vector<Sprite> Sprites() {
          p.Fill(Box({0.5f, 0.33f}, {0.07f, 0.09f}, 0.07f), kInk);
        }},
       // ---- faculty and level-up previews ----
-      {"faculty_blue", kIcon, [](Picture& p) { Crest(p, kBlue); }},
-      {"faculty_green", kIcon, [](Picture& p) { Crest(p, kGreen); }},
-      {"faculty_orange", kIcon, [](Picture& p) { Crest(p, kOrange); }},
-      {"faculty_red", kIcon, [](Picture& p) { Crest(p, kRed); }},
+      {"faculty_blue", kIcon, [](Picture& p) { Crest(p, kFaculties[0]); }},
+      {"faculty_green", kIcon, [](Picture& p) { Crest(p, kFaculties[1]); }},
+      {"faculty_orange", kIcon, [](Picture& p) { Crest(p, kFaculties[2]); }},
+      {"faculty_red", kIcon, [](Picture& p) { Crest(p, kFaculties[3]); }},
+      {"symbol_blue", kIcon, [](Picture& p) { Symbol(p, kFaculties[0]); }},
+      {"symbol_green", kIcon, [](Picture& p) { Symbol(p, kFaculties[1]); }},
+      {"symbol_orange", kIcon, [](Picture& p) { Symbol(p, kFaculties[2]); }},
+      {"symbol_red", kIcon, [](Picture& p) { Symbol(p, kFaculties[3]); }},
       {"preview_speed", kIcon,
        [](Picture& p) {
          p.Outlined(Circle({0.5f, 0.5f}, 0.42f), Hex(0x9ED8F0));
