@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "engine/Services/Base64.h"
+#include "tests/app/Support/AppProcess.h"
+
+// The pause menu in the real window, driven by keys sent to it as a player presses them
+// (xdotool): a setting changed there is kept across a restart, the game's time stands still
+// while the menu is open, and a settings file that cannot be used gives the defaults with one
+// warning and is left as it was.
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using apptest::AppProcess;
+
+namespace {
+
+const char* kApp = MAGICSCHOOL_APP_BINARY;
+const std::string kLevelLoaded = "Scene 'Campus' loaded";
+
+fs::path FreshDir(const std::string& name) {
+  const fs::path dir = fs::path(testing::TempDir()) / ("magicschool-pause-" + std::to_string(getpid()) + "-" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  fs::create_directories(dir / "config");
+  return dir;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Presses `keys` one after another on the game's window, as a player would.
+bool PressKeys(const std::string& display, pid_t pid, const std::vector<std::string>& keys) {
+  const std::string find = "DISPLAY=" + display + " xdotool search --sync --onlyvisible --pid " + std::to_string(pid);
+  for (const std::string& key : keys) {
+    const std::string command = "DISPLAY=" + display + " xdotool key --window \"$(" + find + " | head -n 1)\" " + key;
+    if (std::system(command.c_str()) != 0) return false;
+    std::this_thread::sleep_for(150ms);
+  }
+  return true;
+}
+
+// The number in the last log line that starts with `lead` ("magicschool: paused (the save's play
+// time 6.897 s)" gives 6.897), or -1.
+double LastTime(const std::string& log, const std::string& lead) {
+  const auto at = log.rfind(lead);
+  if (at == std::string::npos) return -1;
+  const std::string marker = "play time ";
+  const auto num = log.find(marker, at);
+  return num == std::string::npos ? -1 : std::atof(log.c_str() + num + marker.size());
+}
+
+// The save's play time on disk (whole minutes and the running timer), or -1.
+double PlayTimeOnDisk(const fs::path& dataDir) {
+  const auto bytes = engine::Base64::Decode(ReadAll(dataDir / "settings.data"));
+  if (!bytes) return -1;
+  const nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
+  if (!doc.is_object()) return -1;
+  return doc.value("playMinutes", 0) * 60.0 + doc.value("playTimer", 0.0);
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+#define REQUIRE_DESKTOP(x)                                                     \
+  apptest::XvfbServer x;                                                       \
+  if (!x.Started()) GTEST_SKIP() << "Xvfb is not installed or does not start"; \
+  if (std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no xdotool"
+
+}  // namespace
+
+// Escape, down to Settings, Enter, the music two steps down: the file holds 80%, and the next
+// start reads it back.
+TEST(AppPause, ASettingChangedByKeysSurvivesARestart) {
+  REQUIRE_DESKTOP(x);
+  const fs::path dir = FreshDir("restart");
+  const std::vector<std::string> args{"--data-dir", (dir / "data").string()};
+  const std::vector<std::string> env{"XDG_CONFIG_HOME=" + (dir / "config").string()};
+  const fs::path file = dir / "config" / "magicschool" / "settings.json";
+  {
+    AppProcess game(kApp, args, x.Display(), dir, env);
+    ASSERT_TRUE(game.WaitForLog(kLevelLoaded, 60s)) << game.Log();
+    EXPECT_TRUE(game.WaitForLog("(defaults)", 1s)) << game.Log();
+    ASSERT_TRUE(PressKeys(x.Display(), game.Pid(), {"Escape", "Down", "Return", "Left", "Left", "Escape", "Escape"}));
+    ASSERT_TRUE(game.WaitForLog("settings saved: music 80%", 10s)) << game.Log();
+    ASSERT_TRUE(game.WaitForLog("magicschool: resumed", 10s)) << game.Log();
+    game.Signal(SIGTERM);
+    ASSERT_EQ(game.WaitForExit(30s), 0) << game.Log();
+  }
+  const nlohmann::json written = nlohmann::json::parse(ReadAll(file), nullptr, false);
+  ASSERT_TRUE(written.is_object()) << ReadAll(file);
+  EXPECT_DOUBLE_EQ(written.value("musicVolume", -1.0), 0.8);
+  EXPECT_DOUBLE_EQ(written.value("soundVolume", -1.0), 1.0);
+
+  fs::create_directories(dir / "second");
+  AppProcess again(kApp, args, x.Display(), dir / "second", env);
+  ASSERT_TRUE(again.WaitForLog(kLevelLoaded, 60s)) << again.Log();
+  EXPECT_NE(again.Log().find("settings: music 80%, sound 100%, windowed"), std::string::npos) << again.Log();
+  EXPECT_NE(again.Log().find("(from " + file.string() + ")"), std::string::npos) << again.Log();
+  again.Signal(SIGTERM);
+  EXPECT_EQ(again.WaitForExit(30s), 0) << again.Log();
+}
+
+// The play time the menu opens at is the one it closes at, and the one the save holds when the
+// game is closed while paused; between two pauses it runs. The broken settings file beside it is
+// reported once and left as it was.
+TEST(AppPause, TheGamesTimeStandsStillWhilePaused) {
+  REQUIRE_DESKTOP(x);
+  const fs::path dir = FreshDir("time");
+  const fs::path file = dir / "config" / "magicschool" / "settings.json";
+  fs::create_directories(file.parent_path());
+  const std::string broken = "{\"musicVolume\": 0.5,";
+  std::ofstream(file) << broken;
+  AppProcess game(kApp, {"--data-dir", (dir / "data").string()}, x.Display(), dir,
+                  {"XDG_CONFIG_HOME=" + (dir / "config").string()});
+  ASSERT_TRUE(game.WaitForLog(kLevelLoaded, 60s)) << game.Log();
+  std::this_thread::sleep_for(1s);
+
+  ASSERT_TRUE(PressKeys(x.Display(), game.Pid(), {"Escape"}));
+  ASSERT_TRUE(game.WaitForLog("magicschool: paused", 10s)) << game.Log();
+  const double pausedAt = LastTime(game.Log(), "magicschool: paused");
+  ASSERT_GT(pausedAt, 0.5) << game.Log();
+  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(PressKeys(x.Display(), game.Pid(), {"Escape"}));
+  ASSERT_TRUE(game.WaitForLog("magicschool: resumed", 10s)) << game.Log();
+  EXPECT_DOUBLE_EQ(LastTime(game.Log(), "magicschool: resumed"), pausedAt) << game.Log();
+
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(PressKeys(x.Display(), game.Pid(), {"Escape"}));
+  for (int i = 0; i < 100 && Count(game.Log(), "magicschool: paused") < 2; ++i) std::this_thread::sleep_for(50ms);
+  const double pausedAgain = LastTime(game.Log(), "magicschool: paused");
+  EXPECT_GT(pausedAgain, pausedAt + 1.0) << "between the pauses the game plays on\n" << game.Log();
+  std::this_thread::sleep_for(1s);
+  game.Signal(SIGTERM);
+  ASSERT_EQ(game.WaitForExit(30s), 0) << game.Log();
+  EXPECT_NEAR(PlayTimeOnDisk(dir / "data"), pausedAgain, 0.001) << "closed while paused";
+
+  EXPECT_EQ(Count(game.Log(), "the settings file cannot be used"), 1u) << game.Log();
+  EXPECT_NE(game.Log().find("(defaults)"), std::string::npos) << game.Log();
+  EXPECT_EQ(ReadAll(file), broken) << "left as it was: no setting was changed";
+}
