@@ -140,6 +140,23 @@ bool OutputFile::Replace(std::string_view bytes, std::string& error) {
   return true;
 }
 
+bool OutputFile::Append(std::string_view bytes, std::string& error) {
+  if (!IsOpen()) {
+    error = "it is not open";
+    return false;
+  }
+  int err = 0;
+  if (::lseek(_fd, 0, SEEK_END) < 0)
+    err = errno;
+  else
+    WriteFully(_fd, bytes, err);
+  if (err != 0) {
+    error = std::strerror(err);
+    return false;
+  }
+  return true;
+}
+
 void OutputFile::Discard() {
   if (!IsOpen()) return;
   ::close(_fd);

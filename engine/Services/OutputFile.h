@@ -51,6 +51,9 @@ class OutputFile {
   /// Replaces what the file holds with `bytes`, flushed to the device; false with the reason (a
   /// full disk, an I/O error).
   bool Replace(std::string_view bytes, std::string& error);
+  /// Adds `bytes` at the end of what the file holds, not flushed to the device (an output written
+  /// as the run goes, such as a recording); false with the reason.
+  bool Append(std::string_view bytes, std::string& error);
   /// Closes it, and removes it when Open made it: for a run refused before it started.
   void Discard();
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Content/FieldReader.h"
+#include "engine/Core/Engine.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Log.h"
 #include "engine/Ui/CanvasGroup.h"
@@ -18,6 +19,7 @@ bool Button::IsInteractable() const {
 
 bool Button::Click() {
   if (!IsInteractable()) return false;
+  if (ButtonClickListener* listener = World().Services().Find<ButtonClickListener>()) listener->Clicked(*this);
   const std::string name = GetGameObject().GetName();
   OnClick.InvokeGuarded([&name](std::exception_ptr e) {
     try {

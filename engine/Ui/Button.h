@@ -24,4 +24,12 @@ class Button : public Component {
   bool _interactable = true;  ///< The button responds to clicks (a dimmed look when false).
 };
 
+/// A world's service told of every click a button takes, before its handlers run (a recording
+/// of the run's input keeps them).
+class ButtonClickListener {
+ public:
+  virtual ~ButtonClickListener() = default;
+  virtual void Clicked(Button& button) = 0;
+};
+
 }  // namespace engine
