@@ -81,6 +81,31 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// Holds `key` down on the game's window for `held`.
+bool HoldKey(const std::string& display, pid_t pid, const std::string& key, std::chrono::milliseconds held) {
+  const std::string window = "\"$(DISPLAY=" + display + " xdotool search --sync --onlyvisible --pid " +
+                             std::to_string(pid) + " | head -n 1)\"";
+  const std::string x = "DISPLAY=" + display + " xdotool ";
+  if (std::system((x + "keydown --window " + window + " " + key).c_str()) != 0) return false;
+  std::this_thread::sleep_for(held);
+  return std::system((x + "keyup --window " + window + " " + key).c_str()) == 0;
+}
+
+// The screen as the player sees it (ImageMagick's import), and how many pixels two such pictures
+// differ in (ImageMagick's compare, 5% of fuzz); -1 when a tool fails.
+bool Shoot(const std::string& display, const fs::path& png) {
+  return std::system(("DISPLAY=" + display + " import -window root '" + png.string() + "'").c_str()) == 0;
+}
+
+long ChangedPixels(const fs::path& a, const fs::path& b) {
+  const fs::path out = a.string() + ".ae";
+  const std::string command =
+      "compare -metric AE -fuzz 5% '" + a.string() + "' '" + b.string() + "' null: 2> '" + out.string() + "'";
+  const int status = std::system(command.c_str());
+  if (status != 0 && status != 256) return -1;  // 1: the pictures differ, which is the point
+  return std::atol(ReadAll(out).c_str());
+}
+
 #define REQUIRE_DESKTOP(x)                                                     \
   apptest::XvfbServer x;                                                       \
   if (!x.Started()) GTEST_SKIP() << "Xvfb is not installed or does not start"; \
@@ -118,6 +143,42 @@ TEST(AppPause, ASettingChangedByKeysSurvivesARestart) {
   EXPECT_NE(again.Log().find("(from " + file.string() + ")"), std::string::npos) << again.Log();
   again.Signal(SIGTERM);
   EXPECT_EQ(again.WaitForExit(30s), 0) << again.Log();
+}
+
+// On the controls page, Enter on "Move up" and then I: I walks the player up and W no longer does.
+// The menu itself covers most of the screen while it is open.
+TEST(AppPause, AKeyReboundOnTheControlsPageWalksThePlayer) {
+  REQUIRE_DESKTOP(x);
+  if (std::system("command -v import > /dev/null && command -v compare > /dev/null") != 0)
+    GTEST_SKIP() << "no ImageMagick";
+  const fs::path dir = FreshDir("rebind");
+  AppProcess game(kApp, {"--data-dir", (dir / "data").string()}, x.Display(), dir,
+                  {"XDG_CONFIG_HOME=" + (dir / "config").string()});
+  ASSERT_TRUE(game.WaitForLog(kLevelLoaded, 60s)) << game.Log();
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(Shoot(x.Display(), dir / "game.png"));
+  ASSERT_TRUE(PressKeys(x.Display(), game.Pid(), {"Escape"}));
+  ASSERT_TRUE(game.WaitForLog("magicschool: paused", 10s)) << game.Log();
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(Shoot(x.Display(), dir / "menu.png"));
+  EXPECT_GT(ChangedPixels(dir / "game.png", dir / "menu.png"), 1280 * 720 / 3) << "the menu is drawn";
+
+  ASSERT_TRUE(PressKeys(x.Display(), game.Pid(), {"Down", "Down", "Return", "Return", "i", "Escape", "Escape"}));
+  ASSERT_TRUE(game.WaitForLog("keys I S A D / Up Down Left Right", 10s)) << game.Log();
+  ASSERT_TRUE(game.WaitForLog("magicschool: resumed", 10s)) << game.Log();
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(Shoot(x.Display(), dir / "before.png"));
+  ASSERT_TRUE(HoldKey(x.Display(), game.Pid(), "w", 700ms));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(Shoot(x.Display(), dir / "w.png"));
+  ASSERT_TRUE(HoldKey(x.Display(), game.Pid(), "i", 700ms));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(Shoot(x.Display(), dir / "i.png"));
+  // Standing, only the player's breathing moves; walking, the camera follows and the whole lawn slides.
+  EXPECT_LT(ChangedPixels(dir / "before.png", dir / "w.png"), 1280 * 720 / 50) << "W walks no more";
+  EXPECT_GT(ChangedPixels(dir / "w.png", dir / "i.png"), 1280 * 720 / 10) << "I walks";
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.WaitForExit(30s), 0) << game.Log();
 }
 
 // The play time the menu opens at is the one it closes at, and the one the save holds when the
