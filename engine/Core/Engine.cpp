@@ -1,6 +1,7 @@
 #include "engine/Core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "engine/Core/Log.h"
@@ -61,6 +62,7 @@ Engine::~Engine() {
   for (GameObject* r : roots) DestroyNow(*r);
   _objects.clear();
   _routines.Clear();
+  _systemBySlot.clear();
   _systems.clear();
   _services.Clear();
   std::erase(t_alive, this);
@@ -304,7 +306,21 @@ void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
   auto pos = std::upper_bound(_systems.begin(), _systems.end(), system->Order(),
                               [](int order, const std::unique_ptr<EngineSystem>& s) { return order < s->Order(); });
   _systems.insert(pos, std::move(system));
+  _systemBySlot.clear();  // a new system may be the first of its kind a search meets
 }
+
+void Engine::RememberSystem(std::size_t slot, void* system) const {
+  if (_shuttingDown) return;  // systems are going: nothing found now may be kept
+  if (slot >= _systemBySlot.size()) _systemBySlot.resize(slot + 1, nullptr);
+  _systemBySlot[slot] = system;
+}
+
+namespace detail {
+std::size_t NextSystemSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+}  // namespace detail
 
 std::vector<EngineSystem*> Engine::SystemsSnapshot() const {
   // A system created during a phase (first use from a callback) joins from the next phase on.

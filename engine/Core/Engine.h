@@ -26,6 +26,7 @@
 // (SDKs, files, audio…) newest first. See ServiceRegistry.
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,7 +46,15 @@ class Scene;
 
 namespace detail {
 struct EngineInternals;
+/// A number of its own for each system type asked for (FindSystem's cache index; the same in
+/// every engine of the process, and nothing else).
+std::size_t NextSystemSlot();
+template <class T>
+std::size_t SystemSlot() {
+  static const std::size_t slot = NextSystemSlot();
+  return slot;
 }
+}  // namespace detail
 
 /// A subsystem stepped by the frame loop. Systems are created on first use (Engine::System<T>).
 class EngineSystem {
@@ -112,8 +121,7 @@ class Engine {
 
   template <class T>
   T& System() {
-    for (auto& s : _systems)
-      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    if (T* t = FindSystem<T>()) return *t;
     auto made = std::make_unique<T>(*this);
     T& ref = *made;
     AddSystem(std::move(made));
@@ -121,8 +129,15 @@ class Engine {
   }
   template <class T>
   T* FindSystem() const {
+    // Components ask for their systems many times a frame: a system found is remembered by its
+    // type's slot instead of casting every system again.
+    const std::size_t slot = detail::SystemSlot<T>();
+    if (slot < _systemBySlot.size() && _systemBySlot[slot]) return static_cast<T*>(_systemBySlot[slot]);
     for (auto& s : _systems)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      if (auto* t = dynamic_cast<T*>(s.get())) {
+        RememberSystem(slot, t);
+        return t;
+      }
     return nullptr;
   }
 
@@ -195,6 +210,8 @@ class Engine {
   ServiceRegistry _services;
   detail::RoutineScheduler _routines;
   std::vector<std::unique_ptr<EngineSystem>> _systems;
+  mutable std::vector<void*> _systemBySlot;  // FindSystem's finds by type slot; cleared as systems come or go
+  void RememberSystem(std::size_t slot, void* system) const;
   std::unique_ptr<SceneRoots> _scenes;    // the scene manager, as the objects see their scenes
   SceneManager* _sceneManager = nullptr;  // the same object, for Scenes()
   std::map<std::uint64_t, std::unique_ptr<GameObject>> _objects;

@@ -80,6 +80,7 @@ glm::quat quat::RotateTowards(const glm::quat& from, const glm::quat& to, float 
 
 void Transform::MarkDirty() {
   _dirty = true;
+  _inverseDirty = true;
   _poseVersion++;
   for (Transform* c : _children) c->MarkDirty();
 }
@@ -94,7 +95,14 @@ const glm::mat4& Transform::LocalToWorldMatrix() const {
   return _world;
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::WorldToLocalMatrix() const {
+  const glm::mat4& world = LocalToWorldMatrix();
+  if (_inverseDirty) {
+    _worldInverse = glm::inverse(world);
+    _inverseDirty = false;
+  }
+  return _worldInverse;
+}
 
 unsigned long long Transform::PoseVersion() const { return _poseVersion; }
 

@@ -85,6 +85,10 @@ class Transform final : public Component {
 
   mutable glm::mat4 _world{1.0f};
   mutable bool _dirty = true;
+  // The inverse of _world, made when first asked after a move: children placed in world space
+  // (a walking character's parts, carried items) ask for it once per placement.
+  mutable glm::mat4 _worldInverse{1.0f};
+  mutable bool _inverseDirty = true;
   unsigned long long _poseVersion = 1;
   unsigned long long _hierarchyVersion = 1;
 };
