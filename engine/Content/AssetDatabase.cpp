@@ -20,6 +20,50 @@
 
 namespace engine {
 
+namespace {
+
+// The "type" and the "fields" object of a data asset file; false with the reader failed at the
+// place at fault.
+bool ReadAssetHeader(const detail::Json& doc, detail::JsonFieldReader& reader, std::string& type,
+                     const detail::Json*& fields) {
+  reader.Begin(doc, "");
+  if (!doc.is_object()) {
+    reader.FailAt("", "expected a data asset {\"type\": ..., \"fields\": {...}}, got " + detail::Describe(doc));
+    return false;
+  }
+  const bool hasType = reader.Read("type", type);
+  reader.Has("fields");
+  if (!reader.Finish()) return false;
+  if (!hasType) {
+    reader.FailAt("", "expected a \"type\" naming the data asset type");
+    return false;
+  }
+  fields = nullptr;
+  if (auto it = doc.find("fields"); it != doc.end()) {
+    if (!it->is_object()) {
+      reader.FailAt("/fields", "expected an object of field values, got " + detail::Describe(*it));
+      return false;
+    }
+    fields = &*it;
+  }
+  return true;
+}
+
+// The first member `before` has that `after` lacks, as a JSON pointer below `at`; empty when none.
+// Arrays are not looked into: an array is read whole, its records from their defaults.
+std::string RemovedMember(const detail::Json& before, const detail::Json& after, const std::string& at) {
+  if (!before.is_object() || !after.is_object()) return {};
+  for (auto it = before.begin(); it != before.end(); ++it) {
+    auto now = after.find(it.key());
+    const std::string pointer = at + "/" + it.key();
+    if (now == after.end()) return pointer;
+    if (std::string deeper = RemovedMember(*it, *now, pointer); !deeper.empty()) return deeper;
+  }
+  return {};
+}
+
+}  // namespace
+
 // Loading one asset may load the assets it names, and they theirs: that chain is one session,
 // committed as a whole when the first request completes. Objects are created before their fields
 // are read, so two assets may name each other; OnLoaded runs only once the whole chain was read.
@@ -32,6 +76,8 @@ struct AssetDatabase::Impl {
   std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> assets;
   std::set<std::string, std::less<>> failedAssets;
   std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
+  // The "fields" each asset was last read from, so a reload can tell what changed.
+  std::map<std::string, detail::Json, std::less<>> fieldsRead;
   // Parent of the inactive trial copy a template is checked with; not one of the engine's scenes.
   Scene checkScene;
 
@@ -116,26 +162,8 @@ DataAsset* AssetDatabase::Load(const std::string& name) {
 
   detail::JsonFieldReader reader(file, this);
   std::string type;
-  reader.Begin(*doc, "");
-  if (!doc->is_object()) {
-    reader.FailAt("", "expected a data asset {\"type\": ..., \"fields\": {...}}, got " + detail::Describe(*doc));
-    return fail(reader.Error());
-  }
-  bool hasType = reader.Read("type", type);
-  reader.Has("fields");
-  if (!reader.Finish()) return fail(reader.Error());
-  if (!hasType) {
-    reader.FailAt("", "expected a \"type\" naming the data asset type");
-    return fail(reader.Error());
-  }
   const detail::Json* fields = nullptr;
-  if (auto it = doc->find("fields"); it != doc->end()) {
-    if (!it->is_object()) {
-      reader.FailAt("/fields", "expected an object of field values, got " + detail::Describe(*it));
-      return fail(reader.Error());
-    }
-    fields = &*it;
-  }
+  if (!ReadAssetHeader(*doc, reader, type, fields)) return fail(reader.Error());
   ComponentRegistry& registry = ComponentRegistry::Instance();
   std::unique_ptr<DataAsset> asset = registry.CreateAsset(type);
   if (!asset) {
@@ -166,6 +194,7 @@ DataAsset* AssetDatabase::Load(const std::string& name) {
   m.depth--;
   if (!reader.Finish()) return fail(reader.Error());
   m.read.push_back(raw);
+  m.fieldsRead[name] = fields ? *fields : kNoFields;
   return finish(raw);
 }
 
@@ -186,6 +215,71 @@ bool AssetDatabase::Add(std::string name, std::unique_ptr<DataAsset> asset) {
   m.assets.emplace(std::move(name), std::move(asset));
   raw->OnLoaded();
   return true;
+}
+
+// The new fields are read into a fresh object first, so a broken edit leaves the live one as it
+// was; only then into the live object, whose users keep their pointers to it. A field that the
+// edit removed would keep its old value there instead of taking its default, so that edit (as a
+// change of type) asks for a restart, where every asset is read from scratch.
+AssetReload AssetDatabase::Reload(std::string_view nameView, const std::function<void(DataAsset&)>& applied) {
+  Impl& m = *_impl;
+  const std::string name(nameView);
+  auto live = m.assets.find(nameView);
+  if (live == m.assets.end() || live->second->_typeName.empty()) {
+    m.failedAssets.erase(name);  // read (again) on its next request
+    return {AssetReload::Outcome::NotLoaded, {}};
+  }
+  DataAsset& asset = *live->second;
+  const std::string file = (m.root / "assets" / (name + ".json")).string();
+  auto failed = [](std::string why) { return AssetReload{AssetReload::Outcome::Failed, std::move(why)}; };
+  std::string error;
+  auto doc = detail::ReadJsonFile(file, error);
+  if (!doc) return failed(file + ": " + error);
+  detail::JsonFieldReader header(file, this);
+  std::string type;
+  const detail::Json* fields = nullptr;
+  if (!ReadAssetHeader(*doc, header, type, fields)) return failed(header.Error());
+  static const detail::Json kNoFields = detail::Json::object();
+  const detail::Json& now = fields ? *fields : kNoFields;
+  detail::Json& before = m.fieldsRead[name];
+  if (type != asset._typeName)
+    return {AssetReload::Outcome::NeedsRestart,
+            file + ": the type changed from '" + asset._typeName + "' to '" + type + "'"};
+  if (now == before) return {AssetReload::Outcome::Unchanged, {}};
+  if (!asset.ReloadsInPlace())
+    return {AssetReload::Outcome::NeedsRestart, file + ": a " + type + " is read again with the level"};
+
+  std::unique_ptr<DataAsset> trial = ComponentRegistry::Instance().CreateAsset(type);
+  if (!trial) return failed(file + ": unknown data asset type '" + type + "'");
+  trial->SetName(name);
+  trial->_typeName = type;
+  trial->_world = &m.engine;
+  auto read = [&](DataAsset& into) -> std::string {
+    detail::JsonFieldReader reader(file, this);
+    reader.Begin(now, "/fields");
+    try {
+      into.Load(reader);
+    } catch (const std::exception& e) {
+      reader.Fail(std::string("the data asset's Load failed: ") + e.what());
+    }
+    return reader.Finish() ? std::string() : reader.Error();
+  };
+  if (std::string why = read(*trial); !why.empty()) return failed(why);
+  if (std::string removed = RemovedMember(before, now, "/fields"); !removed.empty())
+    return {AssetReload::Outcome::NeedsRestart, file + ": '" + removed + "' was removed"};
+  if (std::string why = read(asset); !why.empty()) return failed(why);
+  before = now;
+  if (applied) applied(asset);
+  asset.OnReloaded.InvokeGuarded([&](std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+      Log::Error("Data asset '" + name + "': a user failed to take its new values: " + x.what());
+    } catch (...) {
+      Log::Error("Data asset '" + name + "': a user failed to take its new values");
+    }
+  });
+  return {AssetReload::Outcome::Reloaded, {}};
 }
 
 void AssetDatabase::ReportWrongType(std::string_view name, const DataAsset& asset, const std::type_info& wanted) const {

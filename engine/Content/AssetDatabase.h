@@ -22,6 +22,19 @@ class Engine;
 class Template;
 struct ComponentPlace;
 
+/// What AssetDatabase::Reload did.
+struct AssetReload {
+  enum class Outcome {
+    Reloaded,      ///< the new values are in the live asset; its OnReloaded was raised
+    Unchanged,     ///< the file's fields are the ones already read (a comment or layout edit)
+    NotLoaded,     ///< nothing of this name is loaded: it will be read on its first request
+    NeedsRestart,  ///< the edit cannot be applied in place (type changed, a field removed): `error` says why
+    Failed,        ///< the file is broken: `error` names the file and the place; nothing changed
+  };
+  Outcome outcome;
+  std::string error;
+};
+
 class AssetDatabase {
  public:
   explicit AssetDatabase(Engine& engine);
@@ -48,6 +61,12 @@ class AssetDatabase {
   bool Add(std::string name, std::unique_ptr<DataAsset> asset);
   /// Whether `name` was loaded or added (a failed load does not count).
   bool Contains(std::string_view name) const;
+
+  /// Reads the file of a loaded asset again, into the asset itself, so everything that holds it
+  /// sees the new values; a broken file changes nothing. Content errors of assets it names for
+  /// the first time are reported as usual. `applied` (when set) is called with the asset once
+  /// its new values are in, before its OnReloaded is raised.
+  AssetReload Reload(std::string_view name, const std::function<void(DataAsset&)>& applied = {});
 
   /// The template by name, parsed and checked on first request; null after logging why.
   const Template* FindTemplate(std::string_view name);

@@ -14,9 +14,19 @@ ContentErrors& ContentErrors::Of(Engine& engine) {
 }
 
 void ContentErrors::Report(std::string_view message) {
+  if (_diverted) {
+    _diverted->emplace_back(message);
+    return;
+  }
   Log::Error(message);
   _messages.emplace_back(message);
 }
+
+ContentErrors::Diversion::Diversion(ContentErrors& errors) : _errors(errors), _previous(errors._diverted) {
+  errors._diverted = &_messages;
+}
+
+ContentErrors::Diversion::~Diversion() { _errors._diverted = _previous; }
 
 void ReportContentError(Engine& engine, std::string_view message) { ContentErrors::Of(engine).Report(message); }
 

@@ -27,8 +27,25 @@ class ContentErrors {
   const std::vector<std::string>& Messages() const { return _messages; }
   std::size_t Count() const { return _messages.size(); }
 
+  /// While one lives, reports on its record are kept by it instead: neither logged nor noted, so
+  /// content tried while the game runs (a live edit) never stops the host. Nests.
+  class Diversion {
+   public:
+    explicit Diversion(ContentErrors& errors);
+    ~Diversion();
+    Diversion(const Diversion&) = delete;
+    Diversion& operator=(const Diversion&) = delete;
+    const std::vector<std::string>& Messages() const { return _messages; }
+
+   private:
+    ContentErrors& _errors;
+    std::vector<std::string>* _previous;
+    std::vector<std::string> _messages;
+  };
+
  private:
   std::vector<std::string> _messages;
+  std::vector<std::string>* _diverted = nullptr;
 };
 
 /// ContentErrors::Of(engine).Report(message): the one call every content load failure makes.

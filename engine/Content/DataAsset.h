@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/Core/Event.h"
 #include "engine/Core/Object.h"
 
 namespace engine {
@@ -22,6 +23,13 @@ class DataAsset : public Object {
   /// Called once, after the fields of this asset and of every asset it references were read
   /// (the asset's "enable"); also for an asset added by code.
   virtual void OnLoaded() {}
+
+  /// Raised after the asset's file was read again while the game runs (AssetDatabase::Reload):
+  /// a user that keeps something derived from the fields (a row, a label) takes it again here.
+  Event<> OnReloaded;
+  /// False for an asset that keeps state its users put into it while the game runs (the quest
+  /// catalogue's step targets): an edit of its file rebuilds the level instead.
+  virtual bool ReloadsInPlace() const { return true; }
 
   /// The content type name it was loaded as ("PriceListSO"); empty for a code-made asset.
   const std::string& TypeName() const { return _typeName; }

@@ -83,6 +83,7 @@ void UpgradePlate::Initialize() {
   if (_name && _plateNames) _name->SetText(_plateNames->GetName(Progress()));
   _priceItem = _priceList ? _priceList->GetItem(Progress()) : nullptr;
   if (!_priceItem) engine::Log::Error(GetGameObject().GetName() + " no price item for " + Progress());
+  if (_priceItem) _knownCosts = _priceItem->Costs;
   if (_canvas) _initialPos = _canvas->Position();
   if (ActivationPlate* plate = _activationPlate.Get()) {
     _activatedConnection = plate->OnActivated.Subscribe(this, &UpgradePlate::OnTryUpgrade);
@@ -90,6 +91,8 @@ void UpgradePlate::Initialize() {
     _enteredConnection = plate->OnEntered.Subscribe(this, &UpgradePlate::OnEntered);
   }
   if (_money) _balanceConnection = _money->OnValueChanged.Subscribe(this, &UpgradePlate::OnBalanceChanged);
+  if (_priceList)
+    _priceListReloadedConnection = _priceList->OnReloaded.Subscribe(this, &UpgradePlate::OnPriceListReloaded);
   _isInit = true;
   if (UpgradeModule* module = _upgradeModule.Get())
     _moduleUpgradedConnection = module->OnUpgraded.Subscribe(this, [this] { OnUpgraded.Invoke(); });
@@ -164,6 +167,20 @@ void UpgradePlate::OnBalanceChanged() {
   const bool isShort = _money->Value() < NextCost();
   if (ActivationPlate* plate = _activationPlate.Get()) plate->CanActivate = !isShort;
   if (_moneyIcon) _moneyIcon->SetSprite(isShort ? _moneyIconInactive : _moneyIconActive);
+}
+
+// The price list was edited while the game runs: its rows were read anew, so the row is looked
+// up again and the label, the money icon and whether the plate still sells follow it. A purchase
+// already flying keeps the cost it started with.
+void UpgradePlate::OnPriceListReloaded() {
+  _priceItem = _priceList ? _priceList->GetItem(Progress()) : nullptr;
+  std::vector<int> costs = _priceItem ? _priceItem->Costs : std::vector<int>{};
+  if (costs == _knownCosts) return;
+  _knownCosts = std::move(costs);
+  Init(true);
+  if (HasLevelLeft())
+    engine::Log::Info(GetGameObject().GetName() + ": " + Progress() + " level " + std::to_string(Level() + 1) +
+                      " now costs " + std::to_string(NextCost()));
 }
 
 void UpgradePlate::OnEntered(ILeader& /*leader*/) {

@@ -7,6 +7,7 @@
 // Raises OnUpgraded once per purchase; listens to the plate, the balance and the module.
 
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -81,6 +82,7 @@ class UpgradePlate final : public VelkBehaviour {
   void OnActivationStarted();
   void OnEntered(ILeader& leader);
   void OnBalanceChanged();
+  void OnPriceListReloaded();
   bool HasLevelLeft() const;
   engine::Routine ShakeRoutine();
   engine::Routine ShakeLeg(glm::vec3 from, glm::vec3 to, float legDuration);
@@ -111,11 +113,13 @@ class UpgradePlate final : public VelkBehaviour {
   bool _isUpgrading = false;
   bool _isInit = false;
   const PriceItem* _priceItem = nullptr;
+  std::vector<int> _knownCosts;  // the row's costs as last read, to tell an edit of this row from others
   engine::ScopedConnection _activatedConnection;
   engine::ScopedConnection _activationStartedConnection;
   engine::ScopedConnection _enteredConnection;
   engine::ScopedConnection _balanceConnection;
   engine::ScopedConnection _moduleUpgradedConnection;
+  engine::ScopedConnection _priceListReloadedConnection;
 };
 
 }  // namespace game

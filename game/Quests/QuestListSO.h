@@ -26,6 +26,8 @@ class QuestListSO final : public engine::DataAsset {
   static constexpr std::string_view Completed = "Completed";
 
   void Load(engine::FieldReader& r) override;
+  /// The steps hold the scene targets registered at run time: an edit rebuilds the level.
+  bool ReloadsInPlace() const override { return false; }
 
   /// Points every step whose Condition is `condition` at `transform`: at `level` only, or at
   /// every level with `independentlyLevel`. A quest with sub-steps is matched by its sub-steps

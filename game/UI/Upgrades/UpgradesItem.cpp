@@ -58,16 +58,30 @@ void UpgradesItem::Awake() {
   if (!_progressCaller) {
     engine::Log::Error(name + ": UpgradesItem has no _progressCaller; the row shows nothing to buy");
   } else {
-    const std::string& progress = _progressCaller->GetProgressName();
-    if (_upgradesUnlockLevels) _levelItem = _upgradesUnlockLevels->GetItem(progress);
-    if (_priceList) _priceItem = _priceList->GetItem(progress);
-    if (!_priceItem) engine::Log::Error(name + ": UpgradesItem no price item for " + progress);
+    FindRows();
+    if (!_priceItem)
+      engine::Log::Error(name + ": UpgradesItem no price item for " + _progressCaller->GetProgressName());
   }
+  // An edit of either list while the game runs reads its rows anew: look them up again.
+  auto reloaded = [this] {
+    FindRows();
+    Refresh();
+  };
+  if (_priceList) _priceListReloadedConnection = _priceList->OnReloaded.Subscribe(this, reloaded);
+  if (_upgradesUnlockLevels)
+    _unlockLevelsReloadedConnection = _upgradesUnlockLevels->OnReloaded.Subscribe(this, reloaded);
   if (!_money) engine::Log::Error(name + ": UpgradesItem has no _money; nothing can be bought");
   if (_onProgressUpdated) _progressConnection = _onProgressUpdated->Subscribe(this, &UpgradesItem::OnProgress);
   if (auto* button = _button.Get()) _buttonConnection = button->OnClick.Subscribe(this, [this] { UpgradeClick(); });
   // There is no ad system: the rewarded-video purchase is not offered.
   if (auto* rv = _rvButton.Get()) rv->GetGameObject().SetActive(false);
+}
+
+void UpgradesItem::FindRows() {
+  if (!_progressCaller) return;
+  const std::string& progress = _progressCaller->GetProgressName();
+  _levelItem = _upgradesUnlockLevels ? _upgradesUnlockLevels->GetItem(progress) : nullptr;
+  _priceItem = _priceList ? _priceList->GetItem(progress) : nullptr;
 }
 
 int UpgradesItem::Level() const { return _progressCaller ? _progressCaller->GetProgress() : 0; }

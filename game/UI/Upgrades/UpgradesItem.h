@@ -60,6 +60,7 @@ class UpgradesItem : public engine::Component {
 
  private:
   void Refresh();
+  void FindRows();
   void OnProgress(const std::string& progress);
   void Buy();
   int Level() const;
@@ -90,6 +91,8 @@ class UpgradesItem : public engine::Component {
   engine::Tween _fillTween;
   engine::ScopedConnection _progressConnection;
   engine::ScopedConnection _buttonConnection;
+  engine::ScopedConnection _priceListReloadedConnection;
+  engine::ScopedConnection _unlockLevelsReloadedConnection;
 };
 
 }  // namespace game
