@@ -7,7 +7,7 @@ namespace app {
 std::string AppUsage() {
   return "usage: magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]\n"
          "                   [--bot [full|guidance] | --joystick X,Y [--joystick-seconds T]]\n"
-         "                   [--gamepad-mappings FILE]\n"
+         "                   [--gamepad-mappings FILE] [--record FILE | --replay FILE [--replay-anyway]]\n"
          "                   [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]\n"
          "                    [--draw-every N]]\n"
          "\n"
@@ -32,10 +32,16 @@ std::string AppUsage() {
          "  --draw-every N     draw one frame in N of the run (default 1); the game steps them all\n"
          "  --joystick X,Y     hold the stick at this push (-1..1 each, y forward), as a player would\n"
          "  --joystick-seconds T  for the first T game seconds of the run (default 3)\n"
+         "  --record FILE      record the run's input (every frame's time, the stick, the pointer, clicks,\n"
+         "                     focus) as it goes; magicschool-sim --replay FILE plays it back headless\n"
+         "  --replay FILE      play a recording back with the bot off, in its own frame times: the data\n"
+         "                     folder must hold no save (the recording brings the one it started from)\n"
+         "  --replay-anyway    replay a recording of another game version or other content (it may part)\n"
          "  --help             this text\n"
          "\n"
          "Exit status: 0 done; 1 the game cannot start or its content fails to load; 2 bad usage (a\n"
-         "screenshot file that cannot be written, or one inside the data folder, among them); 3 the awaited\n"
+         "screenshot file or a recording that cannot be written or read, or one inside the data folder, among\n"
+         "them; a recording of another version or content without --replay-anyway); 3 the awaited\n"
          "window did not open; 4 closed before the screenshot; 5 another game is running on the data\n"
          "folder; 6 the screenshot could not be written (a full disk).\n";
 }
@@ -72,6 +78,11 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
     } else if (a == "--gamepad-mappings") {
       if (!value(o.gamepadMappings) || o.gamepadMappings.empty())
         return fail("--gamepad-mappings needs a file of SDL game controller mappings");
+    } else if (a == "--record" || a == "--replay") {
+      std::string& file = a == "--record" ? o.record : o.replay;
+      if (!value(file) || file.empty()) return fail(a + " needs a file");
+    } else if (a == "--replay-anyway") {
+      o.replayAnyway = true;
     } else if (a == "--bot") {
       o.bot = true;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
@@ -121,6 +132,11 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
   if (momentGiven && o.screenshot.empty()) return fail("--screenshot-on only goes with --screenshot");
   if (drawEveryGiven && o.screenshot.empty()) return fail("--draw-every only goes with --screenshot");
   if (o.joystick && o.bot) return fail("--joystick and --bot both want the stick; give one");
+  if (o.replayAnyway && o.replay.empty()) return fail("--replay-anyway goes with --replay");
+  if (!o.replay.empty() && (o.bot || o.joystick || !o.screenshot.empty() || !o.record.empty()))
+    return fail(
+        "--replay plays the recorded input in its own frames: not with --bot, --joystick, --watch, "
+        "--screenshot or --record");
   return {o, {}};
 }
 

@@ -44,6 +44,9 @@ struct AppOptions {
   bool windowModeGiven = false;  ///< --fullscreen or --windowed was given: it wins over the settings for this run.
   std::string gamepadMappings;   ///< --gamepad-mappings: an SDL game controller mapping file to add.
   bool bot = false;              ///< The bot plays (bot/Bot.h), for a person to watch; not with --joystick.
+  std::string record;            ///< When set: the run's input is recorded here as it goes (docs/replay.md).
+  std::string replay;            ///< When set: this recording plays back (no bot, its seed, its frame times).
+  bool replayAnyway = false;     ///< Replay a recording of another version or other content all the same.
   bot::BotKind botKind = bot::BotKind::Full;  ///< --bot full (also plain --bot) or --bot guidance.
   bool help = false;
 };

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "app/AppMenus.h"
+#include "app/AppTape.h"
 #include "app/AudioMixer.h"
 #include "app/GamepadHaptics.h"
 #include "app/OpenAlAudioDevice.h"
@@ -187,9 +188,16 @@ class FrameLoop {
       } else if (_options.joystick) {
         _input.SetScriptedStick(gameSeconds < _options.joystickSeconds ? _options.joystick : std::nullopt);
       }
-      const float step = screenshot ? kScreenshotStep : std::min(real, kMaxFrame);
+      float step = screenshot ? kScreenshotStep : std::min(real, kMaxFrame);
+      if (Replaying() && _tape->replay->Next(step) != engine::InputReplay::Step::Frame) {
+        _closedBy = "the end of the recording";
+        return 0;
+      }
       gameSeconds += step;
-      if (!_session.Step(step)) return Fail(_session.Error());
+      if (_tape && _tape->record) _tape->record->BeginFrame(step);
+      const bool stepped = _session.Step(step);
+      if (_tape && _tape->record) _tape->record->EndFrame();
+      if (!stepped) return Fail(_session.Error());
       if (frame == 1 && !_session.BootSceneLoaded())
         return Fail("the boot scene '" + _session.BootScene() + "' did not load (see above)");
       if (!screenshot) _menus.Update(_world, _input.Joystick());
@@ -222,8 +230,15 @@ class FrameLoop {
   /// What closed the game ("SIGTERM", "the window's close button"); empty when the run ended by
   /// itself (a screenshot taken) or failed.
   const std::string& ClosedBy() const { return _closedBy; }
+  /// --record or --replay: the frames are recorded, or come from the recording.
+  void Tape(AppTape* tape) { _tape = tape; }
 
  private:
+  bool Replaying() const { return _tape && _tape->replay; }
+  void Note(engine::RecordedEvent::Kind kind, bool flag) {
+    if (_tape && _tape->record) _tape->record->Note(engine::RecordedEvent{kind, flag, 0, 0, {}});
+  }
+
   // False once the window is closed.
   bool PollEvents(bool screenshot) {
     SDL_Event e;
@@ -232,20 +247,24 @@ class FrameLoop {
       _ui.ProcessEvent(e);
       if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
         open = false;
-      } else if (e.type == SDL_WINDOWEVENT && !screenshot) {
+      } else if (e.type == SDL_WINDOWEVENT && !screenshot && !Replaying()) {  // a replay has its own
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
             _input.ReleaseAll();
+            Note(engine::RecordedEvent::Kind::Focus, false);
             _world.SetAppFocus(false);  // the game saves here
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Note(engine::RecordedEvent::Kind::Focus, true);
             _world.SetAppFocus(true);
             break;
           case SDL_WINDOWEVENT_MINIMIZED:
             _minimized = true;
+            Note(engine::RecordedEvent::Kind::Pause, true);
             _world.SetAppPause(true);
             break;
           case SDL_WINDOWEVENT_RESTORED:
+            if (_minimized) Note(engine::RecordedEvent::Kind::Pause, false);
             if (_minimized) _world.SetAppPause(false);
             _minimized = false;
             break;
@@ -259,7 +278,7 @@ class FrameLoop {
         _menus.FullscreenToggled(_window.IsFullscreen());
       } else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) {
         _showStats = !_showStats;
-      } else if (!screenshot) {
+      } else if (!screenshot && !Replaying()) {
         _input.HandleEvent(e);  // a screenshot run takes no input: its picture repeats
       }
     }
@@ -271,7 +290,7 @@ class FrameLoop {
     if (px == _pixels && pt == _points) return;
     _pixels = px;
     _points = pt;
-    if (px.x >= 1 && px.y >= 1) engine::Screen::SetSize(px.x, px.y);
+    if (px.x >= 1 && px.y >= 1 && !Replaying()) engine::Screen::SetSize(px.x, px.y);  // a replay sets its own
     _input.SetViewport(pt, px);
     _menus.SetViewport(pt, px);
   }
@@ -315,6 +334,7 @@ class FrameLoop {
   UiRenderer& _ui;
   AppMenus& _menus;
   std::unique_ptr<bot::Bot> _bot = _options.bot ? bot::MakeBot(_options.botKind) : nullptr;
+  AppTape* _tape = nullptr;
   glm::ivec2 _pixels{0}, _points{0};
   float _smoothedMs = 1000.0f / 60.0f;
   std::string _closedBy;
@@ -371,6 +391,10 @@ int RunGameApp(const AppOptions& options) {
     if (const auto locked = lock.Take(sessionOptions.dataDir, error); locked != engine::FolderLock::Outcome::Taken)
       return Fail(error, locked == engine::FolderLock::Outcome::InUse ? 5 : 1);
 
+  AppTape tape;  // before the session: a replay brings its seed and the save it started from
+  if (const std::string refused = tape.Open(options, sessionOptions, options.screenshot); !refused.empty())
+    return Fail(refused, 2);
+
   auto input = std::make_shared<SdlInput>();
   // The session (the world and all the game keeps) goes before the window, renderer and SDL.
   game::GameSession session(sessionOptions);
@@ -386,10 +410,14 @@ int RunGameApp(const AppOptions& options) {
   engine::AudioDevice::Set(mixer);
   engine::Haptics::Set(haptics);
   menus.Attach(window, *input, *mixer, *haptics, sound);
+  if (tape.record) tape.record->Attach(session.World(), input, mixer);
+  if (tape.replay) tape.replay->Attach(session.World());
 
   if (!session.Start()) return Fail(session.Error());
   FrameLoop loop(options, window, session, *input, renderer, ui, menus);
+  loop.Tape(&tape);
   const int exitCode = loop.Run();
+  if (tape.record) tape.record->End();  // a closed run is a whole recording; its closing save replays by itself
   Leave(session.World(), loop.ClosedBy());
   return exitCode;
 }

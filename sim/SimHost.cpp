@@ -23,11 +23,13 @@
 #include "engine/Services/FolderLock.h"
 #include "engine/Services/Input.h"
 #include "engine/Services/OutputFile.h"
+#include "engine/Services/RecordingAudioDevice.h"
 #include "engine/Services/ScriptedInput.h"
 #include "game/GameSession.h"
 #include "game/Save/SaveFile.h"
 #include "sim/RunRecord.h"
 #include "sim/SavedMoney.h"
+#include "sim/SimTape.h"
 
 namespace sim {
 
@@ -66,18 +68,27 @@ constexpr int kExitOutputFailed = 6;
 // report onto the save would destroy it). Each must be a regular file outside the data folder,
 // and the two must be two files.
 struct Outputs {
-  engine::OutputFile report, chart;
+  engine::OutputFile report, chart, recording;
 
   std::string Open(const SimOptions& options) {
     std::string error = OpenOne("--report", options.report, options.session.dataDir, report);
     if (error.empty()) error = OpenOne("--chart", options.chart, options.session.dataDir, chart);
+    if (error.empty()) error = OpenOne("--record", options.record, options.session.dataDir, recording);
     if (error.empty() && report.IsSameFile(chart))
       error = "cannot write --report and --chart to one file ('" + options.report + "', '" + options.chart + "')";
-    if (!error.empty()) {
-      report.Discard();
-      chart.Discard();
-    }
+    if (error.empty() && (recording.IsSameFile(report) || recording.IsSameFile(chart)))
+      error = "cannot write --record '" + options.record + "' to the file of --report or --chart";
+    if (error.empty() && !options.replay.empty())
+      for (const engine::OutputFile* out : {&report, &chart, &recording})
+        if (out->IsSameFileAs(options.replay))
+          error = "cannot write '" + out->Path().string() + "' over the recording --replay reads";
+    if (!error.empty()) Discard();
     return error;
+  }
+  void Discard() {
+    report.Discard();
+    chart.Discard();
+    recording.Discard();
   }
 
   static std::string OpenOne(const char* flag, const std::string& path, const std::filesystem::path& dataDir,
@@ -191,22 +202,50 @@ struct Game {
   std::shared_ptr<engine::ScriptedInput> input;
 };
 
+// The run's recording, or the recording it plays back (at most one of them).
+struct Tape {
+  engine::InputRecorder* record = nullptr;
+  engine::InputReplay* replay = nullptr;
+
+  // Where the next frame's time comes from: the recording, or the fixed step. False when the
+  // recording has no frame next (`next` says what it has).
+  bool NextDelta(float& delta, engine::InputReplay::Step& next) const {
+    delta = kFrameStep;
+    next = replay ? replay->Next(delta) : engine::InputReplay::Step::Frame;
+    return next == engine::InputReplay::Step::Frame;
+  }
+  bool Step(Game& g, float delta) const {
+    if (record) record->BeginFrame(delta);
+    const bool ok = g.session->Step(delta);
+    if (record) record->EndFrame();
+    return ok;
+  }
+};
+
 // Makes a game, plugs the input into its engine and runs its boot. The boot (SDK waits, the
 // level's load) is not counted: the minutes are minutes of play, from the frame the level scene
 // is active. A level that never comes up is reported and the count starts anyway once the boot's
 // longest possible wait is over. Empty with `error` when the game cannot start.
-std::optional<Game> BootGame(const SimOptions& options, bool tell, std::string& error) {
+std::optional<Game> BootGame(const SimOptions& options, bool tell, const Tape& tape, std::string& error) {
   Game g{std::make_unique<game::GameSession>(options.session), std::make_shared<engine::ScriptedInput>()};
   game::GameSession& session = *g.session;
   session.World().MakeCurrent();
   engine::Input::Set(g.input);  // the bot plays through the same input a person's device would feed
+  if (tape.record) tape.record->Attach(session.World(), g.input, std::make_shared<engine::RecordingAudioDevice>());
+  if (tape.replay) tape.replay->Attach(session.World());
   if (!session.Start()) {
     error = session.Error();
     return std::nullopt;
   }
   engine::SceneManager& scenes = session.World().Scenes();
   for (long long bootFrames = 1;; ++bootFrames) {
-    if (!session.Step(kFrameStep)) {
+    float delta = kFrameStep;
+    engine::InputReplay::Step next{};
+    if (!tape.NextDelta(delta, next)) {
+      error = "the recording ends before the level is up";
+      return std::nullopt;
+    }
+    if (!tape.Step(g, delta)) {
       error = session.Error();
       return std::nullopt;
     }
@@ -232,9 +271,15 @@ std::optional<Game> BootGame(const SimOptions& options, bool tell, std::string& 
 // Quits the game (its save written, as a closed window writes it) or kills it (nothing more
 // reaches the disk), then boots a new game from the same data folder. The bot forgets the old
 // world: every object it knew went with it.
-bool Restart(const SimOptions& options, Ending ending, bool tell, Game& g, RunRecorder& recorder, bot::Bot* bot,
-             std::string& error) {
+bool Restart(const SimOptions& options, Ending ending, bool tell, const Tape& tape, Game& g, RunRecorder& recorder,
+             bot::Bot* bot, std::string& error) {
   const bool kill = ending == Ending::Kill;
+  if (tape.record) {
+    engine::RecordedEvent restart;
+    restart.kind = engine::RecordedEvent::Kind::Restart;
+    restart.flag = kill;
+    tape.record->Note(restart);
+  }
   recorder.EndGame();
   const std::vector<std::string> pileIds = recorder.PileIds();
   std::optional<FolderSnapshot> disk;
@@ -249,16 +294,56 @@ bool Restart(const SimOptions& options, Ending ending, bool tell, Game& g, RunRe
   if (tell)
     std::printf("sim: %s the game at %.2f game minutes; a new one starts from the save\n", kill ? "killed" : "quit",
                 recorder.PlaySeconds() / 60);
-  std::optional<Game> next = BootGame(options, tell, error);
+  std::optional<Game> next = BootGame(options, tell, tape, error);
   if (!next) return false;
   g = std::move(*next);
   recorder.Resume(saved, kill);
   return true;
 }
 
+// Plays the recording's frames and restarts up to where its counted play ends (or it ends).
+bool PlayRecording(const SimOptions& options, bool tell, bool progressLine, const Tape& tape, Game& g,
+                   RunRecorder& recorder, bool& playEnded, std::string& error) {
+  // The report shows what the simulator's bot said it did; the window keeps no such words.
+  const bool doing = tape.replay->Header().host == "sim" && !tape.replay->Header().bot.empty();
+  for (long long f = 1;; ++f) {
+    float delta = kFrameStep;
+    engine::InputReplay::Step next{};
+    if (!tape.NextDelta(delta, next)) {
+      using S = engine::InputReplay::Step;
+      if (next != S::Quit && next != S::Kill) {
+        playEnded = next == S::PlayEnds;
+        return true;
+      }
+      if (!Restart(options, next == S::Kill ? Ending::Kill : Ending::Quit, tell, tape, g, recorder, nullptr, error))
+        return false;
+      continue;
+    }
+    if (!tape.Step(g, delta)) {
+      error = g.session->Error();
+      return false;
+    }
+    recorder.AfterFrame();
+    if (doing) recorder.NoteDoing(tape.replay->Doing());
+    if (progressLine && f % kProgressLineEvery == 0) DrawProgressLine(recorder, nullptr);
+  }
+}
+
+int RunGames(const SimOptions& options, engine::InputReplay* replay);
+
 }  // namespace
 
 int RunSimulation(const SimOptions& options) {
+  if (options.replay.empty()) return RunGames(options, nullptr);
+  engine::InputReplay replay;
+  SimOptions run;
+  if (const std::string refused = OpenReplay(options, replay, run); !refused.empty()) return Fail(refused, kExitUsage);
+  return RunGames(run, &replay);
+}
+
+namespace {
+
+int RunGames(const SimOptions& options, engine::InputReplay* replay) {
   // On a terminal the progress line takes the place of the game's log lines.
   const bool progressLine = !options.quiet && ::isatty(::fileno(stdout));
   const bool tell = !options.quiet && !progressLine;
@@ -275,12 +360,18 @@ int RunSimulation(const SimOptions& options) {
                                                  ? lock.Take(options.session.dataDir, error)
                                                  : engine::FolderLock::Outcome::Taken;
   if (locked != engine::FolderLock::Outcome::Taken) {
-    outputs.report.Discard();
-    outputs.chart.Discard();
+    outputs.Discard();
     return Fail(error, locked == engine::FolderLock::Outcome::InUse ? kExitFolderInUse : 1);
   }
+  engine::InputRecorder recording;
+  if (const std::string refused = StartTape(options, replay, std::move(outputs.recording), recording);
+      !refused.empty()) {
+    outputs.Discard();
+    return Fail(refused, kExitUsage);
+  }
+  const Tape tape{recording.IsRecording() ? &recording : nullptr, replay};
 
-  std::optional<Game> booted = BootGame(options, tell, error);
+  std::optional<Game> booted = BootGame(options, tell, tape, error);
   if (!booted) return Fail(error);
   Game g = std::move(*booted);
 
@@ -292,15 +383,17 @@ int RunSimulation(const SimOptions& options) {
   const auto wallStart = std::chrono::steady_clock::now();
   // The options hold at most game::kMaxRunMinutes, so the count fits.
   const long long frames = std::llround(options.minutes * static_cast<double>(kFramesPerMinute));
-  bool stalled = false;
-  for (long long f = 1; f <= frames; ++f) {
+  bool stalled = false, playEnded = false;
+  if (replay && !PlayRecording(options, tell, progressLine, tape, g, recorder, playEnded, error)) return Fail(error);
+  for (long long f = 1; !replay && f <= frames; ++f) {
     if (bot) {
       bot->Update();
       g.input->SetJoystick(bot->Stick());
     }
-    if (!g.session->Step(kFrameStep)) return Fail(g.session->Error());
+    if (!tape.Step(g, kFrameStep)) return Fail(g.session->Error());
     recorder.AfterFrame();
     if (bot) recorder.NoteDoing(bot->Doing());
+    if (bot && tape.record) tape.record->NoteDoing(bot->Doing());
     if (options.untilFinish && recorder.Finished()) break;
     if (bot && recorder.SecondsWithoutProgress() >= kNoProgressSeconds) {
       stalled = true;
@@ -313,20 +406,28 @@ int RunSimulation(const SimOptions& options) {
     // Not after the last frame: the run ends there anyway, with its own save.
     const bool kill = kills.IsDue(f), quit = quits.IsDue(f);
     if ((kill || quit) && f < frames &&
-        !Restart(options, kill ? Ending::Kill : Ending::Quit, tell, g, recorder, bot.get(), error))
+        !Restart(options, kill ? Ending::Kill : Ending::Quit, tell, tape, g, recorder, bot.get(), error))
       return Fail(error);
   }
   g.input->SetJoystick({0, 0});
   if (progressLine) std::printf("\n");
   const double wall = WallSeconds(wallStart);
   recorder.EndPlay();
+  if (tape.record) tape.record->Note(engine::RecordedEvent{engine::RecordedEvent::Kind::PlayEnds, false, 0, 0, {}});
 
-  // A run of whole minutes lets the play timer catch up (the save's play minutes).
-  if (!recorder.Finished() && !stalled)
+  // A run of whole minutes lets the play timer catch up (the save's play minutes). A replay
+  // settles with the recording's own frames.
+  float delta = kFrameStep;
+  engine::InputReplay::Step next{};
+  if (replay)
+    while (playEnded && tape.NextDelta(delta, next))
+      if (!tape.Step(g, delta)) return Fail(g.session->Error());
+  if (!replay && !recorder.Finished() && !stalled)
     for (long long s = 0; s < kSettleFrames; ++s)
-      if (!g.session->Step(kFrameStep)) return Fail(g.session->Error());
+      if (!tape.Step(g, kFrameStep)) return Fail(g.session->Error());
   // The run ends as a closed window does: the save is written, so that the disk holds what the
   // report says (a finished game's too, before the restart its finishing plate starts).
+  if (tape.record) tape.record->End();
   g.session->World().SetAppFocus(false);
   const RunRecord& record = recorder.Finish(wall, ReadSavedMoney(options.session.dataDir, recorder.PileIds()));
   if (outputs.report.IsOpen() && !outputs.report.Replace(ReportJson(record), error))
@@ -350,5 +451,7 @@ int RunSimulation(const SimOptions& options) {
                 kExitStalled);
   return 0;
 }
+
+}  // namespace
 
 }  // namespace sim

@@ -6,12 +6,26 @@ namespace {
 constexpr double kUntilFinishMinutes = 180.0;
 // Below a second between restarts a run would be mostly boots.
 constexpr double kMinRestartMinutes = 0.01;
+
+// A replay takes its frames, restarts and seed from the recording, and plays without a bot.
+std::string ReplayConflicts(const SimOptions& o, bool minutesGiven) {
+  if (o.replayAnyway && o.replay.empty()) return "--replay-anyway goes with --replay";
+  if (o.replay.empty()) return {};
+  if (o.bot) return "--replay plays the recorded input: it cannot go with --bot";
+  if (!o.record.empty()) return "--replay cannot go with --record: replay the recording itself again";
+  if (o.restartEvery > 0 || o.killEvery > 0)
+    return "--replay restarts where the recording did: it cannot go with --restart-every or --kill-every";
+  if (minutesGiven || o.untilFinish)
+    return "--replay plays the whole recording: it cannot go with --minutes or --until-finish";
+  return {};
+}
 }  // namespace
 
 std::string SimUsage() {
   return "usage: magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--bot [full|guidance]]\n"
          "                       [--until-finish] [--restart-every M] [--kill-every M] [--report FILE] [--chart FILE]\n"
          "                       [--quiet] [--content DIR] [--sdk-delay S]\n"
+         "                       [--record FILE | --replay FILE [--replay-anyway]]\n"
          "\n"
          "Runs Magic School headless with a fixed 1/60 s frame step, as fast as the machine allows.\n" +
          game::SessionFlagsUsage("required; created if missing") +
@@ -27,14 +41,21 @@ std::string SimUsage() {
          "  --report FILE      write the run's report (JSON: times, quests, purchases, money ledger…)\n"
          "  --chart FILE       write the run's chart (SVG: money, player level and purchases over game time)\n"
          "  --quiet            print only warnings and errors (no progress line)\n"
+         "  --record FILE      record the run's input (every frame's time, the stick, the pointer, clicks,\n"
+         "                     restarts) as it goes, for --replay\n"
+         "  --replay FILE      play a recording back (of this simulator or of the window) with the bot off:\n"
+         "                     the same seed, frames, input and restarts, so the same report and save; the\n"
+         "                     data folder must hold no save (the recording brings the one it started from)\n"
+         "  --replay-anyway    replay a recording of another game version or other content (it may part)\n"
          "  --help             this text\n"
          "\n"
          "On a terminal a progress line shows the game minutes, money, player level and quest; on a pipe\n"
          "the game's log lines are printed instead.\n"
-         "--report and --chart must be two regular files outside the data folder; they are opened before\n"
-         "the run and written at its end.\n"
+         "--report, --chart and --record must be regular files outside the data folder, each its own; they\n"
+         "are opened before the run (--record is written as the run goes, the others at its end).\n"
          "Exit status: 0 done; 1 the game cannot start or its content fails to load; 2 bad usage (an output\n"
-         "that cannot be written among them); 3 the bot made no progress (no progress counter rose) for 10\n"
+         "that cannot be written among them, a recording that cannot be read or was made by another version\n"
+         "or content without --replay-anyway); 3 the bot made no progress (no progress counter rose) for 10\n"
          "game minutes; 5 another game is running on the data folder; 6 the report or the chart could not be\n"
          "written at the end of the run (a full disk).\n";
 }
@@ -63,6 +84,12 @@ ParseResult ParseSimOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--quiet") {
       o.quiet = true;
+    } else if (a == "--record") {
+      if (!fileFlag(i, o.record)) return fail("--record needs a file");
+    } else if (a == "--replay") {
+      if (!fileFlag(i, o.replay)) return fail("--replay needs a file");
+    } else if (a == "--replay-anyway") {
+      o.replayAnyway = true;
     } else if (a == "--bot") {
       o.bot = true;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
@@ -93,6 +120,7 @@ ParseResult ParseSimOptions(const std::vector<std::string>& args) {
     }
   }
   if (!o.help && o.session.dataDir.empty()) return fail("--data-dir is required");
+  if (const std::string refused = ReplayConflicts(o, minutesGiven); !refused.empty()) return fail(refused);
   if (o.untilFinish && !minutesGiven) o.minutes = kUntilFinishMinutes;
   return {o, {}};
 }

@@ -3,7 +3,7 @@
 // and its own.
 //   magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--bot [full|guidance]] [--until-finish]
 //                   [--restart-every M] [--kill-every M] [--report FILE] [--chart FILE] [--quiet]
-//                   [--content DIR] [--sdk-delay S]
+//                   [--content DIR] [--sdk-delay S] [--record FILE | --replay FILE [--replay-anyway]]
 
 #include <optional>
 #include <string>
@@ -27,9 +27,12 @@ struct SimOptions {
   /// The same, but the game is killed: nothing written at the end, the next game starts from what
   /// the disk holds. 0: never. Its frames are picked apart from the restarts'.
   double killEvery = 0;
-  std::string report;  ///< When set: the run's report (JSON) is written here.
-  std::string chart;   ///< When set: the run's chart (SVG) is written here.
-  bool quiet = false;  ///< Only warnings and errors on the console, no progress line.
+  std::string report;         ///< When set: the run's report (JSON) is written here.
+  std::string chart;          ///< When set: the run's chart (SVG) is written here.
+  bool quiet = false;         ///< Only warnings and errors on the console, no progress line.
+  std::string record;         ///< When set: the run's input is recorded here as it goes (docs/replay.md).
+  std::string replay;         ///< When set: the run plays this recording back instead (no bot, its seed).
+  bool replayAnyway = false;  ///< Replay even when the recording was made by another version or content.
   bool help = false;
 };
 
