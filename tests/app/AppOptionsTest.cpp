@@ -39,6 +39,9 @@ TEST(AppOptions, ReadsEveryFlagAndKeepsDefaultsForTheRest) {
   auto last = ParseAppOptions({"--fullscreen", "--windowed"});
   ASSERT_TRUE(last.options);
   EXPECT_FALSE(last.options->fullscreen) << "the later of --windowed/--fullscreen wins";
+  EXPECT_TRUE(last.options->windowModeGiven) << "either flag wins over the settings file for the run";
+  EXPECT_FALSE(ParseAppOptions({}).options->windowModeGiven);
+  EXPECT_EQ(ParseAppOptions({"--gamepad-mappings", "pads.txt"}).options->gamepadMappings, "pads.txt");
   EXPECT_TRUE(ParseAppOptions({"--help"}).options->help);
 }
 
@@ -63,6 +66,7 @@ TEST(AppOptions, RefusesBadCommandLinesWithTheReason) {
       {{"--screenshot", "a.png", "--draw-every"}, "--draw-every needs"},
       {{"--draw-every", "4"}, "--draw-every only goes with --screenshot"},
       {{"--screenshot", "a.png", "--bot", "--joystick", "1,0"}, "--joystick and --bot both want the stick"},
+      {{"--gamepad-mappings"}, "--gamepad-mappings needs a file"},
       {{"--seed", "-3"}, "--seed needs"},
       {{"--seed", "4294967296"}, "--seed needs"},
   };
