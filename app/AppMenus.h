@@ -56,6 +56,8 @@ class AppMenus {
     _menu.SetViewport(windowPoints, drawablePixels);
   }
 
+  /// How the picture is drawn, for the settings page's read-only line (see PauseMenu).
+  void SetGraphicsState(const std::string& text) { _menu.SetGraphicsState(text); }
   bool IsPaused() const { return _menu.IsOpen(); }
   bool QuitChosen() const { return _menu.QuitChosen(); }
 

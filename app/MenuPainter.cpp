@@ -88,7 +88,7 @@ void MenuPainter::PaintMenu(const PauseMenu& menu, glm::vec2 screen, glm::vec2 f
           const glm::vec2 lo = s == 0 ? r.lessMin : r.moreMin, hi = s == 0 ? r.lessMax : r.moreMax;
           const bool waiting = r.waiting && r.focusedSlot == s;
           Sliced("Round", lo, hi, 18 * u, waiting ? kWaiting : kKeyCap, dl);
-          Text(dl, font, 36 * u, _scale, (lo + hi) * 0.5f, 0.5f, waiting ? "…" : r.keys[s], kInk);
+          Text(dl, font, 36 * u, _scale, (lo + hi) * 0.5f, 0.5f, waiting ? "..." : r.keys[s], kInk);
           if (r.focusedSlot == s)
             dl.AddRect(Display(lo - glm::vec2(5 * u), _scale), Display(hi + glm::vec2(5 * u), _scale), kFocus,
                        12 * u / _scale.y, 0, 4 * u / _scale.y);

@@ -21,6 +21,7 @@ enum Id {
   kScale,
   kHaptics,
   kGraphics,
+  kGraphicsDetail,
   kResetKeys,
   kBack,
   kInfoPause,
@@ -58,6 +59,17 @@ void PauseMenu::Show(Page page) {
   _message.clear();
 }
 
+void PauseMenu::SetGraphicsState(const std::string& text) {
+  std::string s = text.rfind("Graphics: ", 0) == 0 ? text.substr(10) : text;
+  const auto open = s.find(" (");
+  _graphicsDetail.clear();
+  if (open != std::string::npos && s.back() == ')') {
+    _graphicsDetail = s.substr(open + 2, s.size() - open - 3);
+    s.resize(open);
+  }
+  _graphics = s;
+}
+
 void PauseMenu::SetViewport(glm::ivec2 windowPoints, glm::ivec2 drawablePixels) {
   _points = glm::max(windowPoints, glm::ivec2(1));
   _pixels = glm::max(drawablePixels, glm::ivec2(1));
@@ -92,6 +104,7 @@ std::vector<PauseMenu::Item> PauseMenu::Items() const {
                               {Kind::Choice, "Window", kWindow},         {Kind::Choice, "Vsync", kVsync},
                               {Kind::Choice, "Interface scale", kScale}, {Kind::Choice, "Haptics", kHaptics}};
       if (!_graphics.empty()) items.push_back({Kind::Info, "Graphics", kGraphics});
+      if (!_graphicsDetail.empty()) items.push_back({Kind::Info, "", kGraphicsDetail});
       items.push_back({Kind::Button, "Back", kBack});
       return items;
     }
@@ -130,6 +143,8 @@ std::string PauseMenu::Value(int id) const {
       return _settings.haptics ? "On" : "Off";
     case kGraphics:
       return _graphics;
+    case kGraphicsDetail:
+      return _graphicsDetail;
     case kInfoPad:
       return "left stick or d-pad, A, B";
     case kInfoPointer:

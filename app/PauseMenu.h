@@ -57,8 +57,10 @@ class PauseMenu {
 
   /// The window in points and its drawable in pixels (the mouse comes in points).
   void SetViewport(glm::ivec2 windowPoints, glm::ivec2 drawablePixels);
-  /// A read-only line on the settings page saying how the picture is drawn (empty: none).
-  void SetGraphicsState(std::string text) { _graphics = std::move(text); }
+  /// A read-only line on the settings page saying how the picture is drawn ("Graphics: reduced
+  /// for a software renderer (multisampling off, …)"; empty: none). What the brackets hold goes
+  /// on a line of its own under it.
+  void SetGraphicsState(const std::string& text);
 
   /// Whether a setting changed since the last call (then the app applies and saves them).
   bool TakeSettingsChanged();
@@ -103,7 +105,7 @@ class PauseMenu {
   int _clicks = 0;
   int _stickX = 0, _stickY = 0;  // the left stick's last direction (-1, 0, 1), for one step per push
   std::string _message;
-  std::string _graphics;
+  std::string _graphics, _graphicsDetail;
   glm::ivec2 _points{1280, 720}, _pixels{1280, 720};
 };
 

@@ -302,6 +302,24 @@ TEST(PauseMenu, AKeyIsReboundOnTheControlsPageAndEscapeCancels) {
   EXPECT_NE(menu.Message().find("took its place"), std::string::npos) << menu.Message();
 }
 
+// The window's account of how it draws shows on the settings page, read-only: the focus passes it by.
+TEST(PauseMenu, TheGraphicsLineIsShownAndPassedBy) {
+  AppSettings s;
+  PauseMenu menu(s);
+  menu.SetGraphicsState("Graphics: reduced for a software renderer (multisampling off, 1 shadow tap)");
+  menu.Open();
+  Press(menu, {SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN});
+  const std::vector<PauseMenu::Row> rows = menu.Rows();
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows[6].kind, PauseMenu::Kind::Info);
+  EXPECT_EQ(rows[6].value, "reduced for a software renderer");
+  EXPECT_EQ(rows[7].value, "multisampling off, 1 shadow tap");
+  for (int i = 0; i < 6; ++i) Press(menu, {SDL_SCANCODE_DOWN});  // from music past haptics
+  EXPECT_TRUE(menu.Rows()[8].focused) << "on Back";
+  Press(menu, {SDL_SCANCODE_RETURN});
+  EXPECT_EQ(menu.CurrentPage(), PauseMenu::Page::Main);
+}
+
 TEST(PauseMenu, TheMouseChoosesWhatItClicks) {
   AppSettings s;
   PauseMenu menu(s);
