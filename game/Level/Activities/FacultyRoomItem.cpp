@@ -10,6 +10,7 @@ void FacultyRoomItem::Load(engine::FieldReader& r) {
   r.Field("Material", Material);
   r.Field("FlagMaterial", FlagMaterial);
   r.Field("FloorMaterial", FloorMaterial);
+  r.Field("Symbol", Symbol);
 }
 
 }  // namespace game

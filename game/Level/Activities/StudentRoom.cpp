@@ -11,6 +11,7 @@
 #include "engine/Render/ShapeRenderer.h"
 #include "game/Level/ProgressCaller.h"
 #include "game/Save/SaveFile.h"
+#include "game/UI/FacultySymbol.h"
 #include "game/Units/Students/IStudent.h"
 #include "game/Units/Students/StudentAnimations.h"
 #include "game/Utils/Extensions/TweenExtensions.h"
@@ -34,6 +35,7 @@ void StudentRoom::Load(engine::FieldReader& r) {
   r.Field("_renderers", _renderers);
   r.Field("_flags", _flags);
   r.Field("_floors", _floors);
+  r.Field("_symbols", _symbols);
   r.Field("_materials", _materials);
   r.Field("_onRoomFreeCustomTargetSetter", _onRoomFreeCustomTargetSetter);
   r.Field("_upgradedProgress", _upgradedProgress);
@@ -65,6 +67,7 @@ void StudentRoom::SetFaculty(FacultyType faculty) {
     if (auto* shape = floor.Get()) shape->SetMaterial(item->FloorMaterial);
   for (const auto& flag : _flags)
     if (auto* shape = flag.Get()) shape->SetMaterial(item->FlagMaterial);
+  for (const auto& symbol : _symbols) ShowFacultySymbol(symbol.Get(), item->Symbol);
   _hasInit = true;
 }
 

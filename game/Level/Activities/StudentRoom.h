@@ -12,8 +12,9 @@
 #include "game/Level/Activities/FacultyRoomItem.h"
 
 namespace engine {
+class Image;
 class ShapeRenderer;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -61,6 +62,7 @@ class StudentRoom : public BaseStudentActivity {
       _renderers;                                           ///< Desks and walls: the faculty Material, popped in turn.
   std::vector<engine::Ref<engine::ShapeRenderer>> _flags;   ///< The faculty FlagMaterial.
   std::vector<engine::Ref<engine::ShapeRenderer>> _floors;  ///< The faculty FloorMaterial.
+  std::vector<engine::Ref<engine::Image>> _symbols;         ///< Show the faculty's Symbol (on the floor, the flag).
   std::vector<FacultyRoomItem> _materials;                  ///< The looks by faculty (the first of a faculty counts).
   std::vector<engine::Ref<ProgressCaller>> _onRoomFreeCustomTargetSetter;  ///< Quest targets pointed at a free room.
   std::string _upgradedProgress;                                           ///< Progress name of the room's upgrade.

@@ -23,6 +23,7 @@
 #include "game/Level/Activities/StudentRoom.h"
 #include "game/Level/ProgressCaller.h"
 #include "game/UI/EmojiController.h"
+#include "game/UI/FacultySymbol.h"
 #include "game/UI/StudentTopDownPointer.h"
 #include "game/Units/Students/StudentAnimations.h"
 #include "game/Units/Students/StudentTakeController.h"
@@ -69,6 +70,7 @@ void Student::Load(engine::FieldReader& r) {
   r.Field("_facultyItems", _facultyItems);
   r.Field("_renderers", _renderers);
   r.Field("_coatRenderer", _coatRenderer);
+  r.Field("_facultyBadge", _facultyBadge);
   r.Field("_gROE", _gROE);
   r.Field("_broomHolder", _broomHolder);
   r.Field("_topDownPointer", _topDownPointer);
@@ -132,6 +134,7 @@ void Student::SetFaculty(FacultyType faculty) {
     coat->SetActive(true);
     for (auto* shape : coat->GetComponentsInChildren<engine::ShapeRenderer>(true)) shape->SetMaterial(item->CoatMat);
   }
+  ShowFacultySymbol(_facultyBadge.Get(), item->Symbol);
 }
 
 void Student::OnAfterEnterTable() {

@@ -132,6 +132,7 @@ class Student : public engine::Component, public IStudent {
   std::vector<FacultyItems> _facultyItems;                    ///< Faculty looks per body variant.
   std::vector<engine::Ref<engine::GameObject>> _renderers;    ///< Body parts that wear the faculty material.
   engine::Ref<engine::GameObject> _coatRenderer;              ///< The coat, switched on with the faculty look.
+  engine::Ref<engine::Image> _facultyBadge;                   ///< Shows the faculty's symbol once it has one.
   engine::Ref<GroupRandomObjectsEnabler> _gROE;               ///< Body variant picker (its prefix selects the look).
   engine::Ref<engine::Transform> _broomHolder;                ///< Where a ridden broom is attached.
   engine::Ref<StudentTopDownPointer> _topDownPointer;         ///< Tutorial marker over the student.

@@ -29,6 +29,7 @@ void FacultyItems::Load(engine::FieldReader& r) {
   r.Field("Prefix", Prefix);
   r.Field("Material", Material);
   r.Field("CoatMat", CoatMat);
+  r.Field("Symbol", Symbol);
 }
 
 void ActivityProgressItem::Load(engine::FieldReader& r) {

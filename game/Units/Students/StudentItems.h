@@ -44,6 +44,7 @@ struct FacultyItems {
   std::string Prefix;                    ///< The body variant it fits (GroupRandomObjectsEnabler prefix).
   engine::Material* Material = nullptr;  ///< The faculty look of the body parts (an asset by name).
   engine::Material* CoatMat = nullptr;   ///< The coat's material (an asset by name).
+  std::string Symbol;                    ///< Sprite of the faculty's symbol on the badge (empty: no badge).
   void Load(engine::FieldReader& r);
 };
 
