@@ -63,6 +63,11 @@ void AppMenus::Attach(Window& window, SdlInput& input, AudioMixer& mixer, Gamepa
   Apply(false);  // the window opened as the settings and flags say
 }
 
+void AppMenus::OfferRecordingSave(std::function<bool()> save) {
+  _saveRecording = std::move(save);
+  _menu.OfferRecordingSave(static_cast<bool>(_saveRecording));
+}
+
 void AppMenus::OverrideFullscreen(bool fullscreen) {
   if (fullscreen == _settings.fullscreen) return;
   _fileFullscreen = _settings.fullscreen;
@@ -114,6 +119,9 @@ bool AppMenus::HandleEvent(const SDL_Event& event, engine::Engine& world) {
     Apply(true);
     Save();
   }
+  if (_menu.TakeRecordingAsked() && _saveRecording)
+    _menu.SetMessage(_saveRecording() ? "The recording so far is written"
+                                      : "The recording could not be written (see the log)");
   if (const int clicks = _menu.TakeClicks(); clicks > 0 && _clicks)
     _clicks->PlayOneShot("click", 0.6f * _settings.soundVolume, 1.0f, 0);
   return taken;

@@ -5,6 +5,7 @@
 // the window's events first and does not step the world while IsPaused().
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,8 @@ class AppMenus {
   /// The services the settings drive; each must outlive this. Applies the settings to them.
   void Attach(Window& window, SdlInput& input, AudioMixer& mixer, GamepadHaptics& haptics,
               std::shared_ptr<engine::IAudioDevice> clicks);
+  /// A --record run: the menu offers to write the recording so far with `save` (true: written).
+  void OfferRecordingSave(std::function<bool()> save);
   /// Whether the hint may show at all (not while the bot plays).
   void AllowHint(bool allowed) { _hintAllowed = allowed; }
 
@@ -81,6 +84,7 @@ class AppMenus {
   SdlInput* _input = nullptr;
   AudioMixer* _mixer = nullptr;
   GamepadHaptics* _haptics = nullptr;
+  std::function<bool()> _saveRecording;
   std::shared_ptr<engine::IAudioDevice> _clicks;  // the device the menu's clicks play on, unducked
 };
 

@@ -14,6 +14,7 @@ enum Id {
   kSettings,
   kControls,
   kQuit,
+  kSaveRecording,
   kMusic,
   kSound,
   kWindow,
@@ -94,11 +95,14 @@ std::string PauseMenu::Title() const {
 
 std::vector<PauseMenu::Item> PauseMenu::Items() const {
   switch (_page) {
-    case Page::Main:
-      return {{Kind::Button, "Resume", kResume},
-              {Kind::Button, "Settings", kSettings},
-              {Kind::Button, "Controls", kControls},
-              {Kind::Button, "Quit", kQuit}};
+    case Page::Main: {
+      std::vector<Item> items{{Kind::Button, "Resume", kResume},
+                              {Kind::Button, "Settings", kSettings},
+                              {Kind::Button, "Controls", kControls}};
+      if (_offersRecording) items.push_back({Kind::Button, "Save the recording", kSaveRecording});
+      items.push_back({Kind::Button, "Quit", kQuit});
+      return items;
+    }
     case Page::Settings: {
       std::vector<Item> items{{Kind::Choice, "Music volume", kMusic},    {Kind::Choice, "Sound volume", kSound},
                               {Kind::Choice, "Window", kWindow},         {Kind::Choice, "Vsync", kVsync},
@@ -308,6 +312,9 @@ void PauseMenu::Choose() {
       break;
     case kQuit:
       _quit = true;
+      break;
+    case kSaveRecording:
+      _recordingAsked = true;
       break;
     case kBack:
       Show(Page::Main);

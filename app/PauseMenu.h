@@ -9,6 +9,7 @@
 // it); Escape cancels. It edits the settings it was given; the app asks what changed.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -62,6 +63,12 @@ class PauseMenu {
   /// on a line of its own under it.
   void SetGraphicsState(const std::string& text);
 
+  /// The menu offers "Save the recording" (a --record run) between Controls and Quit.
+  void OfferRecordingSave(bool offered) { _offersRecording = offered; }
+  /// "Save the recording" was chosen since the last call; the app saves it and says how it went.
+  bool TakeRecordingAsked() { return std::exchange(_recordingAsked, false); }
+  void SetMessage(std::string text) { _message = std::move(text); }
+
   /// Whether a setting changed since the last call (then the app applies and saves them).
   bool TakeSettingsChanged();
   /// Quit was chosen: the app closes as its window's close button does.
@@ -102,6 +109,7 @@ class PauseMenu {
   bool _waiting = false;
   bool _changed = false;
   bool _quit = false;
+  bool _offersRecording = false, _recordingAsked = false;
   int _clicks = 0;
   int _stickX = 0, _stickY = 0;  // the left stick's last direction (-1, 0, 1), for one step per push
   std::string _message;

@@ -339,6 +339,28 @@ TEST(PauseMenu, TheMouseChoosesWhatItClicks) {
   EXPECT_FALSE(menu.IsOpen());
 }
 
+// A --record run's menu offers to write the recording so far, and says how it went.
+TEST(AppMenus, TheRecordingSoFarIsWrittenFromTheMenu) {
+  engine::Engine world;
+  engine::LogCapture log;
+  app::AppMenus menus({}, false);
+  int asked = 0;
+  bool works = true;
+  menus.OfferRecordingSave([&] {
+    ++asked;
+    return works;
+  });
+  for (SDL_Scancode k : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN})
+    menus.HandleEvent(KeyDown(k), world);
+  menus.HandleEvent(KeyDown(SDL_SCANCODE_RETURN), world);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(menus.QuitChosen()) << "the item before Quit";
+  works = false;
+  menus.HandleEvent(KeyDown(SDL_SCANCODE_RETURN), world);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(menus.IsPaused()) << "the menu stays open";
+}
+
 // A broken file is reported once at start and left alone; the first change the player makes
 // writes a good one in its place.
 TEST(AppMenus, ABrokenFileWarnsOnceAndStaysUntilASettingChanges) {
