@@ -92,6 +92,7 @@ GameObject& Engine::NewObject(std::string name, Transform* parent, Scene* scene)
   transform->_gameObject = &ref;
   ref._transform = transform.get();
   ref._components.push_back(std::move(transform));
+  ++ref._componentsVersion;
   if (parent) {
     ref._scene = parent->GetGameObject().GetScene();
     ref._transform->_parent = parent;
@@ -237,7 +238,10 @@ void Engine::DestroyComponentNow(Component& c) {
   DisableComponent(c);
   if (c._awoken) c.OnDestroy();
   auto it = std::find_if(go._components.begin(), go._components.end(), [&](auto& p) { return p.get() == &c; });
-  if (it != go._components.end()) go._components.erase(it);
+  if (it != go._components.end()) {
+    go._components.erase(it);
+    ++go._componentsVersion;
+  }
 }
 
 void Engine::DestroyNow(GameObject& root) {
@@ -316,7 +320,7 @@ void Engine::RememberSystem(std::size_t slot, void* system) const {
 }
 
 namespace detail {
-std::size_t NextSystemSlot() {
+std::size_t NextTypeSlot() {
   static std::atomic<std::size_t> next{0};
   return next++;
 }

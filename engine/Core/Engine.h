@@ -38,6 +38,7 @@
 #include "engine/Core/SceneRoots.h"
 #include "engine/Core/Service.h"
 #include "engine/Core/Transform.h"
+#include "engine/Core/detail/TypeSlot.h"
 
 namespace engine {
 
@@ -46,15 +47,7 @@ class Scene;
 
 namespace detail {
 struct EngineInternals;
-/// A number of its own for each system type asked for (FindSystem's cache index; the same in
-/// every engine of the process, and nothing else).
-std::size_t NextSystemSlot();
-template <class T>
-std::size_t SystemSlot() {
-  static const std::size_t slot = NextSystemSlot();
-  return slot;
 }
-}  // namespace detail
 
 /// A subsystem stepped by the frame loop. Systems are created on first use (Engine::System<T>).
 class EngineSystem {
@@ -131,7 +124,7 @@ class Engine {
   T* FindSystem() const {
     // Components ask for their systems many times a frame: a system found is remembered by its
     // type's slot instead of casting every system again.
-    const std::size_t slot = detail::SystemSlot<T>();
+    const std::size_t slot = detail::TypeSlot<T>();
     if (slot < _systemBySlot.size() && _systemBySlot[slot]) return static_cast<T*>(_systemBySlot[slot]);
     for (auto& s : _systems)
       if (auto* t = dynamic_cast<T*>(s.get())) {

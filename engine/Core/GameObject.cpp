@@ -12,7 +12,10 @@ GameObject::GameObject() = default;
 
 GameObject::~GameObject() {
   // Components go in reverse order; the transform (first) last.
-  while (!_components.empty()) _components.pop_back();
+  while (!_components.empty()) {
+    ++_componentsVersion;
+    _components.pop_back();
+  }
 }
 
 void GameObject::SetActive(bool active) {
@@ -28,11 +31,21 @@ void GameObject::SetActive(bool active) {
     detail::EngineInternals::OnBecameInactive(*_world, *this);
 }
 
+void GameObject::Remember(std::size_t slot, const Component* found, void* typed) const {
+  for (ComponentFind& f : _componentFinds)
+    if (f.slot == slot) {
+      f = {slot, _componentsVersion, found, typed};
+      return;
+    }
+  _componentFinds.push_back({slot, _componentsVersion, found, typed});
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
   assert(component);
   component->_gameObject = this;
   Component& c = *component;
   _components.push_back(std::move(component));
+  ++_componentsVersion;
   detail::EngineInternals::OnComponentAttached(*_world, c);
 }
 

@@ -5,6 +5,7 @@
 // It knows the engine that made it (World()): its components reach their world through it,
 // whichever engine is current on the thread.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -12,6 +13,7 @@
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Object.h"
+#include "engine/Core/detail/TypeSlot.h"
 
 namespace engine {
 
@@ -46,9 +48,32 @@ class GameObject final : public Object {
 
   template <class T>
   T* GetComponent() const {
+    // Trigger handlers and updates ask an object for the same kind of component many times a
+    // frame: what the search found (the first component of that kind, or none) is kept until
+    // a component comes or goes, instead of casting every component again.
+    const std::size_t slot = detail::TypeSlot<T>();
+    for (const ComponentFind& f : _componentFinds)
+      if (f.slot == slot && f.version == _componentsVersion) {
+        if (!f.found) return nullptr;
+        if (!f.found->IsDestroyRequested()) return static_cast<T*>(f.typed);
+        break;  // destroyed at the end of the frame: a later one of its kind may stand in
+      }
+    T* first = nullptr;
+    bool sawKind = false;
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (!sawKind) {
+          sawKind = true;
+          if (!c->IsDestroyRequested())  // a dying one is not kept
+            Remember(slot, c.get(), const_cast<void*>(static_cast<const void*>(t)));
+        }
+        if (!c->IsDestroyRequested()) {
+          first = t;
+          break;
+        }
+      }
+    if (!sawKind) Remember(slot, nullptr, nullptr);
+    return first;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -82,6 +107,15 @@ class GameObject final : public Object {
   bool _activeSelf = true;
   bool _activeInHierarchy = false;
   std::vector<std::unique_ptr<Component>> _components;
+  unsigned _componentsVersion = 0;  // changes whenever a component is added or removed
+  struct ComponentFind {
+    std::size_t slot;        // the kind asked for (detail::TypeSlot)
+    unsigned version;        // _componentsVersion when it was found
+    const Component* found;  // the first component of that kind, or none
+    void* typed;             // the same, as the kind asked for
+  };
+  mutable std::vector<ComponentFind> _componentFinds;
+  void Remember(std::size_t slot, const Component* found, void* typed) const;
 };
 
 }  // namespace engine
