@@ -70,7 +70,7 @@ void main() {
 // Light: warm sky and cool ground ambient by the normal's tilt, the sun through a filtered
 // shadow map, a rim on characters, a generated speckle on the ground, then fog towards the sky's
 // horizon colour.
-constexpr const char* kShapeFragment = R"(#version 330 core
+constexpr const char* kShapeFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
@@ -92,7 +92,9 @@ out vec4 fragColor;
 
 // Four taps on a rotated square; each is itself a 2×2 filtered comparison (linear filtering of
 // the depth texture), so the edge blends over about five texels.
+#if SHADOW_TAPS == 4
 const vec2 kTaps[4] = vec2[](vec2(-0.4, -1.1), vec2(1.1, -0.4), vec2(0.4, 1.1), vec2(-1.1, 0.4));
+#endif
 
 float Sunlit(vec3 n, float facing) {
   // Moved a little along the normal (more on grazing faces) so surfaces do not shadow themselves.
@@ -100,10 +102,14 @@ float Sunlit(vec3 n, float facing) {
   vec4 s = uLightViewProjection * vec4(p, 1.0);
   vec3 c = s.xyz / s.w * 0.5 + 0.5;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+#if SHADOW_TAPS == 4
   vec2 texel = vec2(1.0) / vec2(textureSize(uShadowMap, 0));
   float lit = 0.0;
   for (int i = 0; i < 4; ++i) lit += texture(uShadowMap, vec3(c.xy + kTaps[i] * texel * 1.6, c.z));
   return lit / 4.0;
+#else
+  return texture(uShadowMap, c);
+#endif
 }
 
 void main() {
@@ -115,7 +121,7 @@ void main() {
   vec3 albedo = vColor.rgb;
 
   bool character = (vFlags & 1) != 0;
-  if (!character && n.y > 0.9 && vWorld.y < 0.35) {
+  if (GROUND_DETAIL != 0 && !character && n.y > 0.9 && vWorld.y < 0.35) {
     // Broad patches (a little warmer where lighter, as sun-dried lawn) under a fine speckle.
     float patches = texture(uGroundNoise, vWorld.xz * 0.035).r;
     float speckle = texture(uGroundNoise, vWorld.xz * 0.37).r;

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -38,14 +41,14 @@ const glm::vec3 kDefaultTravel(0.45f, -1.0f, 0.55f);  // sunlight's direction wi
 constexpr float kSkyAmbientScale = 0.9f;  // a DirectionalLight's ambient is the sky's half of the hemisphere
 constexpr float kFogStart = 38.0f;        // metres from the eye where the haze begins
 constexpr float kFogDensity = 0.018f;     // per metre past the start
-constexpr int kShadowSize = 2048;         // texels along each side of the sun's depth map
 constexpr float kShadowReach = 55.0f;     // metres of the view, from the eye, that get shadows
 constexpr float kShadowDepth = 80.0f;     // metres towards the sun in which casters are caught
 constexpr int kWantedSamples = 4;         // MSAA samples asked for when the driver offers them
+constexpr int kMaxShadowTaps = 4;         // the shape shader's variants: 4 taps and 1
 
 struct MeshBuffers {
-  GLuint vertices = 0;
-  GLsizei count = 0;
+  GLuint vertices = 0, indices = 0;
+  GLsizei count = 0;  // indices
 };
 
 struct BatchBuffers {
@@ -69,7 +72,8 @@ bool Compile(GLenum kind, const char* source, GLuint& out, std::string& error) {
   return false;
 }
 
-GLuint Link(const char* vertex, const char* fragment, std::string& error) {
+GLuint Link(const char* vertex, const std::string& fragmentSource, std::string& error) {
+  const char* fragment = fragmentSource.c_str();
   GLuint vs = 0, fs = 0;
   if (!Compile(GL_VERTEX_SHADER, vertex, vs, error)) return 0;
   if (!Compile(GL_FRAGMENT_SHADER, fragment, fs, error)) {
@@ -125,7 +129,7 @@ std::vector<std::uint8_t> GroundNoise(int size) {
 // The sun's view: an orthographic box round the part of the camera's view that gets shadows,
 // sized by that part's bounding sphere (so turning the camera does not resize it) and moved in
 // whole texels (so the shadows' edges do not crawl as the camera follows the player).
-glm::mat4 FitSunView(const glm::mat4& viewProjection, const glm::vec3& travel, float& texelWorld) {
+glm::mat4 FitSunView(const glm::mat4& viewProjection, const glm::vec3& travel, int mapSize, float& texelWorld) {
   const glm::mat4 inverse = glm::inverse(viewProjection);
   std::array<glm::vec3, 8> corners;
   for (int i = 0; i < 4; ++i) {
@@ -147,7 +151,7 @@ glm::mat4 FitSunView(const glm::mat4& viewProjection, const glm::vec3& travel, f
   const glm::vec3 dir = glm::normalize(travel);
   const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   glm::mat4 view = glm::lookAtLH(glm::vec3(0.0f), dir, up);
-  texelWorld = 2 * radius / kShadowSize;
+  texelWorld = 2 * radius / static_cast<float>(mapSize);
   glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
   c.x = std::floor(c.x / texelWorld) * texelWorld;
   c.y = std::floor(c.y / texelWorld) * texelWorld;
@@ -158,12 +162,17 @@ glm::mat4 FitSunView(const glm::mat4& viewProjection, const glm::vec3& travel, f
 
 }  // namespace
 
+// The shape shader, built for a number of shadow taps with or without the ground's detail, and
+// where its uniforms are.
+struct ShapeProgram {
+  GLuint program = 0;
+  GLint viewProjection, capsule, toLight, sunColor, skyAmbient, groundAmbient, rimColor, eye, fogColor, fog,
+      lightViewProjection, shadowTexel, shadowMap, groundNoise;
+};
+
 struct Renderer::Impl {
-  GLuint shapeProgram = 0, shadowProgram = 0, skyProgram = 0, presentProgram = 0;
-  struct {
-    GLint viewProjection, capsule, toLight, sunColor, skyAmbient, groundAmbient, rimColor, eye, fogColor, fog,
-        lightViewProjection, shadowTexel, shadowMap, groundNoise;
-  } shape{};
+  std::array<ShapeProgram, 3> shapes{};  // 4 shadow taps, 1, 1 on plain ground
+  GLuint shadowProgram = 0, skyProgram = 0, presentProgram = 0;
   GLint shadowCapsule = -1, shadowLightViewProjection = -1;
   GLint skyInverse = -1, skyZenith = -1, skyHorizon = -1;
   GLint presentScene = -1;
@@ -178,7 +187,13 @@ struct Renderer::Impl {
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int samples = 0;
-  int targetWidth = 0, targetHeight = 0;
+  int targetWidth = 0, targetHeight = 0;  // the scene target's pixels (the window's, or fewer)
+  int windowWidth = 0, windowHeight = 0;
+  int shadowSize = 0;  // the depth map's texels along each side, as made
+
+  RenderQualityGovernor quality;
+  RenderCosts applied;  // what the GL objects are made for
+  std::optional<std::chrono::steady_clock::time_point> lastDraw;
 
   FrameShapes frame;
   std::size_t lastInstances = 0;
@@ -190,39 +205,56 @@ struct Renderer::Impl {
       glDeleteVertexArrays(1, &b.vao);
       glDeleteBuffers(1, &b.instances);
     }
-    for (auto& m : meshes) glDeleteBuffers(1, &m.vertices);
+    for (auto& m : meshes) {
+      glDeleteBuffers(1, &m.vertices);
+      glDeleteBuffers(1, &m.indices);
+    }
     glDeleteVertexArrays(1, &screenVao);
     DeleteTargets();
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowDepth);
     glDeleteTextures(1, &noiseTexture);
-    for (GLuint p : {shapeProgram, shadowProgram, skyProgram, presentProgram})
+    for (const ShapeProgram& s : shapes)
+      if (s.program) glDeleteProgram(s.program);
+    for (GLuint p : {shadowProgram, skyProgram, presentProgram})
       if (p) glDeleteProgram(p);
   }
 
-  bool Init(std::string& error) {
-    shapeProgram = Link(shaders::kShapeVertex, shaders::kShapeFragment, error);
-    if (shapeProgram) shadowProgram = Link(shaders::kShadowVertex, shaders::kShadowFragment, error);
+  bool LinkShape(ShapeProgram& s, int taps, bool groundDetail, std::string& error) {
+    const std::string fragment = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) +
+                                 "\n#define GROUND_DETAIL " + (groundDetail ? "1" : "0") + "\n" +
+                                 shaders::kShapeFragment;
+    s.program = Link(shaders::kShapeVertex, fragment, error);
+    if (!s.program) return false;
+    auto at = [&](const char* name) { return glGetUniformLocation(s.program, name); };
+    s.viewProjection = at("uViewProjection");
+    s.capsule = at("uCapsule");
+    s.toLight = at("uToLight");
+    s.sunColor = at("uSunColor");
+    s.skyAmbient = at("uSkyAmbient");
+    s.groundAmbient = at("uGroundAmbient");
+    s.rimColor = at("uRimColor");
+    s.eye = at("uEye");
+    s.fogColor = at("uFogColor");
+    s.fog = at("uFog");
+    s.lightViewProjection = at("uLightViewProjection");
+    s.shadowTexel = at("uShadowTexel");
+    s.shadowMap = at("uShadowMap");
+    s.groundNoise = at("uGroundNoise");
+    return true;
+  }
+
+  bool Init(std::string& error, bool adaptive) {
+    if (!LinkShape(shapes[0], kMaxShadowTaps, true, error) || !LinkShape(shapes[1], 1, true, error) ||
+        !LinkShape(shapes[2], 1, false, error))
+      return false;
+    shadowProgram = Link(shaders::kShadowVertex, shaders::kShadowFragment, error);
     if (shadowProgram) skyProgram = Link(shaders::kScreenVertex, shaders::kSkyFragment, error);
     if (skyProgram) presentProgram = Link(shaders::kScreenVertex, shaders::kPresentFragment, error);
     if (!presentProgram) return false;
     while (glGetError() != GL_NO_ERROR) {
     }  // earlier calls' errors are not ours
     auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-    shape = {at(shapeProgram, "uViewProjection"),
-             at(shapeProgram, "uCapsule"),
-             at(shapeProgram, "uToLight"),
-             at(shapeProgram, "uSunColor"),
-             at(shapeProgram, "uSkyAmbient"),
-             at(shapeProgram, "uGroundAmbient"),
-             at(shapeProgram, "uRimColor"),
-             at(shapeProgram, "uEye"),
-             at(shapeProgram, "uFogColor"),
-             at(shapeProgram, "uFog"),
-             at(shapeProgram, "uLightViewProjection"),
-             at(shapeProgram, "uShadowTexel"),
-             at(shapeProgram, "uShadowMap"),
-             at(shapeProgram, "uGroundNoise")};
     shadowCapsule = at(shadowProgram, "uCapsule");
     shadowLightViewProjection = at(shadowProgram, "uLightViewProjection");
     skyInverse = at(skyProgram, "uInverseViewProjection");
@@ -232,18 +264,24 @@ struct Renderer::Impl {
 
     UploadMeshes();
     glGenVertexArrays(1, &screenVao);
-    CreateShadowMap();
     CreateNoise();
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    // MAGICSCHOOL_MSAA=0, 2 or 4 overrides the samples asked for: a software renderer on few
-    // cores spends about half its frame on 4× MSAA (docs/performance.md).
+    // MAGICSCHOOL_MSAA=0, 2 or 4 overrides the samples the full quality asks for.
     int wanted = kWantedSamples;
     if (const char* env = std::getenv("MAGICSCHOOL_MSAA")) wanted = std::clamp(std::atoi(env), 0, 16);
-    samples = std::min(wanted, static_cast<int>(maxSamples));
-    if (samples < 2) samples = 0;
-    engine::Log::Info("renderer: " + (samples ? std::to_string(samples) + "x MSAA" : std::string("no MSAA")) +
-                      ", shadow map " + std::to_string(kShadowSize) + "²");
+    std::optional<RenderQuality> forced;
+    if (const char* env = std::getenv("MAGICSCHOOL_RENDER_QUALITY"); env && *env && std::string_view(env) != "auto") {
+      forced = ParseRenderQuality(env);
+      if (!forced)
+        engine::Log::Warning(std::string("renderer: MAGICSCHOOL_RENDER_QUALITY '") + env +
+                             "' is not auto, a step's number (0 to " + std::to_string(kRenderQualitySteps - 1) +
+                             ") or name; choosing as usual");
+    }
+    const GLubyte* name = glGetString(GL_RENDERER);
+    quality.Start(name ? reinterpret_cast<const char*>(name) : "", forced, adaptive,
+                  std::min(wanted, static_cast<int>(maxSamples)));
+    Apply(quality.Costs());
     if (glGetError() != GL_NO_ERROR) {
       error = "the renderer's GL objects could not be made";
       return false;
@@ -253,20 +291,26 @@ struct Renderer::Impl {
 
   void UploadMeshes() {
     for (int k = 0; k < engine::kPrimitiveShapeCount; ++k) {
-      const std::vector<MeshVertex> mesh = BuildShapeMesh(static_cast<engine::PrimitiveShape>(k));
+      const IndexedMesh mesh = IndexMesh(BuildShapeMesh(static_cast<engine::PrimitiveShape>(k)));
       MeshBuffers& m = meshes[static_cast<std::size_t>(k)];
       glGenBuffers(1, &m.vertices);
       glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.size() * sizeof(MeshVertex)), mesh.data(),
-                   GL_STATIC_DRAW);
-      m.count = static_cast<GLsizei>(mesh.size());
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices.size() * sizeof(MeshVertex)),
+                   mesh.Vertices.data(), GL_STATIC_DRAW);
+      glGenBuffers(1, &m.indices);
+      glBindBuffer(GL_ARRAY_BUFFER, m.indices);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices.size() * sizeof(std::uint16_t)),
+                   mesh.Indices.data(), GL_STATIC_DRAW);
+      m.count = static_cast<GLsizei>(mesh.Indices.size());
     }
     for (std::size_t slot = 0; slot < batches.size(); ++slot) {
       BatchBuffers& b = batches[slot];
       glGenVertexArrays(1, &b.vao);
       glGenBuffers(1, &b.instances);
       glBindVertexArray(b.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, meshes[slot % engine::kPrimitiveShapeCount].vertices);
+      const MeshBuffers& mesh = meshes[slot % engine::kPrimitiveShapeCount];
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+      glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
       const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
       glEnableVertexAttribArray(0);
       glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, Position)));
@@ -286,11 +330,23 @@ struct Renderer::Impl {
     glBindVertexArray(0);
   }
 
-  void CreateShadowMap() {
+  // Makes the GL objects for `costs`: the shadow map at its size; the scene target is made again
+  // at the next Draw.
+  void Apply(const RenderCosts& costs) {
+    applied = costs;
+    samples = costs.samples;
+    if (shadowSize != costs.shadowMapSize) CreateShadowMap(costs.shadowMapSize);
+    DeleteTargets();
+    targetWidth = targetHeight = 0;
+  }
+
+  void CreateShadowMap(int size) {
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteTextures(1, &shadowDepth);
+    shadowSize = size;
     glGenTextures(1, &shadowDepth);
     glBindTexture(GL_TEXTURE_2D, shadowDepth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     // Linear filtering of a compared depth texture gives each tap a 2×2 blend: softer edges.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -330,17 +386,25 @@ struct Renderer::Impl {
     msFbo = msColor = msDepth = sceneFbo = sceneColor = sceneDepth = 0;
   }
 
-  // The scene target in sRGB, so that blending and the MSAA resolve work in linear light.
-  void EnsureTargets(int width, int height) {
+  // The scene target in sRGB, so that blending and the MSAA resolve work in linear light. At a
+  // lower resolution it is scaled up onto the window with linear filtering.
+  void EnsureTargets(int windowW, int windowH) {
+    const int width = std::max(1, static_cast<int>(std::lround(windowW * applied.resolutionScale)));
+    const int height = std::max(1, static_cast<int>(std::lround(windowH * applied.resolutionScale)));
+    windowWidth = windowW;
+    windowHeight = windowH;
     if (width == targetWidth && height == targetHeight && sceneFbo) return;
     DeleteTargets();
     targetWidth = width;
     targetHeight = height;
+    const GLint filter = width == windowW && height == windowH ? GL_NEAREST : GL_LINEAR;
     glGenTextures(1, &sceneColor);
     glBindTexture(GL_TEXTURE_2D, sceneColor);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &sceneFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
@@ -403,15 +467,15 @@ struct Renderer::Impl {
   void DrawBatch(std::size_t slot, const engine::ShapeBatch& batch, GLint capsuleUniform) {
     glUniform1i(capsuleUniform, batch.Shape == engine::PrimitiveShape::Capsule ? 1 : 0);
     glBindVertexArray(batches[slot].vao);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, meshes[slot % engine::kPrimitiveShapeCount].count,
-                          static_cast<GLsizei>(batch.Instances.size()));
+    glDrawElementsInstanced(GL_TRIANGLES, meshes[slot % engine::kPrimitiveShapeCount].count, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(batch.Instances.size()));
     ++lastDrawCalls;
   }
 
   // Opaque solids into the sun's depth map; flat shapes and see-through ones cast nothing.
   void DrawShadows(const glm::mat4& lightViewProjection) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadowSize, shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -447,6 +511,14 @@ struct Renderer::Impl {
 
   void Draw(engine::Engine& world, int width, int height) {
     if (width < 1 || height < 1) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (lastDraw) quality.OnFrame(std::chrono::duration<float, std::milli>(now - *lastDraw).count());
+    lastDraw = now;
+    if (const RenderCosts wanted = quality.Costs();
+        wanted.samples != applied.samples || wanted.shadowTaps != applied.shadowTaps ||
+        wanted.shadowMapSize != applied.shadowMapSize || wanted.groundDetail != applied.groundDetail ||
+        wanted.resolutionScale != applied.resolutionScale)
+      Apply(wanted);
     frame.Gather(world);
     const engine::ShapeBatcher& batcher = frame.Batcher();
     lastInstances = batcher.InstanceCount();
@@ -465,7 +537,7 @@ struct Renderer::Impl {
       sky = glm::vec3(a.r, a.g, a.b) * kSkyAmbientScale;
     }
     float shadowTexel = 0.05f;
-    const glm::mat4 lightVp = FitSunView(vp, travel, shadowTexel);
+    const glm::mat4 lightVp = FitSunView(vp, travel, shadowSize, shadowTexel);
 
     EnsureTargets(width, height);
     const auto all = frame.Batcher().Batches();
@@ -474,7 +546,7 @@ struct Renderer::Impl {
     if (lastInstances) DrawShadows(lightVp);
 
     glBindFramebuffer(GL_FRAMEBUFFER, samples ? msFbo : sceneFbo);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, targetWidth, targetHeight);
     glEnable(GL_FRAMEBUFFER_SRGB);
     glClear(GL_DEPTH_BUFFER_BIT);
     DrawShapes(vp, eye, travel, sun, sky, lightVp, shadowTexel, false);
@@ -486,7 +558,8 @@ struct Renderer::Impl {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo);
       glEnable(GL_FRAMEBUFFER_SRGB);
-      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
       glDisable(GL_FRAMEBUFFER_SRGB);
     }
     Present();
@@ -496,12 +569,13 @@ struct Renderer::Impl {
   void DrawShapes(const glm::mat4& vp, const glm::vec3& eye, const glm::vec3& travel, const glm::vec3& sun,
                   const glm::vec3& sky, const glm::mat4& lightVp, float shadowTexel, bool transparent) {
     if (!lastInstances) return;
+    const ShapeProgram& shape = shapes[applied.shadowTaps >= kMaxShadowTaps ? 0 : applied.groundDetail ? 1 : 2];
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glUseProgram(shapeProgram);
+    glUseProgram(shape.program);
     glUniformMatrix4fv(shape.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
     glUniform3fv(shape.toLight, 1, glm::value_ptr(-glm::normalize(travel)));
     glUniform3fv(shape.sunColor, 1, glm::value_ptr(sun));
@@ -526,10 +600,18 @@ struct Renderer::Impl {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
+    // Opaque flat shapes (the ground, floors) go last: what stands on them has filled the depth
+    // buffer by then, so their hidden pixels are never shaded (a software renderer's main cost).
+    // See-through shapes keep their order, which their blending depends on.
     const auto all = frame.Batcher().Batches();
-    for (std::size_t slot = 0; slot < all.size(); ++slot) {
-      const engine::ShapeBatch& batch = all[slot];
-      if (!batch.Instances.empty() && batch.Transparent == transparent) DrawBatch(slot, batch, shape.capsule);
+    for (const bool flatPass : {false, true}) {
+      for (std::size_t slot = 0; slot < all.size(); ++slot) {
+        const engine::ShapeBatch& batch = all[slot];
+        const bool flat = batch.Shape == engine::PrimitiveShape::Plane || batch.Shape == engine::PrimitiveShape::Disc;
+        if ((transparent ? !flatPass : flat == flatPass) && !batch.Instances.empty() &&
+            batch.Transparent == transparent)
+          DrawBatch(slot, batch, shape.capsule);
+      }
     }
     glBindVertexArray(0);
     if (transparent) {
@@ -542,7 +624,7 @@ struct Renderer::Impl {
 
   void Present() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, targetWidth, targetHeight);
+    glViewport(0, 0, windowWidth, windowHeight);
     glUseProgram(presentProgram);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneColor);
@@ -556,8 +638,9 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : _impl(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
-bool Renderer::Init(std::string& error) { return _impl->Init(error); }
+bool Renderer::Init(std::string& error, bool adaptive) { return _impl->Init(error, adaptive); }
 void Renderer::Draw(engine::Engine& world, int width, int height) { _impl->Draw(world, width, height); }
+const RenderQualityGovernor& Renderer::Quality() const { return _impl->quality; }
 std::size_t Renderer::LastInstanceCount() const { return _impl->lastInstances; }
 int Renderer::LastDrawCalls() const { return _impl->lastDrawCalls; }
 

@@ -1,6 +1,8 @@
 #include "app/ShapeMeshes.h"
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include <glm/geometric.hpp>
 
@@ -139,6 +141,20 @@ std::vector<MeshVertex> BuildShapeMesh(engine::PrimitiveShape shape) {
     case engine::PrimitiveShape::Disc:
       Disc(out, 0, 1);
       break;
+  }
+  return out;
+}
+
+IndexedMesh IndexMesh(const std::vector<MeshVertex>& triangles) {
+  using Key = std::tuple<float, float, float, float, float, float, float>;
+  std::map<Key, std::uint16_t> seen;
+  IndexedMesh out;
+  out.Indices.reserve(triangles.size());
+  for (const MeshVertex& v : triangles) {
+    const Key key{v.Position.x, v.Position.y, v.Position.z, v.Normal.x, v.Normal.y, v.Normal.z, v.CapSign};
+    const auto [at, added] = seen.try_emplace(key, static_cast<std::uint16_t>(out.Vertices.size()));
+    if (added) out.Vertices.push_back(v);
+    out.Indices.push_back(at->second);
   }
   return out;
 }

@@ -3,6 +3,7 @@
 // PrimitiveShape for their extents). Triangles are wound so that, in the engine's left-handed
 // world, their front faces show clockwise on screen (the renderer culls with GL_CW as front).
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -20,5 +21,14 @@ struct MeshVertex {
 };
 
 std::vector<MeshVertex> BuildShapeMesh(engine::PrimitiveShape shape);
+
+/// A triangle list as shared vertices and the indices of its corners, in the same order. A
+/// software GL driver shades each shared vertex once instead of once per triangle: a capsule's
+/// 768 corners are 146 vertices.
+struct IndexedMesh {
+  std::vector<MeshVertex> Vertices;
+  std::vector<std::uint16_t> Indices;
+};
+IndexedMesh IndexMesh(const std::vector<MeshVertex>& triangles);
 
 }  // namespace app

@@ -1,0 +1,89 @@
+#pragma once
+// How much the 3D picture costs to draw, lowered in steps when the machine cannot keep up: at
+// once on a software GL driver, or when drawn frames stay over their budget for a while. Each
+// step keeps the savings of the ones before it; the quality never goes back up during a run, so
+// it cannot flap. The Renderer owns one (Renderer::Quality()); the log gets one line per step.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+/// The steps, from the best picture down.
+enum class RenderQuality {
+  Full,             ///< Multisampling (4× when the driver offers it), 4 shadow taps, 2048² shadow map.
+  NoMultisampling,  ///< Multisampling off.
+  OneShadowTap,     ///< One filtered shadow tap instead of four (harder shadow edges).
+  SmallShadowMap,   ///< A 1024² shadow map (the sun's view over the same ground, coarser).
+  PlainGround,      ///< The ground without its speckle, patches and mowing stripes (two texture reads a pixel).
+  LowResolution,    ///< The 3D picture drawn at 3/4 of the window's size and scaled up; the 2D layer stays sharp.
+};
+inline constexpr int kRenderQualitySteps = 6;
+
+/// Why the quality is the step it is.
+enum class QualityReason {
+  Default,           ///< Nothing lowered it.
+  SoftwareRenderer,  ///< The GL driver draws on the CPU (llvmpipe, softpipe, swrast).
+  SlowFrames,        ///< Drawn frames stayed over their budget.
+  Forced,            ///< MAGICSCHOOL_RENDER_QUALITY chose it.
+};
+
+/// What the renderer draws at a step.
+struct RenderCosts {
+  int samples = 4;               ///< Multisampling samples asked for (0: none).
+  int shadowTaps = 4;            ///< Filtered shadow-map taps per pixel: 4 or 1.
+  int shadowMapSize = 2048;      ///< Texels along each side of the sun's depth map.
+  bool groundDetail = true;      ///< The ground's speckle, patches and stripes.
+  float resolutionScale = 1.0f;  ///< The 3D picture's size against the window's, 0..1.
+};
+
+RenderCosts CostsOf(RenderQuality step);
+/// What the step gives up, for the log: "multisampling off", "1 shadow tap", ...
+std::string_view StepSaving(RenderQuality step);
+/// "full", "no-multisampling", "one-shadow-tap", "small-shadow-map", "plain-ground", "low-resolution".
+std::string_view StepName(RenderQuality step);
+/// A step by its name or number (0 = full); nothing for anything else.
+std::optional<RenderQuality> ParseRenderQuality(std::string_view text);
+/// Whether GL_RENDERER names a driver that draws on the CPU.
+bool IsSoftwareRenderer(std::string_view glRenderer);
+
+/// Chooses the step and lowers it; the Renderer feeds it every drawn frame's time.
+class RenderQualityGovernor {
+ public:
+  static constexpr float kBudgetMs = 1000.0f / 30.0f;  ///< A drawn frame should take no longer.
+  static constexpr float kWindowMs = 3000.0f;          ///< Frames judged together: their median against the budget.
+  static constexpr float kSettleMs = 2000.0f;          ///< Frames ignored after the start and after each step.
+  static constexpr float kHitchMs = 250.0f;  ///< A longer frame is a hitch (a load, a drag), not a slow machine.
+
+  /// Picks the first step and logs a line for every step taken: `forced` when given, else the
+  /// software renderer's step when `glRenderer` names one, else Full. `watchFrames` false (a
+  /// screenshot run, whose picture must not depend on the machine's load) keeps the step fixed
+  /// and starts at Full on a software renderer too. `maxSamples` is what the driver offers.
+  void Start(std::string_view glRenderer, std::optional<RenderQuality> forced, bool watchFrames, int maxSamples);
+  /// A drawn frame took `ms` of real time. True when that lowered the step.
+  bool OnFrame(float ms);
+
+  RenderQuality Step() const { return _step; }
+  QualityReason Reason() const { return _reason; }
+  /// What is drawn now, with the step's costs clamped to the driver's.
+  RenderCosts Costs() const;
+  /// One line for the settings page: "Graphics: reduced for a software renderer (multisampling
+  /// off, 1 shadow tap, 1024² shadow map)", or "Graphics: full (4× multisampling, 4 shadow taps,
+  /// 2048² shadow map)".
+  std::string Description() const;
+
+ private:
+  void Lower(QualityReason reason, const std::string& why);
+
+  RenderQuality _step = RenderQuality::Full;
+  QualityReason _reason = QualityReason::Default;
+  int _maxSamples = 4;
+  bool _watching = false;
+  float _settleLeftMs = kSettleMs;
+  float _windowSumMs = 0;
+  std::vector<float> _window;  // the frame times being judged
+};
+
+}  // namespace app
