@@ -61,6 +61,7 @@ std::string ReportJson(const RunRecord& r) {
   j["wall_seconds"] = Seconds(r.wallSeconds);
   j["frames"] = r.frames;
   j["seed"] = r.seed;
+  if (!r.overrides.empty()) j["overrides"] = r.overrides;
   j["finished"] = r.finished;
   j["finished_at_seconds"] = r.finishedAtSeconds ? Json(Seconds(*r.finishedAtSeconds)) : Json(nullptr);
   Json quests = Json::array();
@@ -102,6 +103,12 @@ std::string ReportJson(const RunRecord& r) {
                        {"rewards", l.rewards},
                        {"lost_to_kill", l.lostToKill},
                        {"lost_to_kill_in_piles", l.lostToKillInPiles}};
+  // [game seconds, money, player level] for each sample: what a sweep draws money over time from.
+  if (r.listSamples) {
+    Json samples = Json::array();
+    for (const auto& s : r.samples) samples.push_back({Seconds(s.atSeconds), s.money, s.playerLevel});
+    j["samples"] = samples;
+  }
   return j.dump(2) + "\n";
 }
 

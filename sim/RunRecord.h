@@ -71,6 +71,10 @@ struct RunRecord {
   };
 
   std::uint32_t seed = 1;
+  /// The run's --set overrides as given (the report lists them only when there are some).
+  std::vector<std::string> overrides;
+  /// The report lists `samples` too (--report-samples).
+  bool listSamples = false;
   long long frames = 0;    ///< Frames of play (the boots not counted).
   double gameSeconds = 0;  ///< Game time of play, summed over the games of the run.
   double wallSeconds = 0;  ///< Wall time of play; the only figure that differs between equal runs.

@@ -225,8 +225,10 @@ struct Tape {
 // Makes a game, plugs the input into its engine and runs its boot. The boot (SDK waits, the
 // level's load) is not counted: the minutes are minutes of play, from the frame the level scene
 // is active. A level that never comes up is reported and the count starts anyway once the boot's
-// longest possible wait is over. Empty with `error` when the game cannot start.
-std::optional<Game> BootGame(const SimOptions& options, bool tell, const Tape& tape, std::string& error) {
+// longest possible wait is over. Empty with `error` when the game cannot start (`setRefused`, when
+// given, is raised when that is because the content refuses a --set).
+std::optional<Game> BootGame(const SimOptions& options, bool tell, const Tape& tape, std::string& error,
+                             bool* setRefused = nullptr) {
   Game g{std::make_unique<game::GameSession>(options.session), std::make_shared<engine::ScriptedInput>()};
   game::GameSession& session = *g.session;
   session.World().MakeCurrent();
@@ -235,6 +237,11 @@ std::optional<Game> BootGame(const SimOptions& options, bool tell, const Tape& t
   if (tape.replay) tape.replay->Attach(session.World());
   if (!session.Start()) {
     error = session.Error();
+    return std::nullopt;
+  }
+  // Before the boot scene loads, so that every user of an overridden asset only sees its new values.
+  if (!options.overrides.ApplyTo(session.World(), error)) {
+    if (setRefused) *setRefused = true;
     return std::nullopt;
   }
   engine::SceneManager& scenes = session.World().Scenes();
@@ -371,8 +378,9 @@ int RunGames(const SimOptions& options, engine::InputReplay* replay) {
   }
   const Tape tape{recording.IsRecording() ? &recording : nullptr, replay};
 
-  std::optional<Game> booted = BootGame(options, tell, tape, error);
-  if (!booted) return Fail(error);
+  bool setRefused = false;
+  std::optional<Game> booted = BootGame(options, tell, tape, error, &setRefused);
+  if (!booted) return Fail(error, setRefused ? kExitUsage : 1);
   Game g = std::move(*booted);
 
   RunRecorder recorder(options.session.seed);
@@ -429,7 +437,9 @@ int RunGames(const SimOptions& options, engine::InputReplay* replay) {
   // report says (a finished game's too, before the restart its finishing plate starts).
   if (tape.record) tape.record->End();
   g.session->World().SetAppFocus(false);
-  const RunRecord& record = recorder.Finish(wall, ReadSavedMoney(options.session.dataDir, recorder.PileIds()));
+  RunRecord record = recorder.Finish(wall, ReadSavedMoney(options.session.dataDir, recorder.PileIds()));
+  record.overrides = options.overrides.Texts();
+  record.listSamples = options.reportSamples;
   if (outputs.report.IsOpen() && !outputs.report.Replace(ReportJson(record), error))
     return Fail("cannot write --report '" + options.report + "': " + error, kExitOutputFailed);
   if (outputs.chart.IsOpen() && !outputs.chart.Replace(ChartSvg(record), error))

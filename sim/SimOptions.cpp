@@ -26,6 +26,7 @@ std::string SimUsage() {
          "                       [--until-finish] [--restart-every M] [--kill-every M] [--report FILE] [--chart FILE]\n"
          "                       [--quiet] [--content DIR] [--sdk-delay S]\n"
          "                       [--record FILE | --replay FILE [--replay-anyway]]\n"
+         "                       [--set Asset.Field=VALUE ...] [--report-samples]\n"
          "\n"
          "Runs Magic School headless with a fixed 1/60 s frame step, as fast as the machine allows.\n" +
          game::SessionFlagsUsage("required; created if missing") +
@@ -47,6 +48,12 @@ std::string SimUsage() {
          "                     the same seed, frames, input and restarts, so the same report and save; the\n"
          "                     data folder must hold no save (the recording brings the one it started from)\n"
          "  --replay-anyway    replay a recording of another game version or other content (it may part)\n"
+         "  --set A.F=VALUE    change a data asset's field for this run (repeatable), as if its file said so;\n"
+         "                     checked by the field's own read: EnterTableSettings.PassCost=20,\n"
+         "                     ActivitySettings.ActivityDuration._min=8, PriceList._items.4.Costs=[100]\n"
+         "                     (a path steps into records by name and lists by number; VALUE is JSON, a\n"
+         "                     bare word a text); the report lists them\n"
+         "  --report-samples   the report also lists [game seconds, money, player level] every 10 s\n"
          "  --help             this text\n"
          "\n"
          "On a terminal a progress line shows the game minutes, money, player level and quest; on a pipe\n"
@@ -55,9 +62,9 @@ std::string SimUsage() {
          "are opened before the run (--record is written as the run goes, the others at its end).\n"
          "Exit status: 0 done; 1 the game cannot start or its content fails to load; 2 bad usage (an output\n"
          "that cannot be written among them, a recording that cannot be read or was made by another version\n"
-         "or content without --replay-anyway); 3 the bot made no progress (no progress counter rose) for 10\n"
-         "game minutes; 5 another game is running on the data folder; 6 the report or the chart could not be\n"
-         "written at the end of the run (a full disk).\n";
+         "or content without --replay-anyway, a --set the content refuses); 3 the bot made no progress (no\n"
+         "progress counter rose) for 10 game minutes; 5 another game is running on the data folder; 6 the\n"
+         "report or the chart could not be written at the end of the run (a full disk).\n";
 }
 
 ParseResult ParseSimOptions(const std::vector<std::string>& args) {
@@ -84,6 +91,12 @@ ParseResult ParseSimOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--quiet") {
       o.quiet = true;
+    } else if (a == "--report-samples") {
+      o.reportSamples = true;
+    } else if (a == "--set") {
+      std::string error;
+      if (i + 1 >= args.size()) return fail("--set needs Asset.Field=VALUE");
+      if (!o.overrides.Add(args[++i], error)) return fail(error);
     } else if (a == "--record") {
       if (!fileFlag(i, o.record)) return fail("--record needs a file");
     } else if (a == "--replay") {

@@ -4,12 +4,14 @@
 //   magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--bot [full|guidance]] [--until-finish]
 //                   [--restart-every M] [--kill-every M] [--report FILE] [--chart FILE] [--quiet]
 //                   [--content DIR] [--sdk-delay S] [--record FILE | --replay FILE [--replay-anyway]]
+//                   [--set Asset.Field=VALUE ...] [--report-samples]
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bot/Bot.h"
+#include "engine/Content/ContentOverrides.h"
 #include "game/GameSession.h"
 
 namespace sim {
@@ -33,6 +35,10 @@ struct SimOptions {
   std::string record;         ///< When set: the run's input is recorded here as it goes (docs/replay.md).
   std::string replay;         ///< When set: the run plays this recording back instead (no bot, its seed).
   bool replayAnyway = false;  ///< Replay even when the recording was made by another version or content.
+  /// --set: data asset fields changed for this run (every game of it), checked by the fields' own
+  /// reads when the first game boots; the report lists them.
+  engine::ContentOverrides overrides;
+  bool reportSamples = false;  ///< The report lists the money and player level every 10 game seconds.
   bool help = false;
 };
 
