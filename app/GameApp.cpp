@@ -411,6 +411,7 @@ int RunGameApp(const AppOptions& options) {
   engine::Haptics::Set(haptics);
   menus.Attach(window, *input, *mixer, *haptics, sound);
   if (tape.record) tape.record->Attach(session.World(), input, mixer);
+  if (tape.record) menus.OfferRecordingSave([&tape] { return tape.record->Flush(); });
   if (tape.replay) tape.replay->Attach(session.World());
 
   if (!session.Start()) return Fail(session.Error());
