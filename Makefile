@@ -7,8 +7,9 @@ BUILD := build/release
 DATA_DIR ?= $(HOME)/.local/share/magicschool
 SIM_DATA_DIR ?= build/sim-data
 SIM_MINUTES ?= 2
+SWEEP_SEEDS ?= 1-100
 
-.PHONY: play test test-fast sim bench deps build asan fuzz package clean
+.PHONY: play test test-fast sim sweep bench deps build asan fuzz package clean
 
 deps:
 	@scripts/install-deps
@@ -29,6 +30,11 @@ play: build
 sim: build
 	@mkdir -p "$(SIM_DATA_DIR)"
 	$(BUILD)/sim/magicschool-sim --data-dir "$(SIM_DATA_DIR)" --minutes $(SIM_MINUTES)
+
+# The bot over SWEEP_SEEDS on every core: lines in build/sweep-runs.jsonl, the summary on the
+# console, its chart in build/sweep-runs.svg (docs/sweep.md).
+sweep: build
+	$(BUILD)/sweep/magicschool-sweep --seeds $(SWEEP_SEEDS) --out build/sweep-runs.jsonl --summary
 
 bench: build
 	$(BUILD)/bench/engine_bench
