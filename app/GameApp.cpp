@@ -177,6 +177,7 @@ class FrameLoop {
       // Paused, no frame of the game is stepped (its timers, routines and play time stand still);
       // the world is only drawn, under the menu.
       if (!screenshot && _menus.IsPaused()) {
+        _menus.SetGraphicsState(_renderer.Quality().Description());  // it may have stepped down since
         if (!_minimized) Draw(_window.DrawableSize());
         _window.Swap();
         Pace(now);
