@@ -127,11 +127,17 @@ TEST(SimReplay, ABrokenOrCutOffRecordingIsTold) {
                 .exitCode,
             0);
   const std::string whole = ReadAll(f.Path("run.rec"));
-  // What a crash leaves: the file up to some flush, its last record cut.
-  std::ofstream(f.Path("cut.rec"), std::ios::binary) << whole.substr(0, whole.size() * 2 / 3);
-  const SimRun cut = f.Sim("--data-dir '" + f.Path("cut").string() + "' --replay '" + f.Path("cut.rec").string() + "'");
-  EXPECT_EQ(cut.exitCode, 0) << cut.errors;
-  EXPECT_NE(cut.errors.find("cut off"), std::string::npos) << cut.errors;
+  // What a crash leaves: the file up to some flush, its last record whole or cut (most of the
+  // bot's frames are several bytes, so some of these cuts fall inside one).
+  for (std::size_t extra = 0; extra < 4; ++extra) {
+    SCOPED_TRACE("cut at byte " + std::to_string(whole.size() * 2 / 3 + extra));
+    std::ofstream(f.Path("cut.rec"), std::ios::binary) << whole.substr(0, whole.size() * 2 / 3 + extra);
+    const fs::path data = f.Path("cut-" + std::to_string(extra));
+    const SimRun cut = f.Sim("--data-dir '" + data.string() + "' --replay '" + f.Path("cut.rec").string() + "'");
+    EXPECT_EQ(cut.exitCode, 0) << cut.errors;
+    EXPECT_NE(cut.errors.find("cut off"), std::string::npos) << cut.errors;
+    EXPECT_TRUE(fs::exists(data / "settings.data"));
+  }
 
   std::ofstream(f.Path("format9.rec"), std::ios::binary) << whole.substr(0, 5) << '\x09' << whole.substr(6);
   std::ofstream(f.Path("text.rec")) << "a bug report\n";
