@@ -156,6 +156,24 @@ TEST(CrowdSettings, APlanningRateHoldsTheVelocityBetweenPlans) {
   EXPECT_LE(heldFrames(0), 30);
 }
 
+// A new path is planned at once, whatever the rate: an agent sent back the way it came turns
+// within a frame instead of walking on at its old velocity until its next plan.
+TEST(CrowdSettings, ANewPathPlansAtOnce) {
+  Engine engine;
+  engine.CreateGameObject("Floor").AddComponent<NavMeshSurface>().SetSize({24, 0.1f, 16});
+  GameObject& go = engine.CreateGameObject("Agent");
+  go.GetTransform().SetPosition({-6, 0, 0});
+  NavMeshAgent& agent = go.AddComponent<NavMeshAgent>();
+  agent.SetAcceleration(1000);
+  agent.SetVelocityPlanningRate(2);  // a plan every half second
+  ASSERT_TRUE(agent.SetDestination({6, 0, 0}));
+  for (int frame = 0; frame < 10; ++frame) engine.Step(kFrame);
+  ASSERT_GT(agent.Velocity().x, 1.0f);
+  ASSERT_TRUE(agent.SetDestination({-8, 0, 0}));
+  engine.Step(kFrame);
+  EXPECT_LT(agent.Velocity().x, -1.0f);
+}
+
 // Content gives each kind of agent its settings on its template; a value out of range stops the
 // load, naming the file, the field and what it takes.
 TEST(CrowdSettings, SettingsAreReadAndCheckedOnLoad) {
