@@ -231,6 +231,11 @@ TEST_F(PhysicsTest, KinematicBodyMovedByTransformNeitherPushesNorBlocksDynamicBo
   body.SetVelocity({-4, 0, 0});
   Frames(60, [&] { body.SetVelocity({-4, 0, 0}); });
   EXPECT_LT(player.GetTransform().Position().x, 0.0f);
+
+  // Made dynamic, the worker moves by its own velocity again.
+  kinematic.SetKinematic(false);
+  Frames(30, [&] { kinematic.SetVelocity({0, 0, 2}); });
+  EXPECT_GT(worker.GetTransform().Position().z, 0.5f);
 }
 
 // ---- leaving the world ------------------------------------------------------------------
