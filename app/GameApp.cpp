@@ -375,7 +375,7 @@ int RunGameApp(const AppOptions& options) {
   }
 
   Renderer renderer;
-  if (!renderer.Init(error)) return Fail(error);
+  if (!renderer.Init(error, !screenshot)) return Fail(error);
 
   game::SessionOptions sessionOptions = options.session;
   if (sessionOptions.dataDir.empty()) sessionOptions.dataDir = DefaultDataDir();

@@ -93,7 +93,7 @@ void RenderQualityGovernor::Start(std::string_view glRenderer, std::optional<Ren
 }
 
 bool RenderQualityGovernor::OnFrame(float ms) {
-  if (!_watching || _step == RenderQuality::LowResolution || !(ms >= 0) || ms > kHitchMs) return false;
+  if (!_watching || _step == RenderQuality::LowResolution || !(ms >= 0)) return false;
   if (_settleLeftMs > 0) {
     _settleLeftMs -= ms;
     return false;

@@ -54,8 +54,9 @@ class RenderQualityGovernor {
  public:
   static constexpr float kBudgetMs = 1000.0f / 30.0f;  ///< A drawn frame should take no longer.
   static constexpr float kWindowMs = 3000.0f;          ///< Frames judged together: their median against the budget.
-  static constexpr float kSettleMs = 2000.0f;          ///< Frames ignored after the start and after each step.
-  static constexpr float kHitchMs = 250.0f;  ///< A longer frame is a hitch (a load, a drag), not a slow machine.
+  /// Frames ignored after the start and after each step. A hitch (a load, a window dragged) is
+  /// one long frame among many: the median leaves it out.
+  static constexpr float kSettleMs = 2000.0f;
 
   /// Picks the first step and logs a line for every step taken: `forced` when given, else the
   /// software renderer's step when `glRenderer` names one, else Full. `watchFrames` false (a

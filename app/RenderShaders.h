@@ -69,7 +69,8 @@ void main() {
 
 // Light: warm sky and cool ground ambient by the normal's tilt, the sun through a filtered
 // shadow map, a rim on characters, a generated speckle on the ground, then fog towards the sky's
-// horizon colour.
+// horizon colour. Built with SHADOW_TAPS (4 or 1) and GROUND_DETAIL (1 or 0) defined after the
+// version line: the render quality's variants.
 constexpr const char* kShapeFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
