@@ -45,15 +45,12 @@ std::string ReadAll(const fs::path& p) {
   return s.str();
 }
 
-// Presses `keys` one after another on the game's window, as a player would.
+// Presses `keys` one after another on the game's window, as a player would (150 ms apart).
 bool PressKeys(const std::string& display, pid_t pid, const std::vector<std::string>& keys) {
-  const std::string find = "DISPLAY=" + display + " xdotool search --sync --onlyvisible --pid " + std::to_string(pid);
-  for (const std::string& key : keys) {
-    const std::string command = "DISPLAY=" + display + " xdotool key --window \"$(" + find + " | head -n 1)\" " + key;
-    if (std::system(command.c_str()) != 0) return false;
-    std::this_thread::sleep_for(150ms);
-  }
-  return true;
+  std::string command = "DISPLAY=" + display + " xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+                        " | head -n 1 | DISPLAY=" + display + " xargs -I W xdotool key --delay 150 --window W";
+  for (const std::string& key : keys) command += " " + key;
+  return std::system(command.c_str()) == 0;
 }
 
 // The number in the last log line that starts with `lead` ("magicschool: paused (the save's play
