@@ -7,7 +7,7 @@ namespace app {
 std::string AppUsage() {
   return "usage: magicschool [--data-dir DIR] [--content DIR] [--seed N] [--sdk-delay S] [--windowed | --fullscreen]\n"
          "                   [--bot [full|guidance] | --joystick X,Y [--joystick-seconds T]]\n"
-         "                   [--gamepad-mappings FILE] [--record FILE | --replay FILE [--replay-anyway]]\n"
+         "                   [--gamepad-mappings FILE] [--watch] [--record FILE | --replay FILE [--replay-anyway]]\n"
          "                   [--screenshot FILE.png [--seconds S] [--screenshot-on levelup|faculty|panel]\n"
          "                    [--draw-every N]]\n"
          "\n"
@@ -24,6 +24,9 @@ std::string AppUsage() {
          "  --gamepad-mappings FILE  add SDL game controller mappings (gamecontrollerdb.txt lines)\n"
          "  --bot [KIND]       the bot plays (stick and buttons as a person would) while you watch; KIND\n"
          "                     full (the default) reads the world, guidance sees only the screen\n"
+         "  --watch            apply content edits while the game runs: a data asset (prices, settings…)\n"
+         "                     is read again in place, a scene or template reloads the level from the\n"
+         "                     save; a broken edit is shown on the screen and the game keeps its content\n"
          "  --screenshot FILE  run S seconds of game time in fixed 1/60 s frames, write the last frame\n"
          "                     as a PNG and exit (works headless with SDL_VIDEODRIVER=offscreen)\n"
          "  --seconds S        game seconds before the screenshot (default 5)\n"
@@ -78,6 +81,8 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
     } else if (a == "--gamepad-mappings") {
       if (!value(o.gamepadMappings) || o.gamepadMappings.empty())
         return fail("--gamepad-mappings needs a file of SDL game controller mappings");
+    } else if (a == "--watch") {
+      o.watch = true;
     } else if (a == "--record" || a == "--replay") {
       std::string& file = a == "--record" ? o.record : o.replay;
       if (!value(file) || file.empty()) return fail(a + " needs a file");
@@ -133,7 +138,8 @@ AppParseResult ParseAppOptions(const std::vector<std::string>& args) {
   if (drawEveryGiven && o.screenshot.empty()) return fail("--draw-every only goes with --screenshot");
   if (o.joystick && o.bot) return fail("--joystick and --bot both want the stick; give one");
   if (o.replayAnyway && o.replay.empty()) return fail("--replay-anyway goes with --replay");
-  if (!o.replay.empty() && (o.bot || o.joystick || !o.screenshot.empty() || !o.record.empty()))
+  if (!o.record.empty() && o.watch) return fail("--record cannot go with --watch: a content edit would not replay");
+  if (!o.replay.empty() && (o.bot || o.joystick || o.watch || !o.screenshot.empty() || !o.record.empty()))
     return fail(
         "--replay plays the recorded input in its own frames: not with --bot, --joystick, --watch, "
         "--screenshot or --record");

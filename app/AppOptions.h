@@ -48,6 +48,9 @@ struct AppOptions {
   std::string replay;            ///< When set: this recording plays back (no bot, its seed, its frame times).
   bool replayAnyway = false;     ///< Replay a recording of another version or other content all the same.
   bot::BotKind botKind = bot::BotKind::Full;  ///< --bot full (also plain --bot) or --bot guidance.
+  /// --watch: content edits are applied while the game runs (game/LiveContent.h); a broken one
+  /// is shown on the screen.
+  bool watch = false;
   bool help = false;
 };
 

@@ -25,12 +25,14 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
 #include "engine/Services/Audio.h"
+#include "engine/Services/FileWatcher.h"
 #include "engine/Services/FolderLock.h"
 #include "engine/Services/Haptics.h"
 #include "engine/Services/Input.h"
 #include "engine/Services/Screen.h"
 #include "game/GameSession.h"
 #include "game/Level/LevelManager.h"
+#include "game/LiveContent.h"
 #include "game/Save/SaveFile.h"
 #include "game/UI/FacultySelectUI.h"
 #include "game/UI/LevelUpUI.h"
@@ -201,6 +203,7 @@ class FrameLoop {
       if (!stepped) return Fail(_session.Error());
       if (frame == 1 && !_session.BootSceneLoaded())
         return Fail("the boot scene '" + _session.BootScene() + "' did not load (see above)");
+      if (_live && ApplyContentEdits()) return 0;
       if (!screenshot) _menus.Update(_world, _input.Joystick());
 
       const bool waiting = screenshot && _options.moment != ScreenshotMoment::End;
@@ -231,13 +234,30 @@ class FrameLoop {
   /// What closed the game ("SIGTERM", "the window's close button"); empty when the run ended by
   /// itself (a screenshot taken) or failed.
   const std::string& ClosedBy() const { return _closedBy; }
+
   /// --record or --replay: the frames are recorded, or come from the recording.
   void Tape(AppTape* tape) { _tape = tape; }
+  /// --watch: content edits are applied after each frame.
+  void Watch(game::LiveContent* live) { _live = live; }
+  /// The loop ended because a content edit needs the level rebuilt from the save.
+  bool ReloadsLevel() const { return _reloadLevel; }
 
  private:
   bool Replaying() const { return _tape && _tape->replay; }
   void Note(engine::RecordedEvent::Kind kind, bool flag) {
     if (_tape && _tape->record) _tape->record->Note(engine::RecordedEvent{kind, flag, 0, 0, {}});
+  }
+
+  // One log line per edit and one error line per broken one (shown on the screen too). True when
+  // the loop must end for the level to reload.
+  bool ApplyContentEdits() {
+    const game::ContentChanges changes = _live->Poll(_session);
+    if (changes.Empty()) return false;
+    engine::Log::Info("magicschool: watch: " + changes.Summary());
+    for (const std::string& e : changes.errors)
+      engine::Log::Error("magicschool: watch: " + e + " (the game goes on with the content it had)");
+    _reloadLevel = changes.reloadLevel;
+    return _reloadLevel;
   }
 
   // False once the window is closed.
@@ -335,10 +355,12 @@ class FrameLoop {
   UiRenderer& _ui;
   AppMenus& _menus;
   std::unique_ptr<bot::Bot> _bot = _options.bot ? bot::MakeBot(_options.botKind) : nullptr;
-  AppTape* _tape = nullptr;
   glm::ivec2 _pixels{0}, _points{0};
   float _smoothedMs = 1000.0f / 60.0f;
   std::string _closedBy;
+  game::LiveContent* _live = nullptr;
+  AppTape* _tape = nullptr;
+  bool _reloadLevel = false;
   int _momentFrames = 0;  // frames the awaited window has been open
   bool _showStats = false;
   bool _minimized = false;
@@ -391,37 +413,60 @@ int RunGameApp(const AppOptions& options) {
   if (std::filesystem::is_directory(sessionOptions.dataDir, made))
     if (const auto locked = lock.Take(sessionOptions.dataDir, error); locked != engine::FolderLock::Outcome::Taken)
       return Fail(error, locked == engine::FolderLock::Outcome::InUse ? 5 : 1);
-
   AppTape tape;  // before the session: a replay brings its seed and the save it started from
   if (const std::string refused = tape.Open(options, sessionOptions, options.screenshot); !refused.empty())
     return Fail(refused, 2);
 
   auto input = std::make_shared<SdlInput>();
   // The session (the world and all the game keeps) goes before the window, renderer and SDL.
-  game::GameSession session(sessionOptions);
+  auto session = std::make_unique<game::GameSession>(sessionOptions);
   UiRenderer ui;
-  if (!ui.Init(window, session.ContentRoot() / "sprites", error)) return Fail(error);
+  if (!ui.Init(window, session->ContentRoot() / "sprites", error)) return Fail(error);
   const glm::ivec2 px = window.DrawableSize();
   engine::Screen::SetSize(std::max(px.x, 1), std::max(px.y, 1));
   input->SetViewport(window.Size(), px);
   engine::Input::Set(input);
-  auto sound = std::make_shared<OpenAlAudioDevice>(session.ContentRoot() / "audio");
+  auto sound = std::make_shared<OpenAlAudioDevice>(session->ContentRoot() / "audio");
   auto mixer = std::make_shared<AudioMixer>(sound);
   auto haptics = std::make_shared<GamepadHaptics>(*input);
   engine::AudioDevice::Set(mixer);
   engine::Haptics::Set(haptics);
   menus.Attach(window, *input, *mixer, *haptics, sound);
-  if (tape.record) tape.record->Attach(session.World(), input, mixer);
+  if (tape.record) tape.record->Attach(session->World(), input, mixer);
   if (tape.record) menus.OfferRecordingSave([&tape] { return tape.record->Flush(); });
-  if (tape.replay) tape.replay->Attach(session.World());
+  if (tape.replay) tape.replay->Attach(session->World());
 
-  if (!session.Start()) return Fail(session.Error());
-  FrameLoop loop(options, window, session, *input, renderer, ui, menus);
-  loop.Tape(&tape);
-  const int exitCode = loop.Run();
-  if (tape.record) tape.record->End();  // a closed run is a whole recording; its closing save replays by itself
-  Leave(session.World(), loop.ClosedBy());
-  return exitCode;
+  std::unique_ptr<game::LiveContent> live;
+  if (options.watch) {
+    auto watcher = engine::InotifyFileWatcher::Open(session->ContentRoot(), {}, error);
+    if (!watcher) return Fail("--watch: " + error);
+    game::SessionOptions running = sessionOptions;
+    running.contentDir = session->ContentRoot();
+    live = std::make_unique<game::LiveContent>(running, std::move(watcher));
+    live->showOnScreen = true;
+  }
+
+  for (;;) {
+    if (!session->Start()) return Fail(session->Error());
+    FrameLoop loop(options, window, *session, *input, renderer, ui, menus);
+    loop.Watch(live.get());
+    loop.Tape(&tape);
+    const int exitCode = loop.Run();
+    if (!loop.ReloadsLevel()) {
+      if (tape.record) tape.record->End();  // a closed run is a whole recording; its closing save replays by itself
+      Leave(session->World(), loop.ClosedBy());
+      return exitCode;
+    }
+    // A scene or template edit: as a restart, the save is written, the old world goes, and a new
+    // game boots from the save with the window's devices plugged in again.
+    Leave(session->World(), "a content edit");
+    session.reset();
+    session = std::make_unique<game::GameSession>(sessionOptions);
+    session->World().MakeCurrent();
+    engine::Input::Set(input);
+    engine::AudioDevice::Set(mixer);
+    engine::Haptics::Set(haptics);
+  }
 }
 
 }  // namespace app

@@ -20,12 +20,14 @@
 #include "engine/Scenes/SceneManager.h"
 #include "engine/Sdk/SdkEventLog.h"
 #include "engine/Services/DiskFileSystem.h"
+#include "engine/Services/FileWatcher.h"
 #include "engine/Services/FolderLock.h"
 #include "engine/Services/Input.h"
 #include "engine/Services/OutputFile.h"
 #include "engine/Services/RecordingAudioDevice.h"
 #include "engine/Services/ScriptedInput.h"
 #include "game/GameSession.h"
+#include "game/LiveContent.h"
 #include "game/Save/SaveFile.h"
 #include "sim/RunRecord.h"
 #include "sim/SavedMoney.h"
@@ -308,6 +310,35 @@ bool Restart(const SimOptions& options, Ending ending, bool tell, const Tape& ta
   return true;
 }
 
+// --watch: the content folder's edits, applied as the run goes on; null without the flag.
+std::unique_ptr<game::LiveContent> WatchContent(const SimOptions& options, game::GameSession& session,
+                                                std::string& error) {
+  if (!options.watch) return nullptr;
+  auto watcher = engine::InotifyFileWatcher::Open(session.ContentRoot(), {}, error);
+  if (!watcher) return nullptr;
+  game::SessionOptions running = options.session;
+  running.contentDir = session.ContentRoot();
+  auto live = std::make_unique<game::LiveContent>(running, std::move(watcher));
+  // An asset read again from its edited file takes the run's --set overrides back.
+  live->afterAssetReload = [&overrides = options.overrides](engine::Engine& world, engine::DataAsset& asset) {
+    if (std::string why; !overrides.ApplyTo(world, asset, why)) engine::Log::Error("sim: watch: " + why);
+  };
+  return live;
+}
+
+// One line per edit, one error line per broken edit (the run keeps its content). True when the
+// level must be reloaded from the save.
+bool TellChanges(const game::ContentChanges& changes, bool progressLine, bool quiet) {
+  if (changes.Empty()) return false;
+  if (!quiet) {
+    std::printf("%ssim: watch: %s\n", progressLine ? "\r\033[K" : "", changes.Summary().c_str());
+    std::fflush(stdout);
+  }
+  for (const std::string& e : changes.errors)
+    engine::Log::Error("sim: watch: " + e + " (the run goes on with the content it had)");
+  return changes.reloadLevel;
+}
+
 // Plays the recording's frames and restarts up to where its counted play ends (or it ends).
 bool PlayRecording(const SimOptions& options, bool tell, bool progressLine, const Tape& tape, Game& g,
                    RunRecorder& recorder, bool& playEnded, std::string& error) {
@@ -382,6 +413,12 @@ int RunGames(const SimOptions& options, engine::InputReplay* replay) {
   std::optional<Game> booted = BootGame(options, tell, tape, error, &setRefused);
   if (!booted) return Fail(error, setRefused ? kExitUsage : 1);
   Game g = std::move(*booted);
+  std::unique_ptr<game::LiveContent> live = WatchContent(options, *g.session, error);
+  if (options.watch && !live) return Fail("--watch: " + error);
+  if (live && !options.quiet) {
+    std::printf("sim: watching '%s' for content edits\n", g.session->ContentRoot().c_str());
+    std::fflush(stdout);
+  }
 
   RunRecorder recorder(options.session.seed);
   recorder.Begin();
@@ -411,6 +448,9 @@ int RunGames(const SimOptions& options, engine::InputReplay* replay) {
     if (tell && f % kFramesPerMinute == 0)
       std::printf("sim: minute %lld of %.10g done (%.1f s of wall time)\n", f / kFramesPerMinute, options.minutes,
                   WallSeconds(wallStart));
+    if (live && TellChanges(live->Poll(*g.session), progressLine, options.quiet) && f < frames &&
+        !Restart(options, Ending::Quit, tell, tape, g, recorder, bot.get(), error))
+      return Fail(error);
     // Not after the last frame: the run ends there anyway, with its own save.
     const bool kill = kills.IsDue(f), quit = quits.IsDue(f);
     if ((kill || quit) && f < frames &&

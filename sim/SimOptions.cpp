@@ -7,12 +7,15 @@ constexpr double kUntilFinishMinutes = 180.0;
 // Below a second between restarts a run would be mostly boots.
 constexpr double kMinRestartMinutes = 0.01;
 
-// A replay takes its frames, restarts and seed from the recording, and plays without a bot.
+// A replay takes its frames, restarts and seed from the recording, and plays without a bot; a
+// recorded run must keep its content as it started.
 std::string ReplayConflicts(const SimOptions& o, bool minutesGiven) {
   if (o.replayAnyway && o.replay.empty()) return "--replay-anyway goes with --replay";
+  if (!o.record.empty() && o.watch) return "--record cannot go with --watch: a content edit would not replay";
   if (o.replay.empty()) return {};
   if (o.bot) return "--replay plays the recorded input: it cannot go with --bot";
   if (!o.record.empty()) return "--replay cannot go with --record: replay the recording itself again";
+  if (o.watch) return "--replay cannot go with --watch: the replay needs the content it was recorded on";
   if (o.restartEvery > 0 || o.killEvery > 0)
     return "--replay restarts where the recording did: it cannot go with --restart-every or --kill-every";
   if (minutesGiven || o.untilFinish)
@@ -24,7 +27,7 @@ std::string ReplayConflicts(const SimOptions& o, bool minutesGiven) {
 std::string SimUsage() {
   return "usage: magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--bot [full|guidance]]\n"
          "                       [--until-finish] [--restart-every M] [--kill-every M] [--report FILE] [--chart FILE]\n"
-         "                       [--quiet] [--content DIR] [--sdk-delay S]\n"
+         "                       [--quiet] [--content DIR] [--sdk-delay S] [--watch]\n"
          "                       [--record FILE | --replay FILE [--replay-anyway]]\n"
          "                       [--set Asset.Field=VALUE ...] [--report-samples]\n"
          "\n"
@@ -42,6 +45,9 @@ std::string SimUsage() {
          "  --report FILE      write the run's report (JSON: times, quests, purchases, money ledger…)\n"
          "  --chart FILE       write the run's chart (SVG: money, player level and purchases over game time)\n"
          "  --quiet            print only warnings and errors (no progress line)\n"
+         "  --watch            apply content edits as the run goes on: a data asset (prices, settings…)\n"
+         "                     is read again in place, a scene or template reloads the level from the\n"
+         "                     save; a broken edit is one error line and the run keeps its content\n"
          "  --record FILE      record the run's input (every frame's time, the stick, the pointer, clicks,\n"
          "                     restarts) as it goes, for --replay\n"
          "  --replay FILE      play a recording back (of this simulator or of the window) with the bot off:\n"
@@ -97,6 +103,8 @@ ParseResult ParseSimOptions(const std::vector<std::string>& args) {
       std::string error;
       if (i + 1 >= args.size()) return fail("--set needs Asset.Field=VALUE");
       if (!o.overrides.Add(args[++i], error)) return fail(error);
+    } else if (a == "--watch") {
+      o.watch = true;
     } else if (a == "--record") {
       if (!fileFlag(i, o.record)) return fail("--record needs a file");
     } else if (a == "--replay") {

@@ -3,7 +3,7 @@
 // and its own.
 //   magicschool-sim --data-dir DIR [--minutes M] [--seed N] [--bot [full|guidance]] [--until-finish]
 //                   [--restart-every M] [--kill-every M] [--report FILE] [--chart FILE] [--quiet]
-//                   [--content DIR] [--sdk-delay S] [--record FILE | --replay FILE [--replay-anyway]]
+//                   [--content DIR] [--sdk-delay S] [--watch] [--record FILE | --replay FILE [--replay-anyway]]
 //                   [--set Asset.Field=VALUE ...] [--report-samples]
 
 #include <optional>
@@ -32,6 +32,7 @@ struct SimOptions {
   std::string report;         ///< When set: the run's report (JSON) is written here.
   std::string chart;          ///< When set: the run's chart (SVG) is written here.
   bool quiet = false;         ///< Only warnings and errors on the console, no progress line.
+  bool watch = false;         ///< Content edits are applied as the run goes on (game/LiveContent.h).
   std::string record;         ///< When set: the run's input is recorded here as it goes (docs/replay.md).
   std::string replay;         ///< When set: the run plays this recording back instead (no bot, its seed).
   bool replayAnyway = false;  ///< Replay even when the recording was made by another version or content.
