@@ -9,7 +9,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,8 +170,9 @@ fs::path FreshDir(const std::string& name) {
   return dir;
 }
 
-// The shipped campus after 8 s of a new game, headless, at `quality`.
-apptest::Picture ShootCampus(const std::string& quality) {
+// The shipped campus after 8 s of a new game, headless, at `quality`; `log` gets what the game
+// wrote.
+apptest::Picture ShootCampus(const std::string& quality, std::string& log) {
   const fs::path dir = FreshDir("shot-" + quality);
   const fs::path png = dir / "shot.png";
   const std::string command =
@@ -178,6 +181,10 @@ apptest::Picture ShootCampus(const std::string& quality) {
       quality + " '" + kApp + "' --data-dir '" + (dir / "data").string() + "' --screenshot '" + png.string() +
       "' --seconds 8 --draw-every 60 > '" + (dir / "log.txt").string() + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "log.txt");
+  std::ifstream in(dir / "log.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  log = text.str();
   return apptest::LoadPicture(png);
 }
 
@@ -209,12 +216,17 @@ TEST(AppPicture, TheWindowOnASoftwareRendererSaysItLoweredTheQuality) {
   EXPECT_LT(first, log.find("Scene 'Campus' loaded")) << "lowered before the first frame of the level";
 }
 
-// The lowest step draws the same campus as the full quality: block by block (20 × 20 pixels,
-// which evens out edges, speckle and shadow softness) the colours stay close, the whole window
-// is covered and the shadows are where they were.
-TEST(AppPicture, TheLowestQualityStillShowsTheSameCampus) {
-  const apptest::Picture full = ShootCampus("full");
-  const apptest::Picture low = ShootCampus("low-resolution");
+// A screenshot run left to choose draws at the full quality, even on a software renderer; the
+// lowest step draws the same campus: block by block (20 × 20 pixels, which evens out edges,
+// speckle and shadow softness) the colours stay close, the whole window is covered and the
+// shadows are where they were.
+TEST(AppPicture, AScreenshotStaysFullAndTheLowestStepShowsTheSameCampus) {
+  std::string log;
+  const apptest::Picture full = ShootCampus("auto", log);
+  EXPECT_NE(log.find("renderer: Graphics: full ("), std::string::npos) << log;
+  EXPECT_EQ(log.find("graphics lowered"), std::string::npos) << log;
+  const apptest::Picture low = ShootCampus("low-resolution", log);
+  EXPECT_NE(log.find("renderer: Graphics: reduced by MAGICSCHOOL_RENDER_QUALITY ("), std::string::npos) << log;
   ASSERT_EQ(full.width, 1280);
   ASSERT_EQ(full.height, 720);
   ASSERT_EQ(low.width, full.width);
