@@ -111,7 +111,7 @@ long ChangedPixels(const fs::path& a, const fs::path& b) {
 }  // namespace
 
 // Escape, down to Settings, Enter, the music two steps down: the file holds 80%, and the next
-// start reads it back.
+// start reads it back. The first game ends by the menu's Quit.
 TEST(AppPause, ASettingChangedByKeysSurvivesARestart) {
   REQUIRE_DESKTOP(x);
   const fs::path dir = FreshDir("restart");
@@ -125,8 +125,12 @@ TEST(AppPause, ASettingChangedByKeysSurvivesARestart) {
     ASSERT_TRUE(PressKeys(x.Display(), game.Pid(), {"Escape", "Down", "Return", "Left", "Left", "Escape", "Escape"}));
     ASSERT_TRUE(game.WaitForLog("settings saved: music 80%", 10s)) << game.Log();
     ASSERT_TRUE(game.WaitForLog("magicschool: resumed", 10s)) << game.Log();
-    game.Signal(SIGTERM);
+    // Quit (up from Resume) closes the game as its close button does: the save is written.
+    ASSERT_TRUE(PressKeys(x.Display(), game.Pid(), {"Escape", "Up", "Return"}));
     ASSERT_EQ(game.WaitForExit(30s), 0) << game.Log();
+    EXPECT_NE(game.Log().find("closing on the pause menu's Quit"), std::string::npos) << game.Log();
+    EXPECT_NE(game.Log().find("the save holds money 10"), std::string::npos) << game.Log();
+    EXPECT_TRUE(fs::exists(dir / "data" / "settings.data"));
   }
   const nlohmann::json written = nlohmann::json::parse(ReadAll(file), nullptr, false);
   ASSERT_TRUE(written.is_object()) << ReadAll(file);
