@@ -106,7 +106,7 @@ bool RenderQualityGovernor::OnFrame(float ms) {
   const float median = *middle;
   _window.clear();
   _windowSumMs = 0;
-  if (median <= kBudgetMs) return false;
+  if (median <= kOverBudgetMs) return false;
   char why[96];
   std::snprintf(why, sizeof why, " (frames took %.0f ms for %.0f s, over the %.0f ms budget)", median,
                 kWindowMs / 1000.0f, kBudgetMs);

@@ -53,7 +53,10 @@ bool IsSoftwareRenderer(std::string_view glRenderer);
 class RenderQualityGovernor {
  public:
   static constexpr float kBudgetMs = 1000.0f / 30.0f;  ///< A drawn frame should take no longer.
-  static constexpr float kWindowMs = 3000.0f;          ///< Frames judged together: their median against the budget.
+  /// A median above this is over the budget: a tenth of slack, so that a 30 Hz display's vsync
+  /// (frames of 33.3 ms, give or take) is not taken for slow frames.
+  static constexpr float kOverBudgetMs = kBudgetMs * 1.1f;
+  static constexpr float kWindowMs = 3000.0f;  ///< Frames judged together: their median against the budget.
   /// Frames ignored after the start and after each step. A hitch (a load, a window dragged) is
   /// one long frame among many: the median leaves it out.
   static constexpr float kSettleMs = 2000.0f;

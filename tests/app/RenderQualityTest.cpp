@@ -105,6 +105,7 @@ TEST(AppRenderQuality, SlowFramesLowerItAStepAtATimeAndItNeverFlapsBack) {
        {{45, 120}},
        std::nullopt,
        RenderQuality::LowResolution},
+      {"a 30 Hz display's vsync", {{33.2f, 30}, {33.5f, 30}}, std::nullopt, RenderQuality::Full},
       {"a very slow machine", {{400, 30}}, std::nullopt, RenderQuality::LowResolution},
       {"fast frames with a long hitch now and then",
        {{16, 1.5f}, {2000, 2}, {16, 1.5f}, {2000, 2}, {16, 30}},
