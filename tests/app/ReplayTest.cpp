@@ -16,8 +16,8 @@
 #include "tests/app/Support/AppProcess.h"
 
 // A run of the window, recorded while the bot plays in real time (frames of whatever length the
-// machine gives, a focus change, the close that saves), replays headless in the simulator to
-// the same save; and the replay is a run of its own: played twice it gives the same report.
+// machine gives, the close that saves), replays headless in the simulator to the same save, and
+// in the window again; the replay is a run of its own: played twice it gives the same report.
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -56,7 +56,7 @@ nlohmann::json ReportButWall(const fs::path& file) {
 
 }  // namespace
 
-TEST(AppReplay, AWindowRunWithTheBotReplaysInTheSimulatorToTheSameSave) {
+TEST(AppReplay, AWindowRunWithTheBotReplaysInTheSimulatorAndTheWindowToTheSameSave) {
   apptest::XvfbServer x;
   if (!x.Started()) GTEST_SKIP() << "Xvfb is not installed or does not start";
   ASSERT_TRUE(fs::exists(kSim)) << kSim;
@@ -86,6 +86,13 @@ TEST(AppReplay, AWindowRunWithTheBotReplaysInTheSimulatorToTheSameSave) {
   }
   EXPECT_EQ(ReportButWall(dir / "again.json"), ReportButWall(dir / "replayed.json"));
   EXPECT_TRUE(ReportButWall(dir / "again.json").is_object());
+
+  // The window plays it back too, at the recorded pace and deaf to input, and closes at its end.
+  apptest::AppProcess window(kApp, {"--data-dir", (dir / "window").string(), "--replay", recording.string()},
+                             x.Display(), dir, {"XDG_CONFIG_HOME=" + (dir / "config").string()});
+  ASSERT_EQ(window.WaitForExit(120s), 0) << window.Log();
+  EXPECT_NE(window.Log().find("closing on the end of the recording"), std::string::npos) << window.Log();
+  EXPECT_EQ(ReadAll(dir / "window" / "settings.data"), played);
 }
 
 TEST(AppReplay, FlagsThatCannotGoTogetherAreRefused) {
