@@ -62,7 +62,9 @@ TEST_F(Reloading, TheLiveObjectTakesTheNewValuesAndItsUsersAreTold) {
   EXPECT_EQ(asset->label, "second");
   EXPECT_EQ(told, 1);
   // A layout or comment edit reads as no change.
-  Write("// the same\n" R"({"type": "ReloadedSO", "fields": {"Fee": 30, "Costs": [5, 6, 7], "Label": "second"}})");
+  Write(
+      "// the same\n"
+      R"({"type": "ReloadedSO", "fields": {"Fee": 30, "Costs": [5, 6, 7], "Label": "second"}})");
   EXPECT_EQ(Reload().outcome, AssetReload::Outcome::Unchanged);
   EXPECT_EQ(told, 1);
 }
