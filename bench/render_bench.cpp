@@ -2,21 +2,27 @@
 // revealed, gathering particles, footprints and filling plates, as app/Renderer does before its
 // GL calls), on the shipped campus new and half an hour into a game the bot plays; and the
 // batcher alone over every shape of the campus, those behind upgrade plates too, copied over for
-// a school grown past what the content holds today.
+// a school grown past what the content holds today. And the whole frame on this machine's GL
+// driver at each render quality step.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/FrameShapes.h"
+#include "app/Renderer.h"
+#include "app/Window.h"
 #include "bot/BotPlayer.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Transform.h"
 #include "engine/Render/ShapeBatcher.h"
 #include "engine/Render/ShapeRenderer.h"
 #include "engine/Services/Input.h"
+#include "engine/Services/Screen.h"
 #include "engine/Services/ScriptedInput.h"
 #include "game/GameSession.h"
 #include "game/Visuals/RevealEffects.h"
@@ -119,6 +125,38 @@ void BM_BatchEveryShape(benchmark::State& state) {
   state.counters["shapes"] = static_cast<double>(shapes.size());
 }
 BENCHMARK(BM_BatchEveryShape)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// Arg: the render quality step (0 full .. 5 the lowest). The 3D picture of the half-hour campus
+// at 1280×720, drawn and finished (no 2D layer), on whatever GL the window gets: without a
+// display, SDL's offscreen driver, which is Mesa's llvmpipe on a machine without a GPU
+// (LP_NUM_THREADS sets its threads). The campus is played once for every step.
+void BM_RenderFrameAtQuality(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("MAGICSCHOOL_RENDER_QUALITY", std::to_string(state.range(0)).c_str(), 1);
+  static Campus campus("magicschool-render-bench-frame", 30);
+  if (!campus.Ok(state)) return;
+  app::Window window;
+  app::WindowSettings settings;
+  settings.vsync = false;
+  settings.needsDisplay = false;
+  std::string error;
+  app::Renderer renderer;
+  if (!window.Open(settings, error) || !renderer.Init(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  campus.World().MakeCurrent();
+  engine::Screen::SetSize(1280, 720);
+  renderer.Draw(campus.World(), 1280, 720);  // the first frame builds the targets and shaders
+  window.Swap();
+  for (auto _ : state) {
+    renderer.Draw(campus.World(), 1280, 720);
+    window.Swap();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetLabel(renderer.Quality().Description());
+}
+BENCHMARK(BM_RenderFrameAtQuality)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
