@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <queue>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -35,6 +36,11 @@ constexpr float kNearTrailEnd = 3.0f;    // metres from the trail's end where th
 constexpr float kPaysWithin = 4.0f;      // metres from a plate within which a new heap of coins is its doing
 constexpr float kNoticeWithin = 2.5f;
 constexpr float kSignBelow = 1.2f;     // metres drawn over its floor point below which a picture is a plate's sign
+constexpr float kTreadEvery = 1.0f;    // metres between two remembered spots of ground walked
+constexpr float kLinkWithin = 2.0f;    // metres: a step from one spot to the next at most this long links them
+constexpr float kTryNear = 6.0f;       // metres: a plate never stood on this close is worth a try
+constexpr float kSignFrom = 1.5f;      // metres from its plate a plate's sign stands at most
+constexpr int kCheapNextToQuest = 4;   // a side purchase at most a quarter of the quest's price is bought at once
 constexpr float kInTow = 2.5f;         // metres: wish bubbles this close to the player are its followers'
 constexpr double kLookFor = 10.0;      // seconds of walking toward a new quest's target to see it
 constexpr double kGiveUpFor = 60.0;    // seconds a student out of reach is left alone
@@ -90,12 +96,17 @@ struct Remembered {
   glm::vec2 place{0.0f};
   std::vector<std::string> label;
   bool guided = false;  // the quest guidance pointed at it once
+  bool gone = false;    // its spot was in plain sight last time, without it (bought, or closed)
   int joined = 0;       // followers gained there, all visits
   int left = 0;         // followers handed over there, all visits
   int paid = 0;         // heaps of coins that turned up nearby while the player stood there
   double triedAt = -kNever;
   bool gaveLastTime = false;
   long long refusedAt = -1;
+  long long failedPrice = -1;  // the price it stood there for without a purchase, and when
+  double failedAt = -kNever;
+  bool shop = false;               // standing there opens a shop window
+  long long cheapestRow = -1;      // the cheapest row that window offered last time
   std::vector<std::string> takes;  // the wishes (bubble pictures) of the students handed over there  // the count of
                                    // follower changes when standing there last did nothing
 };
@@ -117,9 +128,11 @@ struct GuidanceBot::Impl {
     double lastChange = 0;
     int followersAtStart = 0;
     long long changesAtStart = 0;
+    long long moneyAtStart = 0;
     float closest = std::numeric_limits<float>::max();  // metres: the nearest it got to the spot
     double closerAt = 0;                                // when it last got nearer
-    bool detoured = false;
+    int detoured = 0;
+    std::vector<glm::vec2> route;  // ground walked before, to pass in order before the spot
     std::optional<glm::vec2> via;
     std::size_t plate = std::numeric_limits<std::size_t>::max();  // into `plates`
   } errand;
@@ -128,6 +141,7 @@ struct GuidanceBot::Impl {
   glm::vec2 watchFrom{0.0f}, sidestep{0.0f};
   bool sideLeft = false;
   int lastFollowers = -1;
+  long long lastMoney = 0;
   long long changes = 0;  // times the followers changed, or students were admitted
   std::string lookedFor;  // the quest whose target it went to have a look at
   double lookingSince = -1;
@@ -136,6 +150,8 @@ struct GuidanceBot::Impl {
   std::vector<glm::vec2> lastCoins;                       // heaps of coins of the last look
   std::vector<std::string> wishesInTow, lastWishesInTow;  // the followers' wishes, now and at the last look
   std::vector<std::pair<glm::vec2, double>> unreachable;  // students it could not get to, and when
+  std::string questSeen;                                  // the quest whose plate's price it read
+  long long questPrice = -1;                              // that price; -1 while not seen
 
   void Update();
   bool HandleWindow(double now, long long money);
@@ -145,8 +161,21 @@ struct GuidanceBot::Impl {
   Remembered* NearestTo(glm::vec2 place, float within);
   void Start(Why why, glm::vec2 place, double now, const std::string& what, double maxStand = 3);
   bool ChooseGuided(double now, long long money, int followers);
-  bool ChooseEarning(double now, int followers, int capacity);
+  bool ChooseEarning(double now, int followers, int capacity, long long money);
+  bool MayBuyBeside(long long price, long long money) const;
   void Walk(double now);
+
+  // The ground it has walked: spots a step apart, linked where it walked from one to the next. A
+  // person finds the way back round a wall by the way they came.
+  struct Spot {
+    glm::vec2 at;
+    std::vector<int> links;
+  };
+  std::vector<Spot> walked;
+  int lastSpot = -1;
+  void Tread();
+  int SpotNear(glm::vec2 place, float within) const;
+  std::vector<glm::vec2> WayTo(glm::vec2 goal) const;
   void Push(glm::vec2 onScreen) { stick = glm::length(onScreen) > 1e-4f ? glm::normalize(onScreen) : glm::vec2(0.0f); }
 };
 
@@ -181,14 +210,25 @@ Remembered* GuidanceBot::Impl::NearestTo(glm::vec2 place, float within) {
 }
 
 void GuidanceBot::Impl::Remember(double) {
+  std::vector<bool> seen(plates.size(), false);
   for (const Readout::Plate& p : screen.plates) {
     Remembered* r = PlateAt(p.place);
     if (!r) {
       plates.push_back({});
+      seen.push_back(false);
       r = &plates.back();
       r->place = p.place;
     }
     r->label = p.label;
+    r->gone = false;
+    seen[static_cast<std::size_t>(r - plates.data())] = true;
+  }
+  // A plate whose spot is well inside the picture and not drawn there is gone.
+  for (std::size_t i = 0; i < plates.size(); ++i) {
+    glm::vec2 at;
+    if (!seen[i] && screen.ScreenOf(plates[i].place, at) && at.x > screen.screen.x * 0.15f &&
+        at.x < screen.screen.x * 0.85f && at.y > screen.screen.y * 0.15f && at.y < screen.screen.y * 0.85f)
+      plates[i].gone = true;
   }
   // A plate the guidance marks, or where its trail ends, is one the quest line sent the player to.
   const Readout::Marker* trailEnd = nullptr;
@@ -209,8 +249,12 @@ void GuidanceBot::Impl::Remember(double) {
     // An icon on its background drawn low beside a plate is the plate's sign (a student's bubble
     // floats well over its head; a bar is one picture): no student waits there.
     if (w.sprites.size() >= 2 && screen.pixelsPerMetre > 0 &&
-        glm::length(w.at - w.floor) < kSignBelow * screen.pixelsPerMetre)
+        glm::length(w.at - w.floor) < kSignBelow * screen.pixelsPerMetre) {
+      // It shows the wish of the students the plate takes.
+      if (Remembered* r = NearestTo(w.place, kSignFrom))
+        if (std::find(r->takes.begin(), r->takes.end(), WishOf(w)) == r->takes.end()) r->takes.push_back(WishOf(w));
       continue;
+    }
     bubbles.push_back(w.place);
     // The bubbles close behind the player are the followers' wishes.
     if (glm::length(w.place - screen.playerPlace) < kInTow) wishesInTow.push_back(WishOf(w));
@@ -231,6 +275,23 @@ void GuidanceBot::Impl::Remember(double) {
     }
   lastCoins.clear();
   for (const Readout::Coins& c : screen.coins) lastCoins.push_back(c.place);
+  // The price of the plate the quest marks: what to save for.
+  const std::string quest = screen.quest.empty() ? std::string() : screen.quest.front();
+  if (quest != questSeen) {
+    questSeen = quest;
+    questPrice = -1;
+  }
+  for (const Readout::Marker& m : screen.markers)
+    if (m.direction == glm::vec2(0.0f))
+      if (const Remembered* r = PlateAt(m.place); r && PriceIn(r->label) >= 0) questPrice = PriceIn(r->label);
+}
+
+// A purchase beside the quest's: cheap next to the quest's price, or out of what is left once that
+// price is put aside; with the quest's price not seen yet, out of half the balance.
+bool GuidanceBot::Impl::MayBuyBeside(long long price, long long money) const {
+  if (price < 0 || price > money) return false;
+  if (questPrice < 0) return price * 2 <= money;
+  return price * kCheapNextToQuest <= questPrice || price <= money - questPrice;
 }
 
 void GuidanceBot::Impl::Update() {
@@ -244,6 +305,8 @@ void GuidanceBot::Impl::Update() {
   const long long money = std::max(0LL, Readout::ParseAmount(screen.money));
   const auto [followers, capacity] = ParseFollowers(screen.followers);
   Remember(now);
+  Tread();
+  lastMoney = money;
   if (HandleWindow(now, money)) return;
 
   // What a plate did: students joined or left while the player stood on or next to it.
@@ -277,6 +340,12 @@ void GuidanceBot::Impl::Update() {
   if (over && ((errand.why == Why::Take && changes == errand.changesAtStart) ||
                (errand.why == Why::Coins && errand.arrivedAt < 0)))
     unreachable.push_back({errand.place, now});
+  // A plate that sold nothing for the price shown is left alone for a while (a purchase under way,
+  // or not for sale yet).
+  if (over && errand.why == Why::Buy && errand.plate < plates.size() && money >= errand.moneyAtStart) {
+    plates[errand.plate].failedPrice = PriceIn(plates[errand.plate].label);
+    plates[errand.plate].failedAt = now;
+  }
   // Students admitted may be waiting now: the plates that had none are worth another look.
   if (over && errand.why == Why::Admit && errand.arrivedAt >= 0) ++changes;
   // A plate that did nothing for the students in tow is not tried again until they change.
@@ -290,7 +359,7 @@ void GuidanceBot::Impl::Update() {
     if (!ChooseGuided(now, money, followers)) {
       if (!over && own && was.why != Why::None)
         errand = was;  // keep earning where it was going
-      else if (!ChooseEarning(now, followers, capacity))
+      else if (!ChooseEarning(now, followers, capacity, money))
         doing = "looking around";
     }
   }
@@ -301,17 +370,27 @@ bool GuidanceBot::Impl::HandleWindow(double now, long long money) {
   if (screen.buttons.empty()) return false;
   const Readout::ButtonView* press = nullptr;
   for (const Readout::ButtonView& b : screen.buttons)
-    if (Says(b.texts, "Continue") || Says(b.texts, "Choose")) {
+    if (b.pressable && (Says(b.texts, "Continue") || Says(b.texts, "Choose"))) {
       press = &b;
       break;
     }
   if (!press) {
     // A shop window: the cheapest row the balance covers.
     long long cheapest = std::numeric_limits<long long>::max();
+    long long offered = std::numeric_limits<long long>::max();
     for (const Readout::ButtonView& b : screen.buttons)
-      if (const long long price = PriceIn(b.texts); price >= 0 && price <= money && price < cheapest) {
-        cheapest = price;
-        press = &b;
+      if (const long long price = PriceIn(b.texts); price >= 0) {
+        offered = std::min(offered, price);
+        if (b.pressable && MayBuyBeside(price, money) && price < cheapest) {
+          cheapest = price;
+          press = &b;
+        }
+      }
+    // The plate it stands on opens a shop: worth coming back to with money to spare.
+    if (offered != std::numeric_limits<long long>::max())
+      if (Remembered* r = NearestPlate(kNoticeWithin)) {
+        r->shop = true;
+        r->cheapestRow = offered;
       }
   }
   if (!press) return false;  // nothing worth pressing: walk on, the window closes behind
@@ -333,6 +412,7 @@ void GuidanceBot::Impl::Start(Why why, glm::vec2 place, double now, const std::s
   errand.lastChange = now;
   errand.followersAtStart = lastFollowers;
   errand.changesAtStart = changes;
+  errand.moneyAtStart = lastMoney;
   errand.closerAt = now;
   for (std::size_t i = 0; i < plates.size(); ++i)
     if (glm::length(plates[i].place - place) < kSamePlate) errand.plate = i;
@@ -424,7 +504,7 @@ bool GuidanceBot::Impl::ChooseGuided(double now, long long money, int followers)
 }
 
 // Between quests: coins lying about, students to fetch and to hand over, at plates seen before.
-bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity) {
+bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity, long long money) {
   auto nearestOf = [&](auto&& wanted) -> Remembered* {
     Remembered* best = nullptr;
     float nearest = std::numeric_limits<float>::max();
@@ -445,7 +525,7 @@ bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity) {
   // (and, for a plate that hands out students, new ones may have come meanwhile).
   auto mayLeave = [&](const Remembered& r) { return r.gaveLastTime || r.refusedAt != changes; };
   auto mayJoin = [&](const Remembered& r) { return r.gaveLastTime || r.refusedAt != changes; };
-  auto station = [](const Remembered& r) { return PriceIn(r.label) < 0; };  // no price: not a purchase
+  auto station = [](const Remembered& r) { return !r.gone && PriceIn(r.label) < 0; };  // no price: not a purchase
 
   if (followers > 0) {
     // A room known to take one of the wishes in tow, else any that took students.
@@ -492,6 +572,34 @@ bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity) {
     lookedFor = quest;
     lookingSince = -1;
   }
+  // Plates with a price the balance covers, bought beside the quest's; a shop window seen before
+  // when its cheapest row fits.
+  {
+    Remembered* buy = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (Remembered& r : plates) {
+      const long long price = r.shop ? std::max(0LL, r.cheapestRow) : PriceIn(r.label);
+      if (r.gone || price < 0 || now - r.triedAt < kRetryAfter ||
+          (price == r.failedPrice && now - r.failedAt < kGiveUpFor) || !MayBuyBeside(price, money))
+        continue;
+      if (const float d = glm::length(r.place - screen.playerPlace); d < nearest) {
+        nearest = d;
+        buy = &r;
+      }
+    }
+    if (buy) {
+      Start(Why::Buy, buy->place, now, buy->shop ? "buying in a shop" : "buying beside the quest", 6);
+      return true;
+    }
+  }
+  // A plate close by never stood on: a try, to see what it does.
+  if (followers <= 0)
+    if (Remembered* r = nearestOf([&](const Remembered& p) {
+          return station(p) && p.triedAt == -kNever && glm::length(p.place - screen.playerPlace) < kTryNear;
+        })) {
+      Start(Why::Explore, r->place, now, "trying a plate", 3);
+      return true;
+    }
   if (!screen.coins.empty() && followers <= 0) {
     const Readout::Coins* best = nullptr;
     float nearest = std::numeric_limits<float>::max();
@@ -559,9 +667,77 @@ bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity) {
   return false;
 }
 
+int GuidanceBot::Impl::SpotNear(glm::vec2 place, float within) const {
+  int best = -1;
+  for (std::size_t i = 0; i < walked.size(); ++i)
+    if (const float d = glm::length(walked[i].at - place); d < within) {
+      within = d;
+      best = static_cast<int>(i);
+    }
+  return best;
+}
+
+void GuidanceBot::Impl::Tread() {
+  int here = SpotNear(screen.playerPlace, kTreadEvery * 0.5f);
+  if (here < 0) {
+    if (lastSpot >= 0 && glm::length(walked[static_cast<std::size_t>(lastSpot)].at - screen.playerPlace) < kTreadEvery)
+      return;  // not a step away from the last spot yet
+    walked.push_back({screen.playerPlace, {}});
+    here = static_cast<int>(walked.size()) - 1;
+  }
+  if (lastSpot >= 0 && here != lastSpot) {
+    Spot& a = walked[static_cast<std::size_t>(lastSpot)];
+    Spot& b = walked[static_cast<std::size_t>(here)];
+    if (glm::length(a.at - b.at) < kLinkWithin && std::find(a.links.begin(), a.links.end(), here) == a.links.end()) {
+      a.links.push_back(here);
+      b.links.push_back(lastSpot);
+    }
+  }
+  lastSpot = here;
+}
+
+// The shortest way over ground walked before from the spot here to the one nearest `goal`; empty
+// when none is known.
+std::vector<glm::vec2> GuidanceBot::Impl::WayTo(glm::vec2 goal) const {
+  const int from = SpotNear(screen.playerPlace, kLinkWithin);
+  const int to = SpotNear(goal, std::numeric_limits<float>::max());
+  if (from < 0 || to < 0 || from == to) return {};
+  std::vector<float> dist(walked.size(), std::numeric_limits<float>::max());
+  std::vector<int> back(walked.size(), -1);
+  using Item = std::pair<float, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+  dist[static_cast<std::size_t>(from)] = 0;
+  open.push({0.0f, from});
+  while (!open.empty()) {
+    const auto [d, i] = open.top();
+    open.pop();
+    if (i == to) break;
+    if (d > dist[static_cast<std::size_t>(i)]) continue;
+    for (int j : walked[static_cast<std::size_t>(i)].links) {
+      const float e = d + glm::length(walked[static_cast<std::size_t>(i)].at - walked[static_cast<std::size_t>(j)].at);
+      if (e < dist[static_cast<std::size_t>(j)]) {
+        dist[static_cast<std::size_t>(j)] = e;
+        back[static_cast<std::size_t>(j)] = i;
+        open.push({e, j});
+      }
+    }
+  }
+  if (back[static_cast<std::size_t>(to)] < 0) return {};
+  std::vector<glm::vec2> way;
+  for (int i = to; i != from; i = back[static_cast<std::size_t>(i)])
+    way.push_back(walked[static_cast<std::size_t>(i)].at);
+  std::reverse(way.begin(), way.end());
+  return way;
+}
+
 void GuidanceBot::Impl::Walk(double now) {
-  glm::vec2 goal = errand.via ? *errand.via : errand.place;
-  const float radius = errand.via ? kOnSpot : errand.radius;
+  // The way round walked before: pass its spots in order (the next one once near it).
+  while (!errand.via && !errand.route.empty() && glm::length(screen.playerPlace - errand.route.front()) < 0.6f)
+    errand.route.erase(errand.route.begin());
+  const std::optional<glm::vec2> passing =
+      errand.via ? errand.via : (errand.route.empty() ? std::nullopt : std::optional<glm::vec2>(errand.route.front()));
+  glm::vec2 goal = passing ? *passing : errand.place;
+  const float radius = passing ? kOnSpot : errand.radius;
   if (glm::length(screen.playerPlace - goal) <= radius) {
     if (errand.via) {
       errand.via.reset();
@@ -579,14 +755,17 @@ void GuidanceBot::Impl::Walk(double now) {
   }
   // Held up on the way (a wall between): pass first by a plate near the spot that it stood on
   // before, a way in it knows.
-  if (!errand.via) {
+  if (!errand.via && errand.route.empty()) {
     const float d = glm::length(screen.playerPlace - goal);
     if (d < errand.closest - 0.3f) {
       errand.closest = d;
       errand.closerAt = now;
-    } else if (now - errand.closerAt > kNoCloserFor && !errand.detoured) {
-      errand.detoured = true;
+    } else if (now - errand.closerAt > kNoCloserFor && errand.detoured < 2) {
+      ++errand.detoured;
       errand.closerAt = now;
+      errand.closest = std::numeric_limits<float>::max();
+      // The way it walked before, else (the spot is new) by a plate near it that it stood on.
+      if (errand.route = WayTo(goal); !errand.route.empty()) return;
       const Remembered* by = nullptr;
       float nearest = kDetourWithin;
       for (const Remembered& r : plates)

@@ -3,8 +3,10 @@
 // arrows and pointers, the plates with their labels and prices, heaps of coins, the HUD's counters
 // and the open window's buttons. It follows the guidance where it points, presses window buttons
 // with the UI pointer, and between quests earns as a person who did the tutorial would: it
-// remembers the plates it has seen and what standing on each did (students joined, students left)
-// and goes back to them. It reads nothing else of the world; it acts only through the stick.
+// remembers the plates it has seen, their signs and prices, and what standing on each did (students
+// joined, students left) and goes back to them, buying what it sees priced beside the quest's
+// purchase, and finds its way round walls by the ground it walked before. It reads nothing else of
+// the world; it acts only through the stick.
 
 #include <memory>
 #include <string>

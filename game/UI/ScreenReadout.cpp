@@ -190,11 +190,13 @@ void ScreenReadout::Read(engine::Engine& world) {
     if (root.ParentObject() || &root == hud || !IsDrawn(root)) continue;
     for (engine::Button* button : root.GetComponentsInChildren<engine::Button>()) {
       const auto* rect = button->GetComponent<engine::RectTransform>();
-      if (!rect || !button->IsInteractable() || !IsDrawn(button->GetGameObject())) continue;
+      if (!rect || !IsDrawn(button->GetGameObject())) continue;
       const glm::vec2 at = rect->ScreenRect().Center();
-      if (engine::UiRaycaster::ButtonAt(at) != button) continue;
+      const bool pressable = button->IsInteractable();
+      if (pressable && engine::UiRaycaster::ButtonAt(at) != button) continue;
       ButtonView view;
       view.at = at;
+      view.pressable = pressable;
       TextsUnder(button->GetGameObject(), view.texts);
       buttons.push_back(std::move(view));
     }

@@ -56,9 +56,11 @@ class ScreenReadout {
     std::vector<std::string> texts;    ///< Its non-empty texts, in drawing order.
     std::vector<std::string> sprites;  ///< The sprites of its images (facing groups only), in drawing order.
   };
-  /// A button of the window that is open: the pointer can press it at `at`.
+  /// A button of the window that is open: the pointer can press it at `at` when `pressable` (a
+  /// greyed one, such as a row the balance does not cover, still shows its texts).
   struct ButtonView {
     glm::vec2 at{0.0f};
+    bool pressable = true;
     std::vector<std::string> texts;  ///< The texts drawn on it, and on the row that holds it.
   };
 

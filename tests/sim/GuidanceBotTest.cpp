@@ -87,4 +87,34 @@ TEST(SimBot, TheGuidanceBotFinishesTheTutorialFromTheScreenAlone) {
   EXPECT_FALSE(r["quest_open"]["longest_activity"]["doing"].get<std::string>().empty());
 }
 
+// The whole campus from the screen alone: the guidance bot reaches the finishing plate. It needs
+// about twice what the bot that reads the world needs on the same seed; the run is held to the
+// simulator's own 150 minutes. Some minutes of wall time in a release build, many more under the
+// sanitizers, where it is left out (the tutorial's run above covers the same code there).
+TEST(SimBot, TheGuidanceBotFinishesTheCampusFromTheScreenAlone) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a whole campus takes too long under the sanitizers";
+#endif
+  constexpr int kSeed = 2;
+  std::ifstream stored(std::string(MAGICSCHOOL_SOURCE_DIR) + "/tests/sim/reference/seed-" + std::to_string(kSeed) +
+                       ".json");
+  const nlohmann::json full = nlohmann::json::parse(stored, nullptr, false);
+  ASSERT_TRUE(full.is_object());
+  const double fullFinish = full["finished_at_seconds"].get<double>();
+  const double limit = 150 * 60;
+  tests::TempFolder folder("guidance-campus");
+  const std::filesystem::path report = folder.root / "report.json";
+  const std::string command = std::string("'") + MAGICSCHOOL_SIM_BINARY + "' --data-dir '" +
+                              (folder.root / "data").string() + "' --bot guidance --seed " + std::to_string(kSeed) +
+                              " --until-finish --minutes 150" + " --quiet --report '" + report.string() +
+                              "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(report);
+  const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(r.is_object());
+  ASSERT_TRUE(r["finished"].get<bool>()) << r["quest_open"].dump();
+  EXPECT_LE(r["finished_at_seconds"].get<double>(), limit) << "the bot that reads the world: " << fullFinish;
+  RecordProperty("times_the_full_bot", std::to_string(r["finished_at_seconds"].get<double>() / fullFinish));
+}
+
 }  // namespace
