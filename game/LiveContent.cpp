@@ -27,7 +27,7 @@ constexpr int kTrialBootFrames = 60 * 30;
 constexpr float kTrialFrame = 1.0f / 60.0f;
 // The on-screen notice of a broken edit: above every canvas of the game, in canvas units.
 constexpr int kNoticeSortingOrder = 30000;
-constexpr float kNoticeHeight = 320;
+constexpr float kNoticeHeight = 170;
 constexpr float kNoticeFontSize = 30;
 
 enum class FileKind { Asset, Level, Other };
