@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "engine/Services/Base64.h"
+#include "tests/Support/ReadFile.h"
 #include "tests/app/Support/AppProcess.h"
 
 // The pause menu in the real window, driven by keys sent to it as a player presses them
@@ -38,12 +39,7 @@ fs::path FreshDir(const std::string& name) {
   return dir;
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using tests::ReadAll;
 
 // Presses `keys` one after another on the game's window, as a player would (150 ms apart).
 bool PressKeys(const std::string& display, pid_t pid, const std::vector<std::string>& keys) {

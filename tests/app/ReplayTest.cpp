@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/AppOptions.h"
+#include "tests/Support/ReadFile.h"
 #include "tests/app/Support/AppProcess.h"
 
 // A run of the window, recorded while the bot plays in real time (frames of whatever length the
@@ -28,12 +29,7 @@ const char* kApp = MAGICSCHOOL_APP_BINARY;
 // The simulator is built beside the window game (build/<x>/app/magicschool, build/<x>/sim/magicschool-sim).
 const fs::path kSim = fs::path(MAGICSCHOOL_APP_BINARY).parent_path().parent_path() / "sim" / "magicschool-sim";
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tests::ReadAll;
 
 fs::path FreshDir(const std::string& name) {
   const fs::path dir = fs::path(testing::TempDir()) / ("magicschool-replay-" + std::to_string(getpid()) + "-" + name);

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/Support/ReadFile.h"
 #include "tests/Support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -22,12 +23,7 @@ namespace {
 const char* kApp = MAGICSCHOOL_APP_BINARY;
 const std::string kContent = MAGICSCHOOL_SOURCE_DIR "/tests/app/content";
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tests::ReadAll;
 
 struct Shot {
   int exitCode = -1;

@@ -20,6 +20,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/Log.h"
 #include "engine/Services/DiskFileSystem.h"
+#include "tests/Support/ReadFile.h"
 
 // The player's settings file, the walking keys, the menu that edits them and the volumes they
 // set, without a window: what the window game reads at start and writes when the player changes
@@ -40,12 +41,7 @@ fs::path FreshDir(const std::string& name) {
   return dir;
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using tests::ReadAll;
 
 SDL_Event KeyDown(SDL_Scancode code) {
   SDL_Event e{};

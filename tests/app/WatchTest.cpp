@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "tests/Support/ReadFile.h"
 #include "tests/app/Support/AppProcess.h"
 
 namespace fs = std::filesystem;
@@ -23,12 +24,7 @@ namespace {
 
 const char* kApp = MAGICSCHOOL_APP_BINARY;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tests::ReadAll;
 
 // An editor's save: the whole file written beside it, then renamed over it.
 void Edit(const fs::path& file, const std::string& pattern, const std::string& with) {

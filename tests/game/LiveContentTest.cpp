@@ -23,6 +23,7 @@
 #include "game/Level/UpgradePlate.h"
 #include "game/LiveContent.h"
 #include "game/Save/SaveFile.h"
+#include "tests/Support/ReadFile.h"
 #include "tests/Support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -31,12 +32,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tests::ReadAll;
 
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> FolderBytes(const fs::path& folder) {

@@ -11,18 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "tests/Support/ReadFile.h"
 #include "tests/Support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tests::ReadAll;
 
 std::string WithoutWallTime(const std::string& report) {
   static const std::regex wall(R"("wall_seconds": [0-9.eE+-]+)");

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/SimOptions.h"
+#include "tests/Support/ReadFile.h"
 #include "tests/Support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -20,12 +21,7 @@ namespace {
 
 const char* kSim = MAGICSCHOOL_SIM_BINARY;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tests::ReadAll;
 
 struct SimRun {
   int exitCode = -1;

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "engine/Services/Base64.h"
+#include "tests/Support/ReadFile.h"
 #include "tests/Support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -27,12 +28,7 @@ namespace {
 
 const char* kSim = MAGICSCHOOL_SIM_BINARY;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tests::ReadAll;
 
 void WriteAll(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 

@@ -12,6 +12,7 @@
 
 #include "engine/Services/Base64.h"
 #include "sim/SimOptions.h"
+#include "tests/Support/ReadFile.h"
 #include "tests/Support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -25,12 +26,7 @@ struct SimRun {
   std::string out, errors;
 };
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tests::ReadAll;
 
 // A fresh folder with a data folder and, on request, a copy of the shipped content.
 struct Folder : tests::TempFolder {

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/Support/ReadFile.h"
 #include "tests/Support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -25,12 +26,7 @@ namespace {
 
 const char* kSim = MAGICSCHOOL_SIM_BINARY;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tests::ReadAll;
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;

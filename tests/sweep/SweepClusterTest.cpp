@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/Support/ReadFile.h"
 #include "tests/Support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -35,12 +36,7 @@ struct Outcome {
   std::string out, errors;
 };
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tests::ReadAll;
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 

@@ -14,6 +14,7 @@
 #include "engine/Services/RecordingAudioDevice.h"
 #include "engine/Services/ScriptedInput.h"
 #include "engine/Ui/Button.h"
+#include "tests/Support/ReadFile.h"
 
 using namespace engine;
 
@@ -96,12 +97,7 @@ void ExpectSame(const Recording& a, const Recording& b) {
   }
 }
 
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using tests::ReadAll;
 
 }  // namespace
 

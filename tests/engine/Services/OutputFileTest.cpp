@@ -9,6 +9,7 @@
 
 #include "engine/Services/Files.h"
 #include "engine/Services/OutputFile.h"
+#include "tests/Support/ReadFile.h"
 #include "tests/Support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -16,12 +17,7 @@ using engine::Files;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tests::ReadAll;
 
 enum class Planted { Nothing, RegularFile, LinkOut, LinkToNull, Fifo, Folder };
 
