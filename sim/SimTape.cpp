@@ -17,7 +17,8 @@ std::string OpenReplay(const SimOptions& options, engine::InputReplay& replay, S
   std::string error;
   if (!replay.Open(options.replay, error)) return "cannot replay '" + options.replay + "': " + error;
   if (!replay.Warning().empty()) engine::Log::Warning("replay: " + replay.Warning());
-  if (const std::string mismatch = engine::ReplayMismatch(replay.Header(), ContentRoot(options.session));
+  if (const std::string mismatch =
+          engine::ReplayMismatch(replay.Header(), ContentRoot(options.session), options.overrides.Texts());
       !mismatch.empty()) {
     if (!options.replayAnyway)
       return "cannot replay '" + options.replay + "': " + mismatch + " (--replay-anyway plays it all the same)";
@@ -37,7 +38,7 @@ std::string StartTape(const SimOptions& options, const engine::InputReplay* repl
   if (!file.IsOpen()) return {};
   engine::RecordingHeader header;
   header.gameVersion = engine::GameVersion();
-  header.contentHash = engine::ContentHash(ContentRoot(options.session));
+  header.contentHash = engine::ContentHash(ContentRoot(options.session), options.overrides.Texts());
   header.seed = options.session.seed;
   header.sdkDelay = options.session.sdkDelay;
   header.host = "sim";

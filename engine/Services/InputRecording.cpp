@@ -321,7 +321,7 @@ bool ReadEvent(Cursor& c, RecordedEvent& e, std::string& error) {
 
 std::string GameVersion() { return MAGICSCHOOL_VERSION; }
 
-std::uint64_t ContentHash(const std::filesystem::path& folder) {
+std::uint64_t ContentHash(const std::filesystem::path& folder, const std::vector<std::string>& overrides) {
   std::error_code ec;
   std::vector<std::filesystem::path> files;
   for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
@@ -345,6 +345,12 @@ std::uint64_t ContentHash(const std::filesystem::path& folder) {
     mix(sizes);
     mix(name);
     mix(data);
+  }
+  for (const std::string& text : overrides) {
+    std::string size;
+    PutVarint(size, text.size());
+    mix(size);
+    mix(text);
   }
   return h;
 }
@@ -379,11 +385,14 @@ std::vector<std::pair<std::string, std::string>> ReadStartFiles(const std::files
   return files;
 }
 
-std::string ReplayMismatch(const RecordingHeader& header, const std::filesystem::path& contentRoot) {
+std::string ReplayMismatch(const RecordingHeader& header, const std::filesystem::path& contentRoot,
+                           const std::vector<std::string>& overrides) {
   if (header.gameVersion != GameVersion())
     return "it was recorded by version " + header.gameVersion + " of the game; this is version " + GameVersion();
-  if (header.contentHash != ContentHash(contentRoot))
-    return "it was recorded on other content than '" + contentRoot.string() + "' holds now";
+  if (header.contentHash != ContentHash(contentRoot, overrides))
+    return "it was recorded on other content than '" + contentRoot.string() + "' holds now" +
+           (overrides.empty() ? std::string(" (or with --set overrides: give the recorded run's again)")
+                              : std::string(" with these --set overrides"));
   return {};
 }
 

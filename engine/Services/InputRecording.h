@@ -85,14 +85,17 @@ struct Recording {
 std::string GameVersion();
 /// A hash of every regular file under `folder` (relative names and bytes, in name order): two
 /// folders with the same hash hold the same content. 0 when the folder cannot be read.
-std::uint64_t ContentHash(const std::filesystem::path& folder);
+/// `overrides` (a run's changes to data asset fields, as their texts) are part of the content the
+/// run played on, so they go into the hash after the files; none leaves the folder's hash alone.
+std::uint64_t ContentHash(const std::filesystem::path& folder, const std::vector<std::string>& overrides = {});
 
 /// The data folder's files a recording starts from: its regular files but the lock and the
 /// analytics log (which the game only appends to). A file over 16 MB is left out with a warning.
 std::vector<std::pair<std::string, std::string>> ReadStartFiles(const std::filesystem::path& dataDir);
 /// Why a recording with `header` would not replay the same here (another game version, other
-/// content under `contentRoot`); empty when it would.
-std::string ReplayMismatch(const RecordingHeader& header, const std::filesystem::path& contentRoot);
+/// content under `contentRoot`, or other overrides of its fields); empty when it would.
+std::string ReplayMismatch(const RecordingHeader& header, const std::filesystem::path& contentRoot,
+                           const std::vector<std::string>& overrides = {});
 /// Puts the recording's starting save into `dataDir`, which must hold no file but the lock (a
 /// replay never overwrites a save); false with the reason.
 bool PrepareReplayFolder(const RecordingHeader& header, const std::filesystem::path& dataDir, std::string& error);

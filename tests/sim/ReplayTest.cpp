@@ -116,6 +116,27 @@ TEST(SimReplay, OtherContentStopsTheReplayUnlessToldToGoOn) {
   EXPECT_EQ(anyway.exitCode, 0) << anyway.errors;
 }
 
+// A --set changes the content a run plays on: its replay needs the same overrides again.
+TEST(SimReplay, ARunWithOverridesReplaysOnlyWithTheSameOverrides) {
+  ReplayFolder f;
+  const std::string fee = " --set EnterTableSettings.PassCost=40";
+  ASSERT_EQ(f.Sim("--data-dir '" + f.Path("played").string() + "' --bot --seed 2 --minutes 1" + fee + " --record '" +
+                  f.Path("run.rec").string() + "' --report '" + f.Path("played.json").string() + "'")
+                .exitCode,
+            0);
+  const SimRun without =
+      f.Sim("--data-dir '" + f.Path("without").string() + "' --replay '" + f.Path("run.rec").string() + "'");
+  EXPECT_EQ(without.exitCode, 2);
+  EXPECT_NE(without.errors.find("--set"), std::string::npos) << without.errors;
+  const SimRun other = f.Sim("--data-dir '" + f.Path("other").string() + "' --replay '" + f.Path("run.rec").string() +
+                             "' --set EnterTableSettings.PassCost=41");
+  EXPECT_EQ(other.exitCode, 2) << other.errors;
+  const SimRun same = f.Sim("--data-dir '" + f.Path("same").string() + "' --replay '" + f.Path("run.rec").string() +
+                            "'" + fee + " --report '" + f.Path("same.json").string() + "'");
+  ASSERT_EQ(same.exitCode, 0) << same.errors;
+  EXPECT_EQ(f.Report("same.json"), f.Report("played.json"));
+}
+
 TEST(SimReplay, ABrokenOrCutOffRecordingIsTold) {
   ReplayFolder f;
   ASSERT_EQ(f.Sim("--data-dir '" + f.Path("played").string() + "' --bot --minutes 0.5 --record '" +
