@@ -524,13 +524,13 @@ struct PhysicsWorld::Impl {
     auto old = pairs.begin();
     for (const PairKey& key : found) {
       while (old != pairs.end() && old->key < key) exited.push_back(*old++);
-      Pair p{key, Ref<Collider>(colliders.at(key.first).collider), Ref<Collider>(colliders.at(key.second).collider)};
-      if (old != pairs.end() && old->key == key) {
-        stayed.push_back(p);
-        ++old;
-      } else {
-        entered.push_back(p);
+      if (old != pairs.end() && old->key == key) {  // still overlapping: its references hold
+        stayed.push_back(*old);
+        next.push_back(std::move(*old++));
+        continue;
       }
+      Pair p{key, Ref<Collider>(colliders.at(key.first).collider), Ref<Collider>(colliders.at(key.second).collider)};
+      entered.push_back(p);
       next.push_back(std::move(p));
     }
     while (old != pairs.end()) exited.push_back(*old++);

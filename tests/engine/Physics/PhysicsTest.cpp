@@ -391,6 +391,48 @@ TEST_F(PhysicsTest, ATriggerChangedInPlacePairsAnew) {
   EXPECT_EQ(EventsOf("trigger")[2].what, "Exit") << "two solids make no trigger pair";
 }
 
+// Pairs of colliders that stood still carry over from one step to the next unsearched. A collider
+// moving again after standing, or a trigger moved past standing bodies, still enters and leaves
+// in the step it does so, while the pairs of those still standing go on.
+TEST_F(PhysicsTest, CollidersThatStoodStillEnterAndLeaveWhenTheyMoveAgain) {
+  BoxCollider& trigger = TriggerBox("trigger", {0, 0, 0}, {2, 2, 2});  // x in [-1, 1]
+  auto named = [&](const std::string& name, glm::vec3 pos) -> Transform& {
+    GameObject& body = Mover(pos, true);
+    body.SetName(name);
+    body.GetTransform().GetChild(0)->GetGameObject().SetName(name + "-feet");
+    return body.GetTransform();
+  };
+  Transform& a = named("a", {0, 0, 0});
+  named("b", {0.5f, 0, 0});
+  // What the trigger heard in one physics step, in the order it heard it.
+  auto step = [&] {
+    const size_t from = events.size();
+    engine.Step(0.02f);
+    std::vector<std::string> heard;
+    for (size_t i = from; i < events.size(); ++i)
+      if (events[i].who == "trigger") heard.push_back(events[i].other + " " + events[i].what);
+    return heard;
+  };
+  using Heard = std::vector<std::string>;
+  for (int i = 0; i < 20; ++i) step();
+  EXPECT_EQ(step(), (Heard{"a-feet Stay", "b-feet Stay"})) << "both stood inside for 20 steps";
+
+  a.SetPosition({3, 0, 0});
+  EXPECT_EQ(step(), (Heard{"a-feet Exit", "b-feet Stay"}));
+  for (int i = 0; i < 20; ++i) step();
+  EXPECT_EQ(step(), (Heard{"b-feet Stay"}));
+  a.SetPosition({-0.2f, 0, 0});
+  EXPECT_EQ(step(), (Heard{"a-feet Enter", "b-feet Stay"})) << "back in after standing outside";
+  EXPECT_EQ(step(), (Heard{"a-feet Stay", "b-feet Stay"}));
+
+  trigger.GetTransform().SetPosition({10, 0, 0});
+  EXPECT_EQ(step(), (Heard{"a-feet Exit", "b-feet Exit"})) << "the trigger left the standing bodies";
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(step().empty());
+  trigger.GetTransform().SetPosition({1.2f, 0, 0});  // x in [0.2, 2.2]: b's feet only
+  EXPECT_EQ(step(), (Heard{"b-feet Enter"}));
+  EXPECT_EQ(step(), (Heard{"b-feet Stay"}));
+}
+
 // Each trigger callback a component leaves to the base class is skipped from then on; the others
 // still come, so a component taking only Enter and Exit hears both through any number of Stays.
 TEST_F(PhysicsTest, AComponentHearsTheTriggerCallsItTakesAndNoOthers) {
