@@ -1,6 +1,7 @@
 // The tutorial across a restart: a game quit while the take step points at the student who wants
 // to leave comes back pointing at a student again, with the pointer over it; a game quit while a
-// student is still on its way to the classroom comes back with the lesson going on.
+// student is still on its way to the classroom comes back with the lesson going on; a game quit
+// with the leaver in tow comes back pointing at it, and playing on it graduates.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "game/Save/SaveFile.h"
 #include "game/UI/StudentTopDownPointer.h"
 #include "game/Units/Students/Student.h"
+#include "game/Units/Students/StudentTakeController.h"
 #include "tests/Support/TempFolder.h"
 
 namespace {
@@ -70,10 +72,12 @@ bool LevelIsUp(game::GameSession& session) {
   return ::testing::AssertionFailure() << "the moment never came in ten minutes of play";
 }
 
-// Starts `session` on the save with nobody playing, up to its level's first frame.
-::testing::AssertionResult StartOnTheSave(game::GameSession& session) {
+// Starts `session` on the save with `input` (nobody playing by default), up to its level's first
+// frame.
+::testing::AssertionResult StartOnTheSave(game::GameSession& session,
+                                          std::shared_ptr<engine::ScriptedInput> input = nullptr) {
   session.World().MakeCurrent();
-  engine::Input::Set(std::make_shared<engine::ScriptedInput>());
+  engine::Input::Set(input ? std::move(input) : std::make_shared<engine::ScriptedInput>());
   if (!session.Start()) return ::testing::AssertionFailure() << session.Error();
   return BootToLevel(session);
 }
@@ -141,6 +145,57 @@ TEST(TutorialRestart, TheTakeStepPointsAtTheLeaverAgainAfterARestart) {
   for (int f = 0; f < kFramesPerSecond; ++f) ASSERT_TRUE(session.Step(kFrameStep)) << session.Error();
   EXPECT_EQ(leaver->ActivityType(), game::StudentActivityType::Exit) << "its next wish is to leave";
   EXPECT_EQ(ReadTakeStep(world, kStep).student, leaver);
+}
+
+TEST(TutorialRestart, AGameQuitWithTheLeaverInTowPointsAtItAgainAndItGraduates) {
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  tests::TempFolder folder("tutorial-restart-in-tow");
+  const fs::path data = folder.root / "data";
+  const fs::path content = fs::path(MAGICSCHOOL_SOURCE_DIR) / "content";
+  const std::string kStep = "Graduate";
+  const std::string kGraduated = "StudentsGraduated";
+
+  // The full bot plays until it has taken the leaver (the graduate step is current), then the
+  // game is closed with the leaver in tow.
+  ASSERT_TRUE(PlayWithTheBotUntil(data, content, [&](engine::Engine& world) {
+    return CurrentStep(world) == kStep && game::SaveFile::Instance(world).GetProgress(kGraduated) == 0;
+  })) << "the bot never took the leaver";
+
+  // A new game on that save: the leaver is back in its room waiting to be taken. The step points
+  // at it with its pointer shown, at once (nobody has to finish studying first).
+  auto input = std::make_shared<engine::ScriptedInput>();
+  game::GameSession session({data, content, 1});
+  engine::Engine& world = session.World();
+  ASSERT_TRUE(StartOnTheSave(session, input));
+  TakeStep restored;
+  for (int f = 0; f < 2 * kFramesPerSecond && !restored.student; ++f) {
+    ASSERT_TRUE(session.Step(kFrameStep)) << session.Error();
+    restored = ReadTakeStep(world, kStep);
+  }
+  EXPECT_TRUE(restored.current) << "the restored game is at the graduate step";
+  ASSERT_NE(restored.student, nullptr) << "the graduate step points at the exit table with nobody in tow";
+  EXPECT_TRUE(restored.pointerShown);
+  EXPECT_EQ(restored.student->ActivityType(), game::StudentActivityType::Exit);
+
+  // Played on, the leaver is taken (the step points away from it, its pointer goes) and
+  // graduates within a minute.
+  const engine::Ref<game::Student> leaver(restored.student);
+  bot::BotPlayer bot;
+  game::SaveFile& save = game::SaveFile::Instance(world);
+  bool takenSeen = false;
+  for (int f = 0; f < 60 * kFramesPerSecond && save.GetProgress(kGraduated) == 0; ++f) {
+    world.MakeCurrent();
+    bot.Update();
+    input->SetJoystick(bot.Stick());
+    ASSERT_TRUE(session.Step(kFrameStep)) << session.Error();
+    if (!takenSeen && leaver && leaver->TakeController().IsFollowing()) {
+      takenSeen = true;
+      const TakeStep inTow = ReadTakeStep(world, kStep);
+      EXPECT_EQ(inTow.student, nullptr) << "with the leaver in tow the step points at the exit table";
+    }
+  }
+  EXPECT_TRUE(takenSeen) << "the leaver was never taken";
+  EXPECT_GT(save.GetProgress(kGraduated), 0) << "nobody graduated within a minute of play";
 }
 
 TEST(TutorialRestart, AGameQuitWithAStudentOnItsWayToClassGoesOnWithTheLesson) {

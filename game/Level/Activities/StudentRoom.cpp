@@ -31,6 +31,7 @@ void StudentRoom::Load(engine::FieldReader& r) {
   r.Field("_allStudentsEnter", _allStudentsEnter);
   r.Field("_wantsToExit", _wantsToExit);
   r.Field("_exitTake", _exitTake);
+  r.Field("_graduated", _graduated);
   r.Field("_tutorialAllStudentsCount", _tutorialAllStudentsCount);
   r.Field("_renderers", _renderers);
   r.Field("_flags", _flags);
@@ -167,6 +168,25 @@ void StudentRoom::LoadLeavingStudent(IStudent& student) {
     StudentRoom* room = self.Get();
     if (room && ref && seated && room->GetGameObject().ActiveInHierarchy())
       room->StartCoroutine(room->OnActivityEnds(ref));
+  });
+
+  // The tutorial's leaver was taken but had not left the school when the game was quit: it comes
+  // back here waiting to be taken, while the graduate step points at the exit table with nobody
+  // in tow. The first student restored so becomes the leaver again: the step points at it and its
+  // pointer shows until a leaving student is taken, when the step points at the table again.
+  ProgressCaller* graduated = _graduated.Get();
+  if (!graduated || !_exitTake || _exitTake->GetProgress() == 0 || graduated->GetProgress() > 0) return;
+  if (!_tutorialLeaver) {
+    _tutorialLeaver = ref;
+    graduated->SetCustomTransform(&student.transform(), 1);
+    student.SetTopDownPointerActive(true);
+  }
+  student.AddOnTakenNextTime([self] {
+    StudentRoom* room = self.Get();
+    if (!room) return;
+    if (IStudent* leaver = room->_tutorialLeaver.Get()) leaver->SetTopDownPointerActive(false);
+    room->_tutorialLeaver = {};
+    if (ProgressCaller* c = room->_graduated.Get()) c->SetTargetTransform(1);
   });
 }
 

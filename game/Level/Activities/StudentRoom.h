@@ -28,7 +28,8 @@ class StudentRoom : public BaseStudentActivity {
   void SetRoomAsFree();
   /// A restored student whose record says it is leaving (its tip was paid when it was taken):
   /// it sits on a free spot, or stands where it is when none is free, until a leader takes it;
-  /// the take frees its seat and pays nothing.
+  /// the take frees its seat and pays nothing. While the tutorial waits for its first graduate,
+  /// the first such student is the leaver again (see the .cpp).
   void LoadLeavingStudent(IStudent& student);
   /// A restored student that studies: it takes a spot as any restored student does, and counts as
   /// come in for the tutorial's first lesson (see the .cpp).
@@ -57,6 +58,7 @@ class StudentRoom : public BaseStudentActivity {
       _allStudentsEnter;  ///< Tutorial: no study ends before its level reaches `_tutorialAllStudentsCount`.
   engine::Ref<ProgressCaller> _wantsToExit;  ///< Tutorial: raised by the first student to finish studying.
   engine::Ref<ProgressCaller> _exitTake;     ///< Tutorial: raised when that student is taken; later ones wait for it.
+  engine::Ref<ProgressCaller> _graduated;    ///< Tutorial: the graduate counter; aimed at a restored leaver.
   int _tutorialAllStudentsCount = 3;         ///< Level of `_allStudentsEnter` the first study waits for. Default 3.
   std::vector<engine::Ref<engine::ShapeRenderer>>
       _renderers;                                           ///< Desks and walls: the faculty Material, popped in turn.
