@@ -429,6 +429,8 @@ struct Widget {
   const engine::GameObject* key = nullptr;    // the canvas, or the object a loose widget hangs from
   const engine::GameObject* owner = nullptr;  // what the widget belongs to (a student, a station); null for canvases
   bool bar = false;                           // it holds a filled image
+  bool label = false;                         // a world canvas holding text (a plate's price, a quest bubble)
+  float height = 0.0f;                        // world height it hangs at
   Box box;                                    // where it would be drawn, in pixels
   glm::vec2 offset{0.0f};                     // pushed aside by this much
   bool hidden = false;
@@ -458,7 +460,8 @@ void HudPanels(const Frame& f, engine::Engine& world, std::vector<Box>& out) {
 }
 
 // Keeps what is drawn in the world readable: a widget is pushed off the bar of what it belongs
-// to (a wish bubble above a student's take bar), and off the HUD's panels by the shortest way
+// to (a wish bubble above a student's take bar), up off a label it hangs above (a plate's price
+// under a wish or quest bubble), and off the HUD's panels by the shortest way
 // that clears them all and stays on the screen, no farther than its own size; one that cannot be
 // pushed clear is hidden.
 void LayOut(std::vector<Widget>& widgets, const std::vector<Box>& panels, glm::ivec2 screen) {
@@ -473,6 +476,23 @@ void LayOut(std::vector<Widget>& widgets, const std::vector<Box>& panels, glm::i
       w.offset.y += above ? bar.box.hi.y + gap - at.lo.y : bar.box.lo.y - gap - at.hi.y;
     }
   }
+  // A label keeps its place: a widget hanging higher in the world that would cover it goes up
+  // until the label reads whole (the lowest first, so one pushed up clears the next above it).
+  static thread_local std::vector<Widget*> byHeight;
+  byHeight.clear();
+  for (Widget& w : widgets)
+    if (!w.bar && !w.box.Empty()) byHeight.push_back(&w);
+  std::stable_sort(byHeight.begin(), byHeight.end(),
+                   [](const Widget* a, const Widget* b) { return a->height < b->height; });
+  for (std::size_t i = 0; i < byHeight.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j) {
+      const Widget& label = *byHeight[j];
+      Widget& w = *byHeight[i];
+      if (!label.label) continue;
+      const Box under = label.box.Moved(label.offset);
+      const Box at = w.box.Moved(w.offset);
+      if (at.Overlaps(under)) w.offset.y += under.hi.y + gap - at.lo.y;
+    }
   if (panels.empty()) return;
   const Box onScreen{glm::vec2(0.0f), glm::vec2(screen)};
   auto clear = [&](const Box& b) {
@@ -619,8 +639,11 @@ void CanvasPainter::PaintWorld(engine::Engine& world, const engine::Camera* came
       Frame bent = f;
       bent.viewProjection = d.viewProjection;
       Widget& w = widgets[static_cast<std::size_t>(d.widget)];
-      MeasureTree(bent, *r.object, place, r.fade, true,
-                  [&w](const Box& box, const engine::Graphic&) { w.box.Add(box); });
+      w.height = r.object->GetTransform().Position().y;
+      MeasureTree(bent, *r.object, place, r.fade, true, [&w](const Box& box, const engine::Graphic& g) {
+        w.box.Add(box);
+        w.label = w.label || dynamic_cast<const engine::Text*>(&g);
+      });
       continue;
     }
     const glm::mat4& m = r.object->GetTransform().LocalToWorldMatrix();
@@ -638,6 +661,7 @@ void CanvasPainter::PaintWorld(engine::Engine& world, const engine::Camera* came
     d.widget = widgetFor(key, key->ParentObject());
     Widget& w = widgets[static_cast<std::size_t>(d.widget)];
     w.bar = w.bar || IsBar(*r.loose);
+    w.height = key->GetTransform().Position().y;
     w.box.Add(BoxOf(f, d.loose, d.local));
   }
   HudPanels(f, world, panels);

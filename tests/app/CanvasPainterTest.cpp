@@ -363,3 +363,64 @@ TEST(AppCanvasPainter, ABubbleNeverCoversItsOwnBar) {
     EXPECT_NEAR((front.lo.y + front.hi.y) * 0.5f, (background.lo.y + background.hi.y) * 0.5f, 0.5f);
   }
 }
+
+// Where a bubble hanging over a plate meets the plate's label, the label reads whole: a student's
+// wish bubble or a quest bubble that would cover it goes up, just clear of it, and the label stays
+// where it is; a bubble over a picture with no text (a plate's floor ring) stays where it is.
+TEST(AppCanvasPainter, ABubbleGoesUpClearOfAPlatesLabel) {
+  const ImU32 kBubble = IM_COL32(0, 255, 0, 255);
+  struct Case {
+    const char* name;
+    bool labelHasText;
+    bool bubbleIsCanvas;  // a quest bubble's card, else a student's loose wish bubble
+    bool pushed;
+  } cases[] = {{"a wish bubble over a label", true, false, true},
+               {"a quest bubble over a label", true, true, true},
+               {"a wish bubble over a picture", false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drawn alonePlate;  // the label with no bubble near it
+    for (const bool withBubble : {false, true}) {
+      engine::Engine e;
+      engine::Screen::SetSize(1280, 720);
+      engine::GameObject& cam = e.CreateGameObject("Camera");
+      cam.GetTransform().SetPosition({0, 0, -10});
+      auto& camera = cam.AddComponent<engine::Camera>();
+      // The plate's label: a 2 × 1 card with its price on it, at the plate.
+      engine::GameObject& label = e.CreateGameObject("Label");
+      label.AddComponent<engine::Canvas>().SetRenderMode(engine::RenderMode::WorldSpace);
+      label.AddComponent<engine::RectTransform>().SetSizeDelta({2, 1});
+      label.AddComponent<engine::Image>().SetColor(engine::Color(1, 0, 0, 1));
+      if (c.labelHasText) Child(e, label, "Cost", {1.5f, 0.5f}).AddComponent<engine::Text>().SetText("250");
+      // The bubble, a little higher in the world: half of it over the label.
+      engine::GameObject& owner = e.CreateGameObject("Student");
+      owner.GetTransform().SetPosition({0, 0.5f, 0});
+      if (withBubble) {
+        engine::GameObject& bubble = e.CreateGameObject("Bubble", &owner.GetTransform());
+        if (c.bubbleIsCanvas) bubble.AddComponent<engine::Canvas>().SetRenderMode(engine::RenderMode::WorldSpace);
+        bubble.AddComponent<engine::RectTransform>().SetSizeDelta({1.2f, 1.0f});
+        bubble.AddComponent<engine::Image>().SetColor(engine::Color(0, 1, 0, 1));
+        if (c.bubbleIsCanvas) Child(e, bubble, "Text", {1.0f, 0.5f}).AddComponent<engine::Text>().SetText("Go");
+      }
+      Painting paint;
+      const int first = paint.Begin();
+      paint.painter.PaintWorld(e, &camera, paint.dl);
+      const Drawn plate = DrawnIn(paint.dl, first, kLabel), bubble = DrawnIn(paint.dl, first, kBubble);
+      ASSERT_FALSE(plate.Empty());
+      if (!withBubble) {
+        alonePlate = plate;
+        continue;
+      }
+      ASSERT_FALSE(bubble.Empty());
+      EXPECT_NEAR(plate.lo.y, alonePlate.lo.y, 0.01f) << "the label keeps its place";
+      if (c.pushed) {
+        EXPECT_FALSE(Overlap(bubble, plate))
+            << "bubble " << bubble.lo.y << ".." << bubble.hi.y << ", label from " << plate.lo.y;
+        EXPECT_LE(bubble.hi.y, plate.lo.y) << "the bubble went up, not down";
+        EXPECT_GT(bubble.hi.y, plate.lo.y - 20.0f) << "just clear of the label, not far off";
+      } else {
+        EXPECT_TRUE(Overlap(bubble, plate));
+      }
+    }
+  }
+}
