@@ -61,6 +61,7 @@ class Collider : public Component {
   glm::vec3 _center{0.0f};  ///< Local offset of the shape, object units. Default (0, 0, 0).
 
   PhysicsWorld* _world = nullptr;  // set while registered
+  void* _record = nullptr;         // the world's entry for it, while registered
   unsigned _shapeVersion = 0;
 };
 

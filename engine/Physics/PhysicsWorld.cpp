@@ -160,11 +160,8 @@ struct PhysicsWorld::Impl {
     return pairs <= kMaxContactPairs;
   }
 
-  ColliderRecord* Find(const Collider* c) {
-    if (!c) return nullptr;
-    auto it = colliders.find(c->GetInstanceID());
-    return it != colliders.end() && it->second.collider == c ? &it->second : nullptr;
-  }
+  // Its entry, kept on the collider while it is registered: asked at every trigger delivery.
+  static ColliderRecord* Find(const Collider* c) { return c ? static_cast<ColliderRecord*>(c->_record) : nullptr; }
 
   // Registered and taking part: not disabled, deactivated or about to be destroyed. A collider
   // holds its world exactly while it is registered (AddCollider to RemoveCollider), which is
@@ -556,7 +553,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _impl(std::make_unique<Impl>(engine
 
 PhysicsWorld::~PhysicsWorld() {
   // Whatever is still registered must not call back into a world that is gone.
-  for (auto& [id, rec] : _impl->colliders) rec.collider->_world = nullptr;
+  for (auto& [id, rec] : _impl->colliders) {
+    rec.collider->_world = nullptr;
+    rec.collider->_record = nullptr;
+  }
   for (auto& [id, rb] : _impl->bodies) {
     rb->_world = nullptr;
     rb->_body = nullptr;
@@ -616,12 +616,14 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   if (!inserted) return;
   it->second.collider = &collider;
   collider._world = this;
+  collider._record = &it->second;
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
   Impl& w = *_impl;
-  collider._world = nullptr;
   ColliderRecord* rec = w.Find(&collider);
+  collider._world = nullptr;
+  collider._record = nullptr;
   if (!rec) return;
   w.DestroyFixture(*rec);
   if (rec->proxy != b2_nullNode) w.tree.DestroyProxy(rec->proxy);
