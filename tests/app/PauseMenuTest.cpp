@@ -121,8 +121,10 @@ TEST(AppPause, ASettingChangedByKeysSurvivesARestart) {
     ASSERT_TRUE(PressKeys(x.Display(), game.Pid(), {"Escape", "Down", "Return", "Left", "Left", "Escape", "Escape"}));
     ASSERT_TRUE(game.WaitForLog("settings saved: music 80%", 10s)) << game.Log();
     ASSERT_TRUE(game.WaitForLog("magicschool: resumed", 10s)) << game.Log();
-    // Quit (up from Resume) closes the game as its close button does: the save is written.
-    ASSERT_TRUE(PressKeys(x.Display(), game.Pid(), {"Escape", "Up", "Return"}));
+    // Quit (up from Resume) closes the game as its close button does: the save is written. The
+    // game may close on Return's press, so xdotool can fail to send its release to the window
+    // gone: the game's exit is what counts here.
+    PressKeys(x.Display(), game.Pid(), {"Escape", "Up", "Return"});
     ASSERT_EQ(game.WaitForExit(30s), 0) << game.Log();
     EXPECT_NE(game.Log().find("closing on the pause menu's Quit"), std::string::npos) << game.Log();
     EXPECT_NE(game.Log().find("the save holds money 10"), std::string::npos) << game.Log();
