@@ -35,16 +35,19 @@ constexpr float kStill = 0.02f;          // metres a wish bubble may move betwee
 constexpr float kNearTrailEnd = 3.0f;    // metres from the trail's end where the plate it leads to is plain to see
 constexpr float kPaysWithin = 4.0f;      // metres from a plate within which a new heap of coins is its doing
 constexpr float kNoticeWithin = 2.5f;
-constexpr float kSignBelow = 1.2f;     // metres drawn over its floor point below which a picture is a plate's sign
-constexpr float kTreadEvery = 1.0f;    // metres between two remembered spots of ground walked
-constexpr float kLinkWithin = 2.0f;    // metres: a step from one spot to the next at most this long links them
-constexpr float kTryNear = 6.0f;       // metres: a plate never stood on this close is worth a try
-constexpr float kSignFrom = 1.5f;      // metres from its plate a plate's sign stands at most
-constexpr int kCheapNextToQuest = 4;   // a side purchase at most a quarter of the quest's price is bought at once
-constexpr float kInTow = 2.5f;         // metres: wish bubbles this close to the player are its followers'
-constexpr double kLookFor = 10.0;      // seconds of walking toward a new quest's target to see it
-constexpr double kGiveUpFor = 60.0;    // seconds a student out of reach is left alone
-constexpr double kNoCloserFor = 3.0;   // seconds without getting nearer before a detour
+constexpr float kSignBelow = 1.2f;    // metres drawn over its floor point below which a picture is a plate's sign
+constexpr float kTreadEvery = 1.0f;   // metres between two remembered spots of ground walked
+constexpr float kLinkWithin = 2.0f;   // metres: a step from one spot to the next at most this long links them
+constexpr float kTryNear = 6.0f;      // metres: a plate never stood on this close is worth a try
+constexpr float kSignFrom = 1.5f;     // metres from its plate a plate's sign stands at most
+constexpr int kCheapNextToQuest = 4;  // a side purchase at most a quarter of the quest's price is bought at once
+constexpr float kInTow = 2.5f;        // metres: wish bubbles this close to the player are its followers'
+constexpr double kLookFor = 10.0;     // seconds of walking toward a new quest's target to see it
+constexpr double kGiveUpFor = 60.0;   // seconds a student out of reach is left alone
+constexpr double kNoCloserFor = 3.0;  // seconds without getting nearer before a detour
+// Seconds before a shop that sold nothing is tried again: its rows may be locked until the player
+// levels up, and a locked row shows no button to read.
+constexpr double kShopAgainAfter = 300.0;
 constexpr float kDetourWithin = 8.0f;  // metres from the spot of a plate reached before, to pass by  // metres:
                                        // students who join or leave here are the nearest plate's doing
 
@@ -343,8 +346,9 @@ void GuidanceBot::Impl::Update() {
   // A plate that sold nothing for the price shown is left alone for a while (a purchase under way,
   // or not for sale yet).
   if (over && errand.why == Why::Buy && errand.plate < plates.size() && money >= errand.moneyAtStart) {
-    plates[errand.plate].failedPrice = PriceIn(plates[errand.plate].label);
-    plates[errand.plate].failedAt = now;
+    Remembered& r = plates[errand.plate];
+    r.failedPrice = r.shop ? r.cheapestRow : PriceIn(r.label);
+    r.failedAt = now;
   }
   // Students admitted may be waiting now: the plates that had none are worth another look.
   if (over && errand.why == Why::Admit && errand.arrivedAt >= 0) ++changes;
@@ -380,7 +384,8 @@ bool GuidanceBot::Impl::HandleWindow(double now, long long money) {
     long long offered = std::numeric_limits<long long>::max();
     for (const Readout::ButtonView& b : screen.buttons)
       if (const long long price = PriceIn(b.texts); price >= 0) {
-        offered = std::min(offered, price);
+        // A row greyed although the balance covers it is not for sale now: nothing to come back for.
+        if (b.pressable || price > money) offered = std::min(offered, price);
         if (b.pressable && MayBuyBeside(price, money) && price < cheapest) {
           cheapest = price;
           press = &b;
@@ -580,7 +585,8 @@ bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity, l
     for (Remembered& r : plates) {
       const long long price = r.shop ? std::max(0LL, r.cheapestRow) : PriceIn(r.label);
       if (r.gone || price < 0 || now - r.triedAt < kRetryAfter ||
-          (price == r.failedPrice && now - r.failedAt < kGiveUpFor) || !MayBuyBeside(price, money))
+          (price == r.failedPrice && now - r.failedAt < (r.shop ? kShopAgainAfter : kGiveUpFor)) ||
+          !MayBuyBeside(price, money))
         continue;
       if (const float d = glm::length(r.place - screen.playerPlace); d < nearest) {
         nearest = d;

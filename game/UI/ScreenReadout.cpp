@@ -182,22 +182,39 @@ void ScreenReadout::Read(engine::Engine& world) {
   hudText(f.keysView.Get(), keys);
   hudText(f.followersView.Get(), followers);
 
+  auto onScreen = [&](glm::vec2 p) { return p.x >= 0 && p.y >= 0 && p.x <= screen.x && p.y <= screen.y; };
+
   // ---- the open window's buttons: on an overlay, pressable where they are drawn ----
   const engine::GameObject* hud = f.moneyView ? &Root(f.moneyView->GetGameObject()) : nullptr;
   for (const engine::Canvas* canvas : engine::Canvas::Enabled(world)) {
     if (canvas->GetRenderMode() != engine::RenderMode::ScreenSpaceOverlay) continue;
     const engine::GameObject& root = canvas->GetGameObject();
     if (root.ParentObject() || &root == hud || !IsDrawn(root)) continue;
-    for (engine::Button* button : root.GetComponentsInChildren<engine::Button>()) {
-      const auto* rect = button->GetComponent<engine::RectTransform>();
-      if (!rect || !IsDrawn(button->GetGameObject())) continue;
-      const glm::vec2 at = rect->ScreenRect().Center();
+    // A window slid or laid out past the screen's edges (a panel parked below the screen while
+    // closed) is painted there, where nobody sees it: a button counts once its middle is on the
+    // screen.
+    auto shown = [&](const engine::Button& b) {
+      const auto* rect = b.GetComponent<engine::RectTransform>();
+      return rect && IsDrawn(b.GetGameObject()) && onScreen(rect->ScreenRect().Center());
+    };
+    const std::vector<engine::Button*> all = root.GetComponentsInChildren<engine::Button>();
+    for (engine::Button* button : all) {
+      if (!shown(*button)) continue;
+      const glm::vec2 at = button->GetComponent<engine::RectTransform>()->ScreenRect().Center();
       const bool pressable = button->IsInteractable();
       if (pressable && engine::UiRaycaster::ButtonAt(at) != button) continue;
       ButtonView view;
       view.at = at;
       view.pressable = pressable;
-      TextsUnder(button->GetGameObject(), view.texts);
+      // A row that holds this one button says what it is and costs beside it (a shop's price,
+      // a card's title): its texts are the button's. A parent shared with other buttons is not
+      // one row, and the window's root is the whole window.
+      const engine::GameObject* row = button->GetGameObject().ParentObject();
+      const bool alone =
+          row && row != &root && std::none_of(all.begin(), all.end(), [&](const engine::Button* other) {
+            return other != button && shown(*other) && other->GetTransform().IsChildOf(&row->GetTransform());
+          });
+      TextsUnder(alone ? *row : button->GetGameObject(), view.texts);
       buttons.push_back(std::move(view));
     }
   }
@@ -212,7 +229,6 @@ void ScreenReadout::Read(engine::Engine& world) {
     out = {s.x, s.y};
     return true;
   };
-  auto onScreen = [&](glm::vec2 p) { return p.x >= 0 && p.y >= 0 && p.x <= screen.x && p.y <= screen.y; };
   float& floorY = _floorY;
   if (Player* p = f.player.Get(); p && p->GetGameObject().ActiveInHierarchy()) {
     const glm::vec3 feet = p->GetTransform().Position();

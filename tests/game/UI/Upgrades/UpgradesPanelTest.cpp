@@ -28,6 +28,7 @@
 #include "game/Scriptables/MoneySO.h"
 #include "game/Scriptables/PriceListSO.h"
 #include "game/Scriptables/UnlockListSO.h"
+#include "game/UI/ScreenReadout.h"
 #include "game/UI/Upgrades/UpgradesItem.h"
 #include "game/UI/Upgrades/UpgradesPanel.h"
 #include "game/Utils/Analytics.h"
@@ -231,6 +232,40 @@ TEST_F(UpgradesPanelTest, OnlyThePlayerOpensThePanelAndLeavingClosesIt) {
   EXPECT_FLOAT_EQ(PanelY(), -720.0f);
   EXPECT_FALSE(Press("cap"));  // slid away: nothing under the pointer
   EXPECT_EQ(Save().GetProgress("PanelVisits"), 2);
+}
+
+// What a person sees of the panel: nothing while it is parked below the screen (its rows are
+// still laid out there), and once it is up each row's buy button with the row's texts, the price
+// beside the button among them, greyed while the balance falls short.
+TEST_F(UpgradesPanelTest, TheScreenShowsTheRowsAndTheirPricesOnlyWhileThePanelIsUp) {
+  Build();
+  game::ScreenReadout screen;
+  auto seen = [&] {
+    screen.Read(engine);
+    std::string s;
+    for (const auto& b : screen.buttons) {
+      s += s.empty() ? "[" : " [";
+      for (const std::string& t : b.texts) s += t + ";";
+      s += b.pressable ? "]" : "](off)";
+    }
+    return s;
+  };
+  EXPECT_EQ(seen(), "");
+  panel->Show(true);
+  Run(0.1f);  // sliding up, the rows' middles not on the screen yet
+  EXPECT_EQ(seen(), "");
+  Run(0.3f);
+  EXPECT_EQ(seen(), "[Free;] [30;](off)");
+  SetMoney(40);
+  Raise("SpeedAllowed");
+  EXPECT_EQ(seen(), "[Free;] [30;]");
+  ASSERT_EQ(screen.buttons.size(), 2u);
+  EXPECT_TRUE(engine::UiRaycaster::ClickAt(screen.buttons[1].at));  // where it reads, it presses
+  Run(0.5f);
+  EXPECT_EQ(seen(), "[Free;] [Max;](off)");
+  panel->Show(false);
+  Run(0.3f);
+  EXPECT_EQ(seen(), "");
 }
 
 TEST_F(UpgradesPanelTest, ARowShowsFreeCostLockAndMaxStates) {
