@@ -84,7 +84,10 @@ TEST(SimBot, TheGuidanceBotFinishesTheTutorialFromTheScreenAlone) {
   EXPECT_TRUE(tutorialDone) << r["quests"].dump();
   ASSERT_TRUE(r["quest_open"].is_object()) << "the run ends inside a quest";
   EXPECT_FALSE(r["quest_open"]["name"].get<std::string>().empty());
-  EXPECT_FALSE(r["quest_open"]["longest_activity"]["doing"].get<std::string>().empty());
+  // A quest that opened on the run's last frame has had no time for anything yet.
+  if (r["quest_open"]["for_seconds"].get<double>() > 0) {
+    EXPECT_FALSE(r["quest_open"]["longest_activity"]["doing"].get<std::string>().empty());
+  }
 }
 
 // The whole campus from the screen alone: the guidance bot reaches the finishing plate. It needs
