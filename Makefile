@@ -47,7 +47,8 @@ bench: build
 package: build
 	@cmake --build --preset release --target package
 
-# Address and undefined-behaviour sanitizers over the whole suite.
+# Address and undefined-behaviour sanitizers over the suite (the asan test preset leaves four long
+# release-only runs to `make test`: see docs/decisions.md, "Gates and the test tiers").
 asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
