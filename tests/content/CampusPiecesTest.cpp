@@ -35,6 +35,7 @@
 #include "game/RegisterGameTypes.h"
 #include "game/Sound/Sounds.h"
 #include "tests/Support/TempFolder.h"
+#include "tests/content/ContentJson.h"
 
 namespace fs = std::filesystem;
 
@@ -70,18 +71,7 @@ const NoPlace kNoPlace[] = {
     {{"CheatsCanvas", "CreativeButtonsListener"}, "developer tools (cheats, trailer capture), not part of the game"},
 };
 
-/// A content file as designers wrote it (comments allowed); null when missing or broken.
-std::optional<Json> ReadJson(const fs::path& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
+using tests::ReadContentJson;
 
 /// What a build ships: its scenes and every template and asset they name, and those named in
 /// turn. A string value names a template or an asset when such a file exists (names are
@@ -90,13 +80,13 @@ class ReachedContent {
  public:
   explicit ReachedContent(const fs::path& root) : _root(root) {
     std::deque<std::string> queue;
-    if (auto build = ReadJson(root / "build.json"); build && build->contains("scenes"))
+    if (auto build = ReadContentJson(root / "build.json"); build && build->contains("scenes"))
       for (const Json& scene : (*build)["scenes"]) queue.push_back("scenes/" + scene.get<std::string>() + ".json");
     while (!queue.empty()) {
       const std::string file = queue.front();
       queue.pop_front();
       if (!_files.insert(file).second) continue;
-      auto doc = ReadJson(root / file);
+      auto doc = ReadContentJson(root / file);
       if (!doc) {
         _broken.push_back(file);
         continue;
@@ -178,7 +168,7 @@ TEST(CampusPieces, EveryGameComponentIsUsedByTheShippedContentOrSaysWhyNot) {
 TEST(CampusPieces, EverySoundTheLevelMapsIsPlayedInAGame) {
   // The level's table, as its scene writes it.
   const fs::path root = engine::ContentLoader::DefaultRoot();
-  auto campus = ReadJson(root / "scenes" / "Campus.json");
+  auto campus = ReadContentJson(root / "scenes" / "Campus.json");
   ASSERT_TRUE(campus) << "cannot read content/scenes/Campus.json";
   std::map<std::string, std::string> clipOfType;  // first row of a type wins, as Sounds looks up
   std::function<void(const Json&)> find = [&](const Json& j) {

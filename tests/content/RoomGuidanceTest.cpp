@@ -33,6 +33,7 @@
 #include "game/Quests/QuestListSO.h"
 #include "game/Quests/QuestTopDownArrow.h"
 #include "tests/Support/TempFolder.h"
+#include "tests/content/ContentJson.h"
 
 namespace fs = std::filesystem;
 
@@ -40,17 +41,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::optional<Json> ReadJson(const fs::path& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error&) {
-    return std::nullopt;
-  }
-}
+using tests::ReadContentJson;
 
 /// The room object names of the campus, each with the counter of the plate that opens it (the
 /// plate's module shows the room from its first level).
@@ -78,7 +69,7 @@ glm::vec2 Flat(const glm::vec3& p) { return {p.x, p.z}; }
 
 TEST(RoomGuidance, EveryRoomTheQuestLineOpensHasAnArrowOverItsDropPlateUntilTheNextRoomOpens) {
   const fs::path root = engine::ContentLoader::DefaultRoot();
-  auto campus = ReadJson(root / "scenes" / "Campus.json");
+  auto campus = ReadContentJson(root / "scenes" / "Campus.json");
   ASSERT_TRUE(campus) << "cannot read content/scenes/Campus.json";
   const std::map<std::string, std::string> openedBy = OpeningProgressByName(*campus);
 
