@@ -19,17 +19,25 @@ struct StepInfo {
 };
 
 const std::array<StepInfo, kRenderQualitySteps> kSteps = {{
-    {"full", "", {4, 4, 2048, true, 1.0f}},
-    {"no-multisampling", "multisampling off", {0, 4, 2048, true, 1.0f}},
-    {"one-shadow-tap", "1 shadow tap", {0, 1, 2048, true, 1.0f}},
-    {"small-shadow-map", "1024\xC2\xB2 shadow map", {0, 1, 1024, true, 1.0f}},
-    {"plain-ground", "plain ground", {0, 1, 1024, false, 1.0f}},
-    {"low-resolution", "3D picture at 3/4 resolution", {0, 1, 1024, false, 0.75f}},
+    {"full", "", {4, 4, 2048, true, 1.0f, 16, false}},
+    {"no-multisampling", "multisampling off", {0, 4, 2048, true, 1.0f, 16, false}},
+    {"one-shadow-tap", "1 shadow tap", {0, 1, 2048, true, 1.0f, 16, false}},
+    {"small-shadow-map", "1024\xC2\xB2 shadow map", {0, 1, 1024, true, 1.0f, 16, false}},
+    {"plain-ground", "plain ground", {0, 1, 1024, false, 1.0f, 16, false}},
+    {"low-resolution", "3D picture at 3/4 resolution", {0, 1, 1024, false, 0.75f, 16, false}},
+    // A software renderer's setup and binning pay per triangle, on the thread that also shades
+    // the vertices: the shadow pass and the round shapes' many small triangles were most of a
+    // late campus's frame there.
+    {"fewer-sides", "8-sided round shapes", {0, 1, 1024, false, 0.75f, 8, false}},
+    {"no-shadows", "no shadows", {0, 0, 1024, false, 0.75f, 8, false}},
+    {"half-resolution", "3D picture at 1/2 resolution with no present pass", {0, 0, 1024, false, 0.5f, 8, true}},
 }};
 
 // A software renderer starts here: every step a profile of such a driver showed worth its
 // picture (multisampling is about half of its frame, the four shadow taps a third of the rest).
 constexpr RenderQuality kSoftwareStep = RenderQuality::SmallShadowMap;
+
+constexpr int kShapeSidesFull = RenderCosts{}.shapeSides;
 
 const StepInfo& Info(RenderQuality step) { return kSteps[static_cast<std::size_t>(step)]; }
 
@@ -93,7 +101,7 @@ void RenderQualityGovernor::Start(std::string_view glRenderer, std::optional<Ren
 }
 
 bool RenderQualityGovernor::OnFrame(float ms) {
-  if (!_watching || _step == RenderQuality::LowResolution || !(ms >= 0)) return false;
+  if (!_watching || _step == RenderQuality::HalfResolution || !(ms >= 0)) return false;
   if (_settleLeftMs > 0) {
     _settleLeftMs -= ms;
     return false;
@@ -132,11 +140,17 @@ RenderCosts RenderQualityGovernor::Costs() const {
 std::string RenderQualityGovernor::Description() const {
   const RenderCosts c = Costs();
   std::string parts = c.samples ? std::to_string(c.samples) + "\xC3\x97 multisampling" : "multisampling off";
-  parts += ", " + std::to_string(c.shadowTaps) + (c.shadowTaps == 1 ? " shadow tap, " : " shadow taps, ");
-  parts += std::to_string(c.shadowMapSize) + "\xC2\xB2 shadow map";
+  if (c.shadowTaps == 0) {
+    parts += ", no shadows";
+  } else {
+    parts += ", " + std::to_string(c.shadowTaps) + (c.shadowTaps == 1 ? " shadow tap, " : " shadow taps, ");
+    parts += std::to_string(c.shadowMapSize) + "\xC2\xB2 shadow map";
+  }
   if (!c.groundDetail) parts += ", plain ground";
   if (c.resolutionScale < 1.0f)
     parts += ", 3D picture at " + std::to_string(static_cast<int>(std::lround(c.resolutionScale * 100))) + "%";
+  if (c.shapeSides < kShapeSidesFull) parts += ", " + std::to_string(c.shapeSides) + "-sided round shapes";
+  if (c.encodedPicture) parts += ", no present pass";
   if (_step == RenderQuality::Full) return "Graphics: full (" + parts + ")";
   return "Graphics: reduced " + std::string(ReasonText(_reason)) + " (" + parts + ")";
 }

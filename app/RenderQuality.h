@@ -19,8 +19,13 @@ enum class RenderQuality {
   SmallShadowMap,   ///< A 1024² shadow map (the sun's view over the same ground, coarser).
   PlainGround,      ///< The ground without its speckle, patches and mowing stripes (two texture reads a pixel).
   LowResolution,    ///< The 3D picture drawn at 3/4 of the window's size and scaled up; the 2D layer stays sharp.
+  FewerSides,       ///< Round shapes with 8 sides instead of 16 (a quarter of a character's triangles).
+  NoShadows,        ///< No shadow pass: the sun lights every surface that faces it.
+  /// The 3D picture at 1/2 of the window's size, encoded for the screen as it is drawn (see-through
+  /// shapes blend in that encoding) and copied onto the window, with no present pass.
+  HalfResolution,
 };
-inline constexpr int kRenderQualitySteps = 6;
+inline constexpr int kRenderQualitySteps = 9;
 
 /// Why the quality is the step it is.
 enum class QualityReason {
@@ -33,16 +38,19 @@ enum class QualityReason {
 /// What the renderer draws at a step.
 struct RenderCosts {
   int samples = 4;               ///< Multisampling samples asked for (0: none).
-  int shadowTaps = 4;            ///< Filtered shadow-map taps per pixel: 4 or 1.
+  int shadowTaps = 4;            ///< Filtered shadow-map taps per pixel: 4, 1, or 0 (no shadow pass).
   int shadowMapSize = 2048;      ///< Texels along each side of the sun's depth map.
   bool groundDetail = true;      ///< The ground's speckle, patches and stripes.
   float resolutionScale = 1.0f;  ///< The 3D picture's size against the window's, 0..1.
+  int shapeSides = 16;           ///< Sides round a round shape (ShapeMeshes).
+  bool encodedPicture = false;   ///< The 3D picture drawn encoded for the screen and copied onto it.
 };
 
 RenderCosts CostsOf(RenderQuality step);
 /// What the step gives up, for the log: "multisampling off", "1 shadow tap", ...
 std::string_view StepSaving(RenderQuality step);
-/// "full", "no-multisampling", "one-shadow-tap", "small-shadow-map", "plain-ground", "low-resolution".
+/// "full", "no-multisampling", "one-shadow-tap", "small-shadow-map", "plain-ground", "low-resolution",
+/// "fewer-sides", "no-shadows", "half-resolution".
 std::string_view StepName(RenderQuality step);
 /// A step by its name or number (0 = full); nothing for anything else.
 std::optional<RenderQuality> ParseRenderQuality(std::string_view text);
@@ -75,7 +83,8 @@ class RenderQualityGovernor {
   RenderCosts Costs() const;
   /// One line for the settings page: "Graphics: reduced for a software renderer (multisampling
   /// off, 1 shadow tap, 1024² shadow map)", or "Graphics: full (4× multisampling, 4 shadow taps,
-  /// 2048² shadow map)".
+  /// 2048² shadow map)"; the lowest step: "... (multisampling off, no shadows, plain ground, 3D
+  /// picture at 50%, 8-sided round shapes, no present pass)".
   std::string Description() const;
 
  private:

@@ -31,6 +31,15 @@ namespace app::shaders {
   "  return local;\n"                                                                               \
   "}\n"
 
+// The screen's encoding of a linear colour with the faint vignette, at `ndc` (-1..1 across the
+// picture): what the present pass does, for a picture drawn straight for the screen.
+#define MAGICSCHOOL_ENCODED                                                                 \
+  "vec3 ToSrgb(vec3 c) {\n"                                                                 \
+  "  c = clamp(c, 0.0, 1.0);\n"                                                             \
+  "  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));\n" \
+  "}\n"                                                                                     \
+  "vec3 Encoded(vec3 c, vec2 ndc) { return ToSrgb(c * (1.0 - 0.12 * dot(ndc * 0.7, ndc * 0.7))); }\n"
+
 // Depth seen from the sun. Shapes flagged as casting nothing are moved out of the view.
 constexpr const char* kShadowVertex = "#version 330 core\n" MAGICSCHOOL_SHAPE_INPUTS R"(
 uniform mat4 uLightViewProjection;
@@ -69,9 +78,10 @@ void main() {
 
 // Light: warm sky and cool ground ambient by the normal's tilt, the sun through a filtered
 // shadow map, a rim on characters, a generated speckle on the ground, then fog towards the sky's
-// horizon colour. Built with SHADOW_TAPS (4 or 1) and GROUND_DETAIL (1 or 0) defined after the
-// version line: the render quality's variants.
-constexpr const char* kShapeFragment = R"(
+// horizon colour. Built with SHADOW_TAPS (4, 1 or 0: no shadows), GROUND_DETAIL (1 or 0) and
+// ENCODED_OUTPUT (1: written encoded for the screen, with the present pass's vignette) defined
+// after the version line: the render quality's variants.
+constexpr const char* kShapeFragment = MAGICSCHOOL_ENCODED R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
@@ -89,6 +99,7 @@ uniform mat4 uLightViewProjection;
 uniform float uShadowTexel;  // world units of one shadow texel
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uGroundNoise;
+uniform vec2 uTargetSize;  // the scene target's pixels, for the vignette of an encoded picture
 out vec4 fragColor;
 
 // Four taps on a rotated square; each is itself a 2×2 filtered comparison (linear filtering of
@@ -97,6 +108,7 @@ out vec4 fragColor;
 const vec2 kTaps[4] = vec2[](vec2(-0.4, -1.1), vec2(1.1, -0.4), vec2(0.4, 1.1), vec2(-1.1, 0.4));
 #endif
 
+#if SHADOW_TAPS > 0
 float Sunlit(vec3 n, float facing) {
   // Moved a little along the normal (more on grazing faces) so surfaces do not shadow themselves.
   vec3 p = vWorld + n * uShadowTexel * (1.5 + 2.0 * (1.0 - facing));
@@ -112,6 +124,9 @@ float Sunlit(vec3 n, float facing) {
   return texture(uShadowMap, c);
 #endif
 }
+#else
+float Sunlit(vec3 n, float facing) { return 1.0; }
+#endif
 
 void main() {
   vec3 n = normalize(vNormal);
@@ -144,6 +159,9 @@ void main() {
 
   float fog = 1.0 - exp(-pow(max(distance - uFog.x, 0.0) * uFog.y, 2.0));
   fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+#if ENCODED_OUTPUT
+  fragColor.rgb = Encoded(fragColor.rgb, gl_FragCoord.xy / uTargetSize * 2.0 - 1.0);
+#endif
 }
 )";
 
@@ -158,8 +176,8 @@ void main() {
 )";
 
 // The sky, drawn after the solid shapes where they left the far plane: zenith blue down to a warm pale horizon, by the
-// view ray's height.
-constexpr const char* kSkyFragment = R"(#version 330 core
+// view ray's height. Built with ENCODED_OUTPUT defined after the version line, as the shapes are.
+constexpr const char* kSkyFragment = MAGICSCHOOL_ENCODED R"(
 in vec2 vNdc;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uZenith;
@@ -171,6 +189,9 @@ void main() {
   vec3 ray = normalize(far.xyz / far.w - near.xyz / near.w);
   float up = clamp(ray.y, -0.2, 1.0);
   fragColor = vec4(mix(uHorizon, uZenith, smoothstep(-0.05, 0.6, up)), 1.0);
+#if ENCODED_OUTPUT
+  fragColor.rgb = Encoded(fragColor.rgb, vNdc);
+#endif
 }
 )";
 
@@ -192,5 +213,6 @@ void main() {
 )";
 
 #undef MAGICSCHOOL_SHAPE_INPUTS
+#undef MAGICSCHOOL_ENCODED
 
 }  // namespace app::shaders

@@ -44,7 +44,9 @@ constexpr float kFogDensity = 0.018f;     // per metre past the start
 constexpr float kShadowReach = 55.0f;     // metres of the view, from the eye, that get shadows
 constexpr float kShadowDepth = 80.0f;     // metres towards the sun in which casters are caught
 constexpr int kWantedSamples = 4;         // MSAA samples asked for when the driver offers them
-constexpr int kMaxShadowTaps = 4;         // the shape shader's variants: 4 taps and 1
+constexpr int kMaxShadowTaps = 4;         // the shape shader's variants: 4 taps, 1 and none
+// The two sets of round shapes' meshes: the full picture's and a weak machine's (RenderCosts).
+constexpr std::array<int, 2> kMeshSides = {kShapeSides, 8};
 
 struct MeshBuffers {
   GLuint vertices = 0, indices = 0;
@@ -52,7 +54,7 @@ struct MeshBuffers {
 };
 
 struct BatchBuffers {
-  GLuint vao = 0;
+  std::array<GLuint, kMeshSides.size()> vaos{};  // the instances over each set of meshes
   GLuint instances = 0;
   std::size_t capacity = 0;  // instances the buffer holds
 };
@@ -167,17 +169,32 @@ glm::mat4 FitSunView(const glm::mat4& viewProjection, const glm::vec3& travel, i
 struct ShapeProgram {
   GLuint program = 0;
   GLint viewProjection, capsule, toLight, sunColor, skyAmbient, groundAmbient, rimColor, eye, fogColor, fog,
-      lightViewProjection, shadowTexel, shadowMap, groundNoise;
+      lightViewProjection, shadowTexel, shadowMap, groundNoise, targetSize;
 };
 
+// The shape shader's variants the quality steps draw with.
+struct ShapeVariant {
+  int taps;
+  bool groundDetail;
+  bool encoded;
+};
+constexpr std::array<ShapeVariant, 5> kShapeVariants = {{
+    {4, true, false},
+    {1, true, false},
+    {1, false, false},
+    {0, false, false},
+    {0, false, true},
+}};
+
 struct Renderer::Impl {
-  std::array<ShapeProgram, 3> shapes{};  // 4 shadow taps, 1, 1 on plain ground
-  GLuint shadowProgram = 0, skyProgram = 0, presentProgram = 0;
+  std::array<ShapeProgram, kShapeVariants.size()> shapes{};
+  GLuint shadowProgram = 0, presentProgram = 0;
+  std::array<GLuint, 2> skyPrograms{};  // for the scene target, and encoded for the screen
   GLint shadowCapsule = -1, shadowLightViewProjection = -1;
-  GLint skyInverse = -1, skyZenith = -1, skyHorizon = -1;
+  std::array<GLint, 2> skyInverse{-1, -1}, skyZenith{-1, -1}, skyHorizon{-1, -1};
   GLint presentScene = -1;
 
-  std::array<MeshBuffers, engine::kPrimitiveShapeCount> meshes;
+  std::array<std::array<MeshBuffers, engine::kPrimitiveShapeCount>, kMeshSides.size()> meshes;
   std::array<BatchBuffers, 2 * engine::kPrimitiveShapeCount> batches;
   GLuint screenVao = 0;
   GLuint shadowFbo = 0, shadowDepth = 0;
@@ -202,13 +219,14 @@ struct Renderer::Impl {
 
   ~Impl() {
     for (auto& b : batches) {
-      glDeleteVertexArrays(1, &b.vao);
+      glDeleteVertexArrays(static_cast<GLsizei>(b.vaos.size()), b.vaos.data());
       glDeleteBuffers(1, &b.instances);
     }
-    for (auto& m : meshes) {
-      glDeleteBuffers(1, &m.vertices);
-      glDeleteBuffers(1, &m.indices);
-    }
+    for (auto& set : meshes)
+      for (auto& m : set) {
+        glDeleteBuffers(1, &m.vertices);
+        glDeleteBuffers(1, &m.indices);
+      }
     glDeleteVertexArrays(1, &screenVao);
     DeleteTargets();
     glDeleteFramebuffers(1, &shadowFbo);
@@ -216,13 +234,14 @@ struct Renderer::Impl {
     glDeleteTextures(1, &noiseTexture);
     for (const ShapeProgram& s : shapes)
       if (s.program) glDeleteProgram(s.program);
-    for (GLuint p : {shadowProgram, skyProgram, presentProgram})
+    for (GLuint p : {shadowProgram, skyPrograms[0], skyPrograms[1], presentProgram})
       if (p) glDeleteProgram(p);
   }
 
-  bool LinkShape(ShapeProgram& s, int taps, bool groundDetail, std::string& error) {
-    const std::string fragment = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps) +
-                                 "\n#define GROUND_DETAIL " + (groundDetail ? "1" : "0") + "\n" +
+  bool LinkShape(ShapeProgram& s, const ShapeVariant& variant, std::string& error) {
+    const std::string fragment = "#version 330 core\n#define SHADOW_TAPS " + std::to_string(variant.taps) +
+                                 "\n#define GROUND_DETAIL " + (variant.groundDetail ? "1" : "0") +
+                                 "\n#define ENCODED_OUTPUT " + (variant.encoded ? "1" : "0") + "\n" +
                                  shaders::kShapeFragment;
     s.program = Link(shaders::kShapeVertex, fragment, error);
     if (!s.program) return false;
@@ -241,25 +260,32 @@ struct Renderer::Impl {
     s.shadowTexel = at("uShadowTexel");
     s.shadowMap = at("uShadowMap");
     s.groundNoise = at("uGroundNoise");
+    s.targetSize = at("uTargetSize");
     return true;
   }
 
   bool Init(std::string& error, bool adaptive) {
-    if (!LinkShape(shapes[0], kMaxShadowTaps, true, error) || !LinkShape(shapes[1], 1, true, error) ||
-        !LinkShape(shapes[2], 1, false, error))
-      return false;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+      if (!LinkShape(shapes[i], kShapeVariants[i], error)) return false;
+    for (std::size_t encoded = 0; encoded < skyPrograms.size(); ++encoded) {
+      const std::string sky = std::string("#version 330 core\n#define ENCODED_OUTPUT ") + (encoded ? "1" : "0") + "\n" +
+                              shaders::kSkyFragment;
+      skyPrograms[encoded] = Link(shaders::kScreenVertex, sky, error);
+      if (!skyPrograms[encoded]) return false;
+    }
     shadowProgram = Link(shaders::kShadowVertex, shaders::kShadowFragment, error);
-    if (shadowProgram) skyProgram = Link(shaders::kScreenVertex, shaders::kSkyFragment, error);
-    if (skyProgram) presentProgram = Link(shaders::kScreenVertex, shaders::kPresentFragment, error);
+    if (shadowProgram) presentProgram = Link(shaders::kScreenVertex, shaders::kPresentFragment, error);
     if (!presentProgram) return false;
     while (glGetError() != GL_NO_ERROR) {
     }  // earlier calls' errors are not ours
     auto at = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
     shadowCapsule = at(shadowProgram, "uCapsule");
     shadowLightViewProjection = at(shadowProgram, "uLightViewProjection");
-    skyInverse = at(skyProgram, "uInverseViewProjection");
-    skyZenith = at(skyProgram, "uZenith");
-    skyHorizon = at(skyProgram, "uHorizon");
+    for (std::size_t i = 0; i < skyPrograms.size(); ++i) {
+      skyInverse[i] = at(skyPrograms[i], "uInverseViewProjection");
+      skyZenith[i] = at(skyPrograms[i], "uZenith");
+      skyHorizon[i] = at(skyPrograms[i], "uHorizon");
+    }
     presentScene = at(presentProgram, "uScene");
 
     UploadMeshes();
@@ -290,41 +316,46 @@ struct Renderer::Impl {
   }
 
   void UploadMeshes() {
-    for (int k = 0; k < engine::kPrimitiveShapeCount; ++k) {
-      const IndexedMesh mesh = IndexMesh(BuildShapeMesh(static_cast<engine::PrimitiveShape>(k)));
-      MeshBuffers& m = meshes[static_cast<std::size_t>(k)];
-      glGenBuffers(1, &m.vertices);
-      glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices.size() * sizeof(MeshVertex)),
-                   mesh.Vertices.data(), GL_STATIC_DRAW);
-      glGenBuffers(1, &m.indices);
-      glBindBuffer(GL_ARRAY_BUFFER, m.indices);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices.size() * sizeof(std::uint16_t)),
-                   mesh.Indices.data(), GL_STATIC_DRAW);
-      m.count = static_cast<GLsizei>(mesh.Indices.size());
+    for (std::size_t set = 0; set < kMeshSides.size(); ++set) {
+      for (int k = 0; k < engine::kPrimitiveShapeCount; ++k) {
+        const IndexedMesh mesh = IndexMesh(BuildShapeMesh(static_cast<engine::PrimitiveShape>(k), kMeshSides[set]));
+        MeshBuffers& m = meshes[set][static_cast<std::size_t>(k)];
+        glGenBuffers(1, &m.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices.size() * sizeof(MeshVertex)),
+                     mesh.Vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m.indices);
+        glBindBuffer(GL_ARRAY_BUFFER, m.indices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices.size() * sizeof(std::uint16_t)),
+                     mesh.Indices.data(), GL_STATIC_DRAW);
+        m.count = static_cast<GLsizei>(mesh.Indices.size());
+      }
     }
     for (std::size_t slot = 0; slot < batches.size(); ++slot) {
       BatchBuffers& b = batches[slot];
-      glGenVertexArrays(1, &b.vao);
       glGenBuffers(1, &b.instances);
-      glBindVertexArray(b.vao);
-      const MeshBuffers& mesh = meshes[slot % engine::kPrimitiveShapeCount];
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-      glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-      const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, Position)));
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, Normal)));
-      glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, CapSign)));
+      glGenVertexArrays(static_cast<GLsizei>(b.vaos.size()), b.vaos.data());
+      for (std::size_t set = 0; set < kMeshSides.size(); ++set) {
+        glBindVertexArray(b.vaos[set]);
+        const MeshBuffers& mesh = meshes[set][slot % engine::kPrimitiveShapeCount];
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, Normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, CapSign)));
 
-      glBindBuffer(GL_ARRAY_BUFFER, b.instances);
-      const auto istride = static_cast<GLsizei>(sizeof(engine::ShapeInstance));
-      for (GLuint i = 0; i < 7; ++i) {  // four matrix columns, size, colour, emissive
-        glEnableVertexAttribArray(3 + i);
-        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(sizeof(glm::vec4) * i));
-        glVertexAttribDivisor(3 + i, 1);
+        glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+        const auto istride = static_cast<GLsizei>(sizeof(engine::ShapeInstance));
+        for (GLuint i = 0; i < 7; ++i) {  // four matrix columns, size, colour, emissive
+          glEnableVertexAttribArray(3 + i);
+          glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(sizeof(glm::vec4) * i));
+          glVertexAttribDivisor(3 + i, 1);
+        }
       }
     }
     glBindVertexArray(0);
@@ -400,7 +431,9 @@ struct Renderer::Impl {
     const GLint filter = width == windowW && height == windowH ? GL_NEAREST : GL_LINEAR;
     glGenTextures(1, &sceneColor);
     glBindTexture(GL_TEXTURE_2D, sceneColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // An encoded picture holds the screen's values already: a plain target, copied as it is.
+    glTexImage2D(GL_TEXTURE_2D, 0, applied.encodedPicture ? GL_RGBA8 : GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -464,11 +497,15 @@ struct Renderer::Impl {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.Instances.data());
   }
 
+  // The set of meshes the quality draws: the full one unless it asks for fewer sides.
+  std::size_t MeshSet() const { return applied.shapeSides < kMeshSides[0] ? 1 : 0; }
+
   void DrawBatch(std::size_t slot, const engine::ShapeBatch& batch, GLint capsuleUniform) {
     glUniform1i(capsuleUniform, batch.Shape == engine::PrimitiveShape::Capsule ? 1 : 0);
-    glBindVertexArray(batches[slot].vao);
-    glDrawElementsInstanced(GL_TRIANGLES, meshes[slot % engine::kPrimitiveShapeCount].count, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(batch.Instances.size()));
+    const std::size_t set = MeshSet();
+    glBindVertexArray(batches[slot].vaos[set]);
+    glDrawElementsInstanced(GL_TRIANGLES, meshes[set][slot % engine::kPrimitiveShapeCount].count, GL_UNSIGNED_SHORT,
+                            nullptr, static_cast<GLsizei>(batch.Instances.size()));
     ++lastDrawCalls;
   }
 
@@ -498,11 +535,12 @@ struct Renderer::Impl {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glUseProgram(skyProgram);
+    const std::size_t v = applied.encodedPicture ? 1 : 0;
+    glUseProgram(skyPrograms[v]);
     const glm::mat4 inverse = glm::inverse(viewProjection);
-    glUniformMatrix4fv(skyInverse, 1, GL_FALSE, glm::value_ptr(inverse));
-    glUniform3fv(skyZenith, 1, glm::value_ptr(kZenith));
-    glUniform3fv(skyHorizon, 1, glm::value_ptr(kHorizon));
+    glUniformMatrix4fv(skyInverse[v], 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(skyZenith[v], 1, glm::value_ptr(kZenith));
+    glUniform3fv(skyHorizon[v], 1, glm::value_ptr(kHorizon));
     glBindVertexArray(screenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
@@ -517,7 +555,8 @@ struct Renderer::Impl {
     if (const RenderCosts wanted = quality.Costs();
         wanted.samples != applied.samples || wanted.shadowTaps != applied.shadowTaps ||
         wanted.shadowMapSize != applied.shadowMapSize || wanted.groundDetail != applied.groundDetail ||
-        wanted.resolutionScale != applied.resolutionScale)
+        wanted.resolutionScale != applied.resolutionScale || wanted.shapeSides != applied.shapeSides ||
+        wanted.encodedPicture != applied.encodedPicture)
       Apply(wanted);
     frame.Gather(world);
     const engine::ShapeBatcher& batcher = frame.Batcher();
@@ -543,11 +582,11 @@ struct Renderer::Impl {
     const auto all = frame.Batcher().Batches();
     for (std::size_t slot = 0; slot < all.size(); ++slot)
       if (!all[slot].Instances.empty()) Upload(slot, all[slot]);
-    if (lastInstances) DrawShadows(lightVp);
+    if (lastInstances && applied.shadowTaps > 0) DrawShadows(lightVp);
 
     glBindFramebuffer(GL_FRAMEBUFFER, samples ? msFbo : sceneFbo);
     glViewport(0, 0, targetWidth, targetHeight);
-    glEnable(GL_FRAMEBUFFER_SRGB);
+    if (!applied.encodedPicture) glEnable(GL_FRAMEBUFFER_SRGB);
     glClear(GL_DEPTH_BUFFER_BIT);
     DrawShapes(vp, eye, travel, sun, sky, lightVp, shadowTexel, false);
     DrawSky(vp);  // only where no solid shape is: a software renderer shades each pixel once
@@ -565,11 +604,22 @@ struct Renderer::Impl {
     Present();
   }
 
+  // The shape shader's variant for the applied costs (every step's is built; anything else gets
+  // the cheapest).
+  std::size_t ShapeVariantIndex() const {
+    const int taps = applied.shadowTaps >= kMaxShadowTaps ? kMaxShadowTaps : applied.shadowTaps > 0 ? 1 : 0;
+    for (std::size_t i = 0; i < kShapeVariants.size(); ++i) {
+      const ShapeVariant& v = kShapeVariants[i];
+      if (v.taps == taps && v.groundDetail == applied.groundDetail && v.encoded == applied.encodedPicture) return i;
+    }
+    return kShapeVariants.size() - 1;
+  }
+
   // The opaque batches, or the see-through ones blended over everything without writing depth.
   void DrawShapes(const glm::mat4& vp, const glm::vec3& eye, const glm::vec3& travel, const glm::vec3& sun,
                   const glm::vec3& sky, const glm::mat4& lightVp, float shadowTexel, bool transparent) {
     if (!lastInstances) return;
-    const ShapeProgram& shape = shapes[applied.shadowTaps >= kMaxShadowTaps ? 0 : applied.groundDetail ? 1 : 2];
+    const ShapeProgram& shape = shapes[ShapeVariantIndex()];
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -587,6 +637,7 @@ struct Renderer::Impl {
     glUniform2f(shape.fog, kFogStart, kFogDensity);
     glUniformMatrix4fv(shape.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightVp));
     glUniform1f(shape.shadowTexel, shadowTexel);
+    glUniform2f(shape.targetSize, static_cast<float>(targetWidth), static_cast<float>(targetHeight));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowDepth);
     glUniform1i(shape.shadowMap, 0);
@@ -623,6 +674,15 @@ struct Renderer::Impl {
   }
 
   void Present() {
+    if (applied.encodedPicture) {  // the picture holds the screen's values: copied (and scaled) as it is
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                        targetWidth == windowWidth && targetHeight == windowHeight ? GL_NEAREST : GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, windowWidth, windowHeight);
+      return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
     glUseProgram(presentProgram);

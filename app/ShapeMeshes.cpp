@@ -1,5 +1,6 @@
 #include "app/ShapeMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -10,7 +11,6 @@ namespace app {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 16;  // around cylinders, cones, discs and spheres: low-poly on purpose
 
 // Adds a triangle whose front faces outwards (along the vertices' normals). The winding is
 // checked on the shape as drawn: capsule vertices are moved by their cap first, since its
@@ -30,8 +30,8 @@ void Quad(std::vector<MeshVertex>& out, const MeshVertex& a, const MeshVertex& b
   Tri(out, a, c, d);
 }
 
-glm::vec3 Ring(int i, float radius, float y) {
-  const float t = 2 * kPi * static_cast<float>(i) / kSegments;
+glm::vec3 Ring(int i, int sides, float radius, float y) {
+  const float t = 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
   return {radius * std::cos(t), y, radius * std::sin(t)};
 }
 
@@ -48,47 +48,48 @@ void Box(std::vector<MeshVertex>& out) {
   }
 }
 
-void Disc(std::vector<MeshVertex>& out, float y, float facing) {
+void Disc(std::vector<MeshVertex>& out, int sides, float y, float facing) {
   const glm::vec3 n(0, facing, 0);
-  for (int i = 0; i < kSegments; ++i) Tri(out, {{0, y, 0}, n}, {Ring(i, 0.5f, y), n}, {Ring(i + 1, 0.5f, y), n});
+  for (int i = 0; i < sides; ++i)
+    Tri(out, {{0, y, 0}, n}, {Ring(i, sides, 0.5f, y), n}, {Ring(i + 1, sides, 0.5f, y), n});
 }
 
-void Cylinder(std::vector<MeshVertex>& out) {
-  for (int i = 0; i < kSegments; ++i) {
-    const glm::vec3 n0 = glm::normalize(Ring(i, 1, 0)), n1 = glm::normalize(Ring(i + 1, 1, 0));
-    Quad(out, {Ring(i, 0.5f, -0.5f), n0}, {Ring(i + 1, 0.5f, -0.5f), n1}, {Ring(i + 1, 0.5f, 0.5f), n1},
-         {Ring(i, 0.5f, 0.5f), n0});
+void Cylinder(std::vector<MeshVertex>& out, int sides) {
+  for (int i = 0; i < sides; ++i) {
+    const glm::vec3 n0 = glm::normalize(Ring(i, sides, 1, 0)), n1 = glm::normalize(Ring(i + 1, sides, 1, 0));
+    Quad(out, {Ring(i, sides, 0.5f, -0.5f), n0}, {Ring(i + 1, sides, 0.5f, -0.5f), n1},
+         {Ring(i + 1, sides, 0.5f, 0.5f), n1}, {Ring(i, sides, 0.5f, 0.5f), n0});
   }
-  Disc(out, 0.5f, 1);
-  Disc(out, -0.5f, -1);
+  Disc(out, sides, 0.5f, 1);
+  Disc(out, sides, -0.5f, -1);
 }
 
-void Cone(std::vector<MeshVertex>& out) {
+void Cone(std::vector<MeshVertex>& out, int sides) {
   // The side leans in by radius 0.5 over height 1: its normal tilts up by that slope.
-  auto sideNormal = [](float i) {
-    const float t = 2 * kPi * i / kSegments;
+  auto sideNormal = [sides](float i) {
+    const float t = 2 * kPi * i / static_cast<float>(sides);
     return glm::normalize(glm::vec3(std::cos(t), 0.5f, std::sin(t)));
   };
-  for (int i = 0; i < kSegments; ++i) {
+  for (int i = 0; i < sides; ++i) {
     const float fi = static_cast<float>(i);
-    Tri(out, {Ring(i, 0.5f, -0.5f), sideNormal(fi)}, {Ring(i + 1, 0.5f, -0.5f), sideNormal(fi + 1)},
+    Tri(out, {Ring(i, sides, 0.5f, -0.5f), sideNormal(fi)}, {Ring(i + 1, sides, 0.5f, -0.5f), sideNormal(fi + 1)},
         {{0, 0.5f, 0}, sideNormal(fi + 0.5f)});
   }
-  Disc(out, -0.5f, -1);
+  Disc(out, sides, -0.5f, -1);
 }
 
 // A sphere of diameter 1 from latitude `from` to `to` (radians from the top pole), with `cap`
 // as the capsule cap sign of its vertices.
-void SphereBand(std::vector<MeshVertex>& out, float from, float to, int stacks, float cap) {
-  auto vertex = [cap](float lat, int i) {
-    const float t = 2 * kPi * static_cast<float>(i) / kSegments;
+void SphereBand(std::vector<MeshVertex>& out, int sides, float from, float to, int stacks, float cap) {
+  auto vertex = [cap, sides](float lat, int i) {
+    const float t = 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
     const glm::vec3 d(std::sin(lat) * std::cos(t), std::cos(lat), std::sin(lat) * std::sin(t));
     return MeshVertex{d * 0.5f, d, cap};
   };
   for (int s = 0; s < stacks; ++s) {
     const float a = from + (to - from) * static_cast<float>(s) / stacks;
     const float b = from + (to - from) * static_cast<float>(s + 1) / stacks;
-    for (int i = 0; i < kSegments; ++i) {
+    for (int i = 0; i < sides; ++i) {
       const MeshVertex p = vertex(a, i), q = vertex(a, i + 1), r = vertex(b, i + 1), t = vertex(b, i);
       if (std::sin(a) < 1e-4f)
         Tri(out, p, r, t);  // at a pole the upper ring is a point
@@ -100,14 +101,14 @@ void SphereBand(std::vector<MeshVertex>& out, float from, float to, int stacks, 
   }
 }
 
-void Capsule(std::vector<MeshVertex>& out) {
-  SphereBand(out, 0, kPi / 2, 4, 1);
-  SphereBand(out, kPi / 2, kPi, 4, -1);
+void Capsule(std::vector<MeshVertex>& out, int sides) {
+  SphereBand(out, sides, 0, kPi / 2, sides / 4, 1);
+  SphereBand(out, sides, kPi / 2, kPi, sides / 4, -1);
   // The straight middle: the equator twice, once on each cap.
-  for (int i = 0; i < kSegments; ++i) {
-    const glm::vec3 n0 = glm::normalize(Ring(i, 1, 0)), n1 = glm::normalize(Ring(i + 1, 1, 0));
-    Quad(out, {Ring(i, 0.5f, 0), n0, -1}, {Ring(i + 1, 0.5f, 0), n1, -1}, {Ring(i + 1, 0.5f, 0), n1, 1},
-         {Ring(i, 0.5f, 0), n0, 1});
+  for (int i = 0; i < sides; ++i) {
+    const glm::vec3 n0 = glm::normalize(Ring(i, sides, 1, 0)), n1 = glm::normalize(Ring(i + 1, sides, 1, 0));
+    Quad(out, {Ring(i, sides, 0.5f, 0), n0, -1}, {Ring(i + 1, sides, 0.5f, 0), n1, -1},
+         {Ring(i + 1, sides, 0.5f, 0), n1, 1}, {Ring(i, sides, 0.5f, 0), n0, 1});
   }
 }
 
@@ -117,29 +118,30 @@ void Plane(std::vector<MeshVertex>& out) {
 }
 }  // namespace
 
-std::vector<MeshVertex> BuildShapeMesh(engine::PrimitiveShape shape) {
+std::vector<MeshVertex> BuildShapeMesh(engine::PrimitiveShape shape, int sides) {
+  sides = std::max(sides / 4 * 4, 8);  // whole quarters: the capsule's caps meet its middle
   std::vector<MeshVertex> out;
   switch (shape) {
     case engine::PrimitiveShape::Box:
       Box(out);
       break;
     case engine::PrimitiveShape::Cylinder:
-      Cylinder(out);
+      Cylinder(out, sides);
       break;
     case engine::PrimitiveShape::Sphere:
-      SphereBand(out, 0, kPi, 8, 0);
+      SphereBand(out, sides, 0, kPi, sides / 2, 0);
       break;
     case engine::PrimitiveShape::Capsule:
-      Capsule(out);
+      Capsule(out, sides);
       break;
     case engine::PrimitiveShape::Cone:
-      Cone(out);
+      Cone(out, sides);
       break;
     case engine::PrimitiveShape::Plane:
       Plane(out);
       break;
     case engine::PrimitiveShape::Disc:
-      Disc(out, 0, 1);
+      Disc(out, sides, 0, 1);
       break;
   }
   return out;

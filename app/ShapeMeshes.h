@@ -20,7 +20,10 @@ struct MeshVertex {
   float CapSign = 0.0f;
 };
 
-std::vector<MeshVertex> BuildShapeMesh(engine::PrimitiveShape shape);
+/// Round shapes (cylinders, cones, discs, spheres, capsules) have `sides` around them (a multiple
+/// of 4, at least 8): low-poly on purpose, and fewer still where a weak machine needs it.
+inline constexpr int kShapeSides = 16;
+std::vector<MeshVertex> BuildShapeMesh(engine::PrimitiveShape shape, int sides = kShapeSides);
 
 /// A triangle list as shared vertices and the indices of its corners, in the same order. A
 /// software GL driver shades each shared vertex once instead of once per triangle: a capsule's

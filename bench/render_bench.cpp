@@ -156,7 +156,10 @@ void BM_RenderFrameAtQuality(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.SetLabel(renderer.Quality().Description());
 }
-BENCHMARK(BM_RenderFrameAtQuality)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrameAtQuality)
+    ->DenseRange(0, app::kRenderQualitySteps - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -104,9 +104,9 @@ TEST(AppRenderQuality, SlowFramesLowerItAStepAtATimeAndItNeverFlapsBack) {
       {"slow all along: down to the last step, and no further",
        {{45, 120}},
        std::nullopt,
-       RenderQuality::LowResolution},
+       RenderQuality::HalfResolution},
       {"a 30 Hz display's vsync", {{33.2f, 30}, {33.5f, 30}}, std::nullopt, RenderQuality::Full},
-      {"a very slow machine", {{400, 30}}, std::nullopt, RenderQuality::LowResolution},
+      {"a very slow machine", {{400, 60}}, std::nullopt, RenderQuality::HalfResolution},
       {"fast frames with a long hitch now and then",
        {{16, 1.5f}, {2000, 2}, {16, 1.5f}, {2000, 2}, {16, 30}},
        std::nullopt,
@@ -152,12 +152,48 @@ TEST(AppRenderQuality, AStepIsChosenByItsNameOrNumber) {
       {"Small-Shadow-Map", RenderQuality::SmallShadowMap},
       {"5", RenderQuality::LowResolution},
       {"low-resolution", RenderQuality::LowResolution},
-      {"6", std::nullopt},
+      {"8", RenderQuality::HalfResolution},
+      {"half-resolution", RenderQuality::HalfResolution},
+      {"9", std::nullopt},
       {"-1", std::nullopt},
       {"", std::nullopt},
       {"fast", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(app::ParseRenderQuality(c.text), c.expected) << c.text;
+}
+
+// The settings page's line names everything the step lowered, the log a line per step with what
+// that step gave up.
+TEST(AppRenderQuality, EachStepSaysWhatItLowered) {
+  struct Case {
+    RenderQuality step;
+    const char* description;
+    const char* lastLine;  // the log's line for the step itself
+  };
+  const Case cases[] = {
+      {RenderQuality::LowResolution,
+       "multisampling off, 1 shadow tap, 1024\u00b2 shadow map, plain ground, 3D picture at 75%",
+       "3D picture at 3/4 resolution"},
+      {RenderQuality::FewerSides,
+       "multisampling off, 1 shadow tap, 1024\u00b2 shadow map, plain ground, 3D picture at 75%, 8-sided round shapes",
+       "8-sided round shapes"},
+      {RenderQuality::NoShadows, "multisampling off, no shadows, plain ground, 3D picture at 75%, 8-sided round shapes",
+       "no shadows"},
+      {RenderQuality::HalfResolution,
+       "multisampling off, no shadows, plain ground, 3D picture at 50%, 8-sided round shapes, no present pass",
+       "3D picture at 1/2 resolution with no present pass"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(app::StepName(c.step));
+    engine::LogCapture log;
+    RenderQualityGovernor quality;
+    quality.Start("llvmpipe (LLVM 15.0.6, 256 bits)", c.step, true, 4);
+    EXPECT_EQ(quality.Description(),
+              "Graphics: reduced by MAGICSCHOOL_RENDER_QUALITY (" + std::string(c.description) + ")");
+    const std::vector<std::string> lines = LoweredLines(log);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.step));
+    EXPECT_NE(lines.back().find(c.lastLine), std::string::npos) << lines.back();
+  }
 }
 
 namespace {
@@ -217,24 +253,14 @@ TEST(AppPicture, TheWindowOnASoftwareRendererSaysItLoweredTheQuality) {
   EXPECT_LT(first, log.find("Scene 'Campus' loaded")) << "lowered before the first frame of the level";
 }
 
-// A screenshot run left to choose draws at the full quality, even on a software renderer; the
-// lowest step draws the same campus: block by block (20 × 20 pixels, which evens out edges,
-// speckle and shadow softness) the colours stay close, the whole window is covered and the
-// shadows are where they were.
-TEST(AppPicture, AScreenshotStaysFullAndTheLowestStepShowsTheSameCampus) {
-  std::string log;
-  const apptest::Picture full = ShootCampus("auto", log);
-  EXPECT_NE(log.find("renderer: Graphics: full ("), std::string::npos) << log;
-  EXPECT_EQ(log.find("graphics lowered"), std::string::npos) << log;
-  const apptest::Picture low = ShootCampus("low-resolution", log);
-  EXPECT_NE(log.find("renderer: Graphics: reduced by MAGICSCHOOL_RENDER_QUALITY ("), std::string::npos) << log;
-  ASSERT_EQ(full.width, 1280);
-  ASSERT_EQ(full.height, 720);
-  ASSERT_EQ(low.width, full.width);
-  ASSERT_EQ(low.height, full.height);
+namespace {
+
+// Block by block (20 × 20 pixels, which evens out edges, speckle and shadow softness), the blocks
+// whose colour moved by more than `tolerance` of 255 from `full`.
+int BlocksMoved(const apptest::Picture& full, const apptest::Picture& low, double tolerance, double& worst) {
   constexpr int kBlock = 20;
-  int far = 0, blocks = 0;
-  double worst = 0;
+  int far = 0;
+  worst = 0;
   for (int by = 0; by < full.height / kBlock; ++by) {
     for (int bx = 0; bx < full.width / kBlock; ++bx) {
       double sum[2][3] = {};
@@ -247,17 +273,53 @@ TEST(AppPicture, AScreenshotStaysFullAndTheLowestStepShowsTheSameCampus) {
       double diff = 0;
       for (int ch = 0; ch < 3; ++ch) diff = std::max(diff, std::abs(sum[0][ch] - sum[1][ch]) / (kBlock * kBlock));
       worst = std::max(worst, diff);
-      far += diff > 24;
-      ++blocks;
+      far += diff > tolerance;
     }
   }
-  EXPECT_LT(far, blocks / 50) << "blocks whose colour moved by more than 24 of 255 (worst " << worst << ")";
+  return far;
+}
 
-  // A shadow that went missing lights its ground up: few pixels may be much brighter than in the
-  // full picture (edges move a little at the lower resolution).
+}  // namespace
+
+// A screenshot run left to choose draws at the full quality, even on a software renderer. The
+// lowest step that keeps shadows draws the same campus: block by block the colours stay close,
+// the whole window is covered and the shadows are where they were. The lowest step of all (no
+// shadows, half the pixels, encoded as drawn) still shows the same campus in the same colours,
+// but for the shadows it no longer casts.
+TEST(AppPicture, AScreenshotStaysFullAndTheLowestStepShowsTheSameCampus) {
+  std::string log;
+  const apptest::Picture full = ShootCampus("auto", log);
+  EXPECT_NE(log.find("renderer: Graphics: full ("), std::string::npos) << log;
+  EXPECT_EQ(log.find("graphics lowered"), std::string::npos) << log;
+  ASSERT_EQ(full.width, 1280);
+  ASSERT_EQ(full.height, 720);
+  const int blocks = (full.width / 20) * (full.height / 20);
   auto light = [](const unsigned char* c) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; };
-  int brighter = 0;
-  for (int y = 0; y < full.height; ++y)
-    for (int x = 0; x < full.width; ++x) brighter += light(low.At(x, y)) > light(full.At(x, y)) + 40;
-  EXPECT_LT(brighter, full.width * full.height / 1000) << "pixels much brighter than in the full picture";
+  // Pixels much brighter than in the full picture: a shadow gone missing lights its ground up. A
+  // picture with its shadows has few (edges move a little at a lower resolution and with fewer
+  // sides); one without has several times more.
+  const int fewBrighter = full.width * full.height / 500;
+  auto brighter = [&](const apptest::Picture& low) {
+    int count = 0;
+    for (int y = 0; y < full.height; ++y)
+      for (int x = 0; x < full.width; ++x) count += light(low.At(x, y)) > light(full.At(x, y)) + 40;
+    return count;
+  };
+
+  const apptest::Picture shadowed = ShootCampus("fewer-sides", log);
+  EXPECT_NE(log.find("renderer: Graphics: reduced by MAGICSCHOOL_RENDER_QUALITY ("), std::string::npos) << log;
+  ASSERT_EQ(shadowed.width, full.width);
+  ASSERT_EQ(shadowed.height, full.height);
+  double worst = 0;
+  EXPECT_LT(BlocksMoved(full, shadowed, 24, worst), blocks / 50)
+      << "blocks whose colour moved by more than 24 of 255 (worst " << worst << ")";
+  EXPECT_LT(brighter(shadowed), fewBrighter) << "pixels much brighter than in the full picture";
+
+  const apptest::Picture lowest = ShootCampus("half-resolution", log);
+  EXPECT_NE(log.find("no present pass)"), std::string::npos) << log;
+  ASSERT_EQ(lowest.width, full.width);
+  ASSERT_EQ(lowest.height, full.height);
+  EXPECT_LT(BlocksMoved(full, lowest, 24, worst), blocks / 50)
+      << "blocks whose colour moved by more than 24 of 255 (worst " << worst << ")";
+  EXPECT_GT(brighter(lowest), fewBrighter) << "the shadows are gone";
 }
