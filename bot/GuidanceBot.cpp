@@ -31,20 +31,25 @@ constexpr float kStepOff = 2.4f;         // metres a bot on a plate steps away b
 constexpr float kOnSpot = 0.4f;          // metres from a plate's centre that count as on it
 constexpr double kSettle = 1.5;          // seconds without a change of followers that end a stand
 constexpr double kRetryAfter = 8.0;      // seconds before a plate that gave nothing is tried again
-constexpr float kStill = 0.02f;          // metres a wish bubble may move between two looks and still stand
+constexpr double kStillFor = 0.5;        // seconds over which a wish bubble that stands…
+constexpr float kStill = 0.1f;           // …moves at most this many metres
 constexpr float kNearTrailEnd = 3.0f;    // metres from the trail's end where the plate it leads to is plain to see
 constexpr float kPaysWithin = 4.0f;      // metres from a plate within which a new heap of coins is its doing
 constexpr float kNoticeWithin = 2.5f;
-constexpr float kSignBelow = 1.2f;    // metres drawn over its floor point below which a picture is a plate's sign
-constexpr float kTreadEvery = 1.0f;   // metres between two remembered spots of ground walked
-constexpr float kLinkWithin = 2.0f;   // metres: a step from one spot to the next at most this long links them
-constexpr float kTryNear = 6.0f;      // metres: a plate never stood on this close is worth a try
-constexpr float kSignFrom = 1.5f;     // metres from its plate a plate's sign stands at most
-constexpr int kCheapNextToQuest = 4;  // a side purchase at most a quarter of the quest's price is bought at once
-constexpr float kInTow = 2.5f;        // metres: wish bubbles this close to the player are its followers'
-constexpr double kLookFor = 10.0;     // seconds of walking toward a new quest's target to see it
-constexpr double kGiveUpFor = 60.0;   // seconds a student out of reach is left alone
-constexpr double kNoCloserFor = 3.0;  // seconds without getting nearer before a detour
+constexpr float kHeapWalk = 5.0f;       // metres of walk a heap's worth is weighed with (a near one is not free either)
+constexpr double kLearnHeapFor = 60.0;  // seconds of watching a heap before its average pay is trusted
+constexpr float kAtHeap = 1.6f;         // metres from a heap's middle within which walking in picks it up
+constexpr float kSignBelow = 1.2f;      // metres drawn over its floor point below which a picture is a plate's sign
+constexpr float kTreadEvery = 1.0f;     // metres between two remembered spots of ground walked
+constexpr float kLinkWithin = 2.0f;     // metres: a step from one spot to the next at most this long links them
+constexpr float kTryNear = 6.0f;        // metres: a plate never stood on this close is worth a try
+constexpr float kSignFrom = 1.5f;       // metres from its plate a plate's sign stands at most
+constexpr int kCheapNextToQuest = 4;    // a side purchase at most a quarter of the quest's price is bought at once
+constexpr float kInTow = 2.5f;          // metres: wish bubbles this close to the player are its followers'
+constexpr double kLookFor = 10.0;       // seconds of walking toward a new quest's target to see it
+constexpr double kGiveUpFor = 60.0;     // seconds a student out of reach is left alone
+constexpr float kGatherWithin = 6.0f;   // metres: a waiting student this close joins the trip under way
+constexpr double kNoCloserFor = 3.0;    // seconds without getting nearer before a detour
 // Seconds before a shop that sold nothing is tried again: its rows may be locked until the player
 // levels up, and a locked row shows no button to read.
 constexpr double kShopAgainAfter = 300.0;
@@ -114,6 +119,23 @@ struct Remembered {
                                    // follower changes when standing there last did nothing
 };
 
+// A heap of coins it has seen: a station's pile, which fills again after it is picked up.
+struct Heap {
+  glm::vec2 place{0.0f};
+  bool full = false;             // coins lay there when it was last in sight
+  double firstAt = 0;            // when it was first seen
+  double collectedAt = -kNever;  // when the player last picked it up
+  double emptyAt = -kNever;      // when it was last known empty (picked up, or seen bare)
+  long long collected = 0;       // all the player picked up there
+  double perSecond = -1;         // what it gathers a second, on average; -1 not known yet
+  /// What it holds by now, as far as one can tell: what it gathers in the time since it was empty,
+  /// or (not known yet) nothing or plenty as it last looked.
+  double Expected(double now) const {
+    if (perSecond >= 0) return perSecond * (now - emptyAt);
+    return full ? std::numeric_limits<double>::max() : 0;
+  }
+};
+
 struct GuidanceBot::Impl {
   Readout screen;
   glm::vec2 stick{0.0f};
@@ -148,9 +170,12 @@ struct GuidanceBot::Impl {
   long long changes = 0;  // times the followers changed, or students were admitted
   std::string lookedFor;  // the quest whose target it went to have a look at
   double lookingSince = -1;
-  std::vector<glm::vec2> lastBubbles;                     // wish bubbles of the last look
-  std::vector<glm::vec2> waiting;                         // of those, the ones that stood still since
-  std::vector<glm::vec2> lastCoins;                       // heaps of coins of the last look
+  std::vector<glm::vec2> lastBubbles;     // wish bubbles of the last look kept
+  std::vector<glm::vec2> earlierBubbles;  // and of the one kept before it
+  double bubblesAt = -kNever;             // when the last was kept
+  std::vector<glm::vec2> waiting;         // of those, the ones that stood still since
+  std::vector<glm::vec2> lastCoins;       // heaps of coins of the last look
+  std::vector<Heap> heaps;
   std::vector<std::string> wishesInTow, lastWishesInTow;  // the followers' wishes, now and at the last look
   std::vector<std::pair<glm::vec2, double>> unreachable;  // students it could not get to, and when
   std::string questSeen;                                  // the quest whose plate's price it read
@@ -166,6 +191,7 @@ struct GuidanceBot::Impl {
   bool ChooseGuided(double now, long long money, int followers);
   bool ChooseEarning(double now, int followers, int capacity, long long money);
   bool MayBuyBeside(long long price, long long money) const;
+  long long WantedPrice() const;
   void Walk(double now);
 
   // The ground it has walked: spots a step apart, linked where it walked from one to the next. A
@@ -179,6 +205,11 @@ struct GuidanceBot::Impl {
   void Tread();
   int SpotNear(glm::vec2 place, float within) const;
   std::vector<glm::vec2> WayTo(glm::vec2 goal) const;
+  // Well inside the picture, away from its edges (where the HUD's panels cover it).
+  bool InPlainSight(glm::vec2 at) const {
+    return at.x > screen.screen.x * 0.15f && at.x < screen.screen.x * 0.85f && at.y > screen.screen.y * 0.15f &&
+           at.y < screen.screen.y * 0.85f;
+  }
   void Push(glm::vec2 onScreen) { stick = glm::length(onScreen) > 1e-4f ? glm::normalize(onScreen) : glm::vec2(0.0f); }
 };
 
@@ -212,7 +243,7 @@ Remembered* GuidanceBot::Impl::NearestTo(glm::vec2 place, float within) {
   return best;
 }
 
-void GuidanceBot::Impl::Remember(double) {
+void GuidanceBot::Impl::Remember(double now) {
   std::vector<bool> seen(plates.size(), false);
   for (const Readout::Plate& p : screen.plates) {
     Remembered* r = PlateAt(p.place);
@@ -229,9 +260,7 @@ void GuidanceBot::Impl::Remember(double) {
   // A plate whose spot is well inside the picture and not drawn there is gone.
   for (std::size_t i = 0; i < plates.size(); ++i) {
     glm::vec2 at;
-    if (!seen[i] && screen.ScreenOf(plates[i].place, at) && at.x > screen.screen.x * 0.15f &&
-        at.x < screen.screen.x * 0.85f && at.y > screen.screen.y * 0.15f && at.y < screen.screen.y * 0.85f)
-      plates[i].gone = true;
+    if (!seen[i] && screen.ScreenOf(plates[i].place, at) && InPlainSight(at)) plates[i].gone = true;
   }
   // A plate the guidance marks, or where its trail ends, is one the quest line sent the player to.
   const Readout::Marker* trailEnd = nullptr;
@@ -242,17 +271,21 @@ void GuidanceBot::Impl::Remember(double) {
   }
   if (trailEnd)
     if (Remembered* r = NearestTo(trailEnd->place, kNoticeWithin)) r->guided = true;
-  // Wish bubbles that stand still: students waiting to be led (the ones walking, or following
-  // the player, move).
+  // Wish bubbles that stand still: students waiting to be led (the ones walking move, and so do
+  // the ones following the player whenever it does).
   std::vector<glm::vec2> bubbles;
   waiting.clear();
   wishesInTow.clear();
+  if (now - bubblesAt >= kStillFor) {
+    earlierBubbles = std::move(lastBubbles);
+    bubblesAt = now;
+  }
   for (const Readout::Widget& w : screen.widgets) {
-    if (w.sprites.empty() || !w.texts.empty() || w.sprites.front().rfind("emoji", 0) == 0) continue;
+    // A wish is an icon on its background; a single picture (a student's badge, a bar) is none.
+    if (w.sprites.size() < 2 || !w.texts.empty() || w.sprites.front().rfind("emoji", 0) == 0) continue;
     // An icon on its background drawn low beside a plate is the plate's sign (a student's bubble
-    // floats well over its head; a bar is one picture): no student waits there.
-    if (w.sprites.size() >= 2 && screen.pixelsPerMetre > 0 &&
-        glm::length(w.at - w.floor) < kSignBelow * screen.pixelsPerMetre) {
+    // floats well over its head): no student waits there.
+    if (screen.pixelsPerMetre > 0 && glm::length(w.at - w.floor) < kSignBelow * screen.pixelsPerMetre) {
       // It shows the wish of the students the plate takes.
       if (Remembered* r = NearestTo(w.place, kSignFrom))
         if (std::find(r->takes.begin(), r->takes.end(), WishOf(w)) == r->takes.end()) r->takes.push_back(WishOf(w));
@@ -260,14 +293,16 @@ void GuidanceBot::Impl::Remember(double) {
     }
     bubbles.push_back(w.place);
     // The bubbles close behind the player are the followers' wishes.
-    if (glm::length(w.place - screen.playerPlace) < kInTow) wishesInTow.push_back(WishOf(w));
-    for (glm::vec2 before : lastBubbles)
+    const bool inTow = glm::length(w.place - screen.playerPlace) < kInTow;
+    if (inTow) wishesInTow.push_back(WishOf(w));
+    if (inTow && lastFollowers > 0) continue;
+    for (glm::vec2 before : earlierBubbles)
       if (glm::length(before - w.place) < kStill) {
         waiting.push_back(w.place);
         break;
       }
   }
-  lastBubbles = std::move(bubbles);
+  if (bubblesAt == now) lastBubbles = std::move(bubbles);
   // A heap of coins that turns up near the plate the player stands on: that plate makes money
   // (the gates, where students pay to come in).
   if (errand.arrivedAt >= 0 && errand.plate < plates.size())
@@ -278,6 +313,24 @@ void GuidanceBot::Impl::Remember(double) {
     }
   lastCoins.clear();
   for (const Readout::Coins& c : screen.coins) lastCoins.push_back(c.place);
+  // The heaps it knows: full where coins are drawn, empty where their spot is in plain sight.
+  for (Heap& h : heaps) {
+    glm::vec2 at;
+    if (screen.ScreenOf(h.place, at) && InPlainSight(at)) {
+      h.full = false;
+      h.emptyAt = now;
+    }
+  }
+  for (const Readout::Coins& c : screen.coins) {
+    auto h = std::find_if(heaps.begin(), heaps.end(),
+                          [&](const Heap& k) { return glm::length(k.place - c.place) < kSamePlate; });
+    if (h == heaps.end()) {
+      h = heaps.insert(heaps.end(), Heap{});
+      h->place = c.place;
+      h->firstAt = now;
+    }
+    h->full = true;
+  }
   // The price of the plate the quest marks: what to save for.
   const std::string quest = screen.quest.empty() ? std::string() : screen.quest.front();
   if (quest != questSeen) {
@@ -287,6 +340,16 @@ void GuidanceBot::Impl::Remember(double) {
   for (const Readout::Marker& m : screen.markers)
     if (m.direction == glm::vec2(0.0f))
       if (const Remembered* r = PlateAt(m.place); r && PriceIn(r->label) >= 0) questPrice = PriceIn(r->label);
+}
+
+// What it saves for: the quest's price, else the cheapest price seen on a plate; -1 for nothing.
+long long GuidanceBot::Impl::WantedPrice() const {
+  if (questPrice >= 0) return questPrice;
+  long long cheapest = -1;
+  for (const Remembered& r : plates)
+    if (const long long price = PriceIn(r.label); !r.gone && price > 0 && (cheapest < 0 || price < cheapest))
+      cheapest = price;
+  return cheapest;
 }
 
 // A purchase beside the quest's: cheap next to the quest's price, or out of what is left once that
@@ -309,6 +372,22 @@ void GuidanceBot::Impl::Update() {
   const auto [followers, capacity] = ParseFollowers(screen.followers);
   Remember(now);
   Tread();
+  // Money that came in with the player at a heap is what that heap held: how fast it fills.
+  if (money > lastMoney) {
+    Heap* at = nullptr;
+    float nearest = kAtHeap;
+    for (Heap& h : heaps)
+      if (const float d = glm::length(h.place - screen.playerPlace); d < nearest) {
+        nearest = d;
+        at = &h;
+      }
+    if (at) {
+      at->collected += money - lastMoney;
+      if (now - at->firstAt >= kLearnHeapFor) at->perSecond = static_cast<double>(at->collected) / (now - at->firstAt);
+      at->collectedAt = at->emptyAt = now;
+      at->full = false;
+    }
+  }
   lastMoney = money;
   if (HandleWindow(now, money)) return;
 
@@ -532,6 +611,50 @@ bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity, l
   auto mayJoin = [&](const Remembered& r) { return r.gaveLastTime || r.refusedAt != changes; };
   auto station = [](const Remembered& r) { return !r.gone && PriceIn(r.label) < 0; };  // no price: not a purchase
 
+  // Saving for a purchase the balance does not cover yet, while the heaps about have gathered the
+  // rest: pick them up, the one that pays best for the walk first.
+  if (const long long wanted = WantedPrice(); wanted > money) {
+    double lying = 0;
+    const Heap* best = nullptr;
+    double bestWorth = 0;
+    for (const Heap& h : heaps) {
+      const double expected = h.Expected(now);
+      lying += expected;
+      if (const double worth = expected / (glm::length(h.place - screen.playerPlace) + kHeapWalk);
+          expected > 0 && worth > bestWorth && !given(h.place)) {
+        bestWorth = worth;
+        best = &h;
+      }
+    }
+    if (best && static_cast<double>(money) + lying >= static_cast<double>(wanted)) {
+      Start(Why::Coins, best->place, now, "collecting money", 1);
+      errand.radius = 0.5f;
+      return true;
+    }
+  }
+  // The nearest student waiting with a wish within `within` metres (not one given up on).
+  auto waitingNear = [&](float within) -> const glm::vec2* {
+    const glm::vec2* student = nullptr;
+    for (const glm::vec2& w : waiting)
+      if (const float d = glm::length(w - screen.playerPlace); d < within && d > 0.5f && !given(w)) {
+        within = d;
+        student = &w;
+      }
+    return student;
+  };
+  auto take = [&](glm::vec2 student) {
+    Start(Why::Take, student, now, "taking a student", 1.5);
+    errand.radius = 0.7f;
+    errand.timeout = 15;
+  };
+
+  // Room for more in tow: a student waiting close by comes along on this trip (one walk to the
+  // rooms for several).
+  if (followers > 0 && followers < capacity)
+    if (const glm::vec2* student = waitingNear(kGatherWithin)) {
+      take(*student);
+      return true;
+    }
   if (followers > 0) {
     // A room known to take one of the wishes in tow, else any that took students.
     auto takesOne = [&](const Remembered& p) {
@@ -621,18 +744,9 @@ bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity, l
     }
   }
   if (capacity <= 0 || followers < capacity) {
-    // A student waiting with a wish: walk into it (not one already being waited for).
-    const glm::vec2* student = nullptr;
-    float nearest = std::numeric_limits<float>::max();
-    for (const glm::vec2& w : waiting)
-      if (const float d = glm::length(w - screen.playerPlace); d < nearest && d > 0.5f && !given(w)) {
-        nearest = d;
-        student = &w;
-      }
-    if (student && !(errand.why == Why::Take && glm::length(errand.place - *student) < kSamePlate)) {
-      Start(Why::Take, *student, now, "taking a student", 1.5);
-      errand.radius = 0.7f;
-      errand.timeout = 15;
+    // A student waiting with a wish: walk into it.
+    if (const glm::vec2* student = waitingNear(std::numeric_limits<float>::max())) {
+      take(*student);
       return true;
     }
     if (Remembered* r = nearestOf([&](const Remembered& p) { return station(p) && p.joined > 0 && mayJoin(p); })) {
