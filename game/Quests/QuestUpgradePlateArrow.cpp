@@ -69,7 +69,9 @@ void QuestUpgradePlateArrow::Set() {
   if (!bubble) return;
   bubble->GetGameObject().SetActive(true);
   _bob.Kill();
-  _bob = engine::DoMoveY(*bubble, bubble->Position().y + _upDownYMod, _upDownDuration)
+  // In its parent's space: the arrow's own object is popped down to nothing until it shows, and a
+  // world height under a parent of no size has no place.
+  _bob = engine::DoLocalMoveY(*bubble, bubble->LocalPosition().y + _upDownYMod, _upDownDuration)
              .SetEase(_upDownEase)
              .SetLoops(-1, engine::LoopType::Yoyo);
   if (ShouldShow()) Show();

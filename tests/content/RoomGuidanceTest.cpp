@@ -1,6 +1,7 @@
 // A room the quest line opens is no use to a new player who cannot find where it takes students:
 // after each room's opening, up to the step that opens the next room, some quest step shows an
 // arrow (top-down or spinning) over that room's drop plate.
+// Every plate the line wants bought shows its cone over it.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@
 #include "game/Quests/QuestBubble.h"
 #include "game/Quests/QuestListSO.h"
 #include "game/Quests/QuestTopDownArrow.h"
+#include "game/Quests/QuestUpgradePlateArrow.h"
 #include "tests/Support/TempFolder.h"
 #include "tests/content/ContentJson.h"
 
@@ -154,5 +156,41 @@ TEST(RoomGuidance, EveryRoomTheQuestLineOpensHasAnArrowOverItsDropPlateUntilTheN
     EXPECT_TRUE(pointed) << room.name << " (opened by " << steps[room.opened].name << ") has no arrow over its"
                          << " drop plate at (" << room.plate.x << ", " << room.plate.y
                          << ") on a step after its opening, up to the one that opens the next room";
+  }
+}
+
+// The gold cone over a plate the quest line wants bought: every such plate of the campus has one
+// to show, and in a new game the first step's cone stands drawn over its plate (a cone that is
+// never set, or bobs to nowhere under its popped-down parent, guides nobody).
+TEST(RoomGuidance, EveryQuestPlateOfTheCampusShowsItsConeOverThePlate) {
+  tests::TempFolder folder("plate-cones");
+  auto input = std::make_shared<engine::ScriptedInput>();
+  game::GameSession session({folder.root / "data", {}, 1});
+  engine::Engine& world = session.World();
+  world.MakeCurrent();
+  engine::Input::Set(input);
+  ASSERT_TRUE(session.Start()) << session.Error();
+  for (int f = 0; f < 300 && world.FindObjectsOfType<game::QuestUpgradePlateArrow>(true).empty(); ++f)
+    ASSERT_TRUE(session.Step(1.0f / 60.0f)) << session.Error();
+  const std::vector<game::QuestUpgradePlateArrow*> cones = world.FindObjectsOfType<game::QuestUpgradePlateArrow>(true);
+  ASSERT_GE(cones.size(), 2u);
+  for (const game::QuestUpgradePlateArrow* cone : cones)
+    EXPECT_NE(cone->ShownObject(), nullptr)
+        << "the plate arrow under " << cone->GetTransform().Parent()->GetGameObject().GetName()
+        << " names no cone to show";
+
+  // The gates are the first step: their cone pops up and bobs over their plate.
+  for (int f = 0; f < 120; ++f) ASSERT_TRUE(session.Step(1.0f / 60.0f)) << session.Error();
+  const game::QuestUpgradePlateArrow* gates = nullptr;
+  for (const game::QuestUpgradePlateArrow* cone : cones)
+    if (cone->GetTransform().Parent()->GetGameObject().GetName() == "BuyEnterTable") gates = cone;
+  ASSERT_NE(gates, nullptr);
+  ASSERT_TRUE(gates->IsShown());
+  const glm::vec3 plate = gates->GetTransform().Parent()->Position();
+  for (int f = 0; f < 90; ++f) {
+    ASSERT_TRUE(session.Step(1.0f / 60.0f)) << session.Error();
+    const glm::vec3 at = gates->ShownObject()->Position();
+    ASSERT_LT(glm::length(Flat(at) - Flat(plate)), 0.1f) << "frame " << f << ": (" << at.x << ", " << at.z << ")";
+    ASSERT_GT(at.y, plate.y + 1.0f) << "frame " << f;
   }
 }
