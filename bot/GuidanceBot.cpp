@@ -37,7 +37,7 @@ constexpr float kNearTrailEnd = 3.0f;    // metres from the trail's end where th
 constexpr float kPaysWithin = 4.0f;      // metres from a plate within which a new heap of coins is its doing
 constexpr float kNoticeWithin = 2.5f;
 constexpr float kHeapWalk = 5.0f;       // metres of walk a heap's worth is weighed with (a near one is not free either)
-constexpr double kLearnHeapFor = 60.0;  // seconds of watching a heap before its average pay is trusted
+constexpr double kLearnHeapFor = 20.0;  // seconds a heap must have gathered for before its pay per second is learnt
 constexpr float kAtHeap = 1.6f;         // metres from a heap's middle within which walking in picks it up
 constexpr float kSignBelow = 1.2f;      // metres drawn over its floor point below which a picture is a plate's sign
 constexpr float kTreadEvery = 1.0f;     // metres between two remembered spots of ground walked
@@ -126,7 +126,6 @@ struct Heap {
   double firstAt = 0;            // when it was first seen
   double collectedAt = -kNever;  // when the player last picked it up
   double emptyAt = -kNever;      // when it was last known empty (picked up, or seen bare)
-  long long collected = 0;       // all the player picked up there
   double perSecond = -1;         // what it gathers a second, on average; -1 not known yet
   /// What it holds by now, as far as one can tell: what it gathers in the time since it was empty,
   /// or (not known yet) nothing or plenty as it last looked.
@@ -253,7 +252,9 @@ void GuidanceBot::Impl::Remember(double now) {
       r = &plates.back();
       r->place = p.place;
     }
-    r->label = p.label;
+    // A label is hidden where it would sit under the HUD's panels: near the picture's edges a
+    // plate drawn without one keeps the label it showed before.
+    if (!p.label.empty() || InPlainSight(p.at)) r->label = p.label;
     r->gone = false;
     seen[static_cast<std::size_t>(r - plates.data())] = true;
   }
@@ -313,27 +314,33 @@ void GuidanceBot::Impl::Remember(double now) {
     }
   lastCoins.clear();
   for (const Readout::Coins& c : screen.coins) lastCoins.push_back(c.place);
-  // The heaps it knows: full where coins are drawn, empty where their spot is in plain sight.
+  // The heaps it knows: full where coins are drawn, empty where their spot is in plain sight
+  // without any.
   for (Heap& h : heaps) {
     glm::vec2 at;
-    if (screen.ScreenOf(h.place, at) && InPlainSight(at)) {
+    const bool drawn = std::any_of(screen.coins.begin(), screen.coins.end(), [&](const Readout::Coins& c) {
+      return glm::length(h.place - c.place) < kSamePlate;
+    });
+    if (drawn) {
+      h.full = true;
+    } else if (screen.ScreenOf(h.place, at) && InPlainSight(at)) {
       h.full = false;
       h.emptyAt = now;
     }
   }
-  for (const Readout::Coins& c : screen.coins) {
-    auto h = std::find_if(heaps.begin(), heaps.end(),
-                          [&](const Heap& k) { return glm::length(k.place - c.place) < kSamePlate; });
-    if (h == heaps.end()) {
-      h = heaps.insert(heaps.end(), Heap{});
-      h->place = c.place;
-      h->firstAt = now;
+  for (const Readout::Coins& c : screen.coins)
+    if (std::none_of(heaps.begin(), heaps.end(),
+                     [&](const Heap& k) { return glm::length(k.place - c.place) < kSamePlate; })) {
+      Heap h;
+      h.place = c.place;
+      h.firstAt = now;
+      h.full = true;
+      heaps.push_back(h);
     }
-    h->full = true;
-  }
   // The price of the plate the quest marks: what to save for.
   const std::string quest = screen.quest.empty() ? std::string() : screen.quest.front();
-  if (quest != questSeen) {
+  // (A quest panel hidden for a moment, behind a window or a camera shot, is the same quest.)
+  if (!quest.empty() && quest != questSeen) {
     questSeen = quest;
     questPrice = -1;
   }
@@ -382,8 +389,13 @@ void GuidanceBot::Impl::Update() {
         at = &h;
       }
     if (at) {
-      at->collected += money - lastMoney;
-      if (now - at->firstAt >= kLearnHeapFor) at->perSecond = static_cast<double>(at->collected) / (now - at->firstAt);
+      // What it gathered since it was last known empty, over that time: the pay of a station
+      // changes as the school grows (a worker hired, a room opened), so the latest counts most.
+      const double since = now - std::max(at->emptyAt, at->firstAt);
+      if (since >= kLearnHeapFor) {
+        const double rate = static_cast<double>(money - lastMoney) / since;
+        at->perSecond = at->perSecond < 0 ? rate : (at->perSecond + rate) / 2;
+      }
       at->collectedAt = at->emptyAt = now;
       at->full = false;
     }
@@ -522,8 +534,10 @@ void GuidanceBot::Impl::Start(Why why, glm::vec2 place, double now, const std::s
 // the trail ends at). Without a trail, the nearest marked spot, else the arrow at the player.
 bool GuidanceBot::Impl::ChooseGuided(double now, long long money, int followers) {
   // Sent with empty hands to where students are handed over (more to bring than one trip holds):
-  // fetch them first, where students joined before.
-  if (followers == 0) {
+  // fetch them first, where students joined before. A pointer over a student says who to take.
+  const bool studentMarked = std::any_of(screen.markers.begin(), screen.markers.end(),
+                                         [](const Readout::Marker& m) { return m.kind == Kind::OverStudent; });
+  if (followers == 0 && !studentMarked) {
     std::optional<glm::vec2> target;
     for (const Readout::Marker& m : screen.markers)
       if (m.kind == Kind::Path || (m.direction == glm::vec2(0.0f) && !target)) target = m.place;  // the trail's far end
