@@ -144,6 +144,9 @@ struct NavMeshWorld::Impl {
 
   // ---- queries ----
   bool Snap(const glm::vec3& p, const float* halfExtents, dtPolyRef& ref, glm::vec3& onMesh) const;
+  /// Snap within kSnapExtent, with `hint` the polygon the point is likely over (0: none); the same
+  /// result as Snap, found faster when the hint holds.
+  bool SnapNear(const glm::vec3& p, dtPolyRef hint, dtPolyRef& ref, glm::vec3& onMesh) const;
   bool CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& path);
   bool SamplePosition(const glm::vec3& position, float maxDistance, NavMeshHit& hit);
 
