@@ -440,6 +440,7 @@ void NavMeshWorld::Impl::MakePieces(const detail::CarveShape& shape, std::vector
 
 void NavMeshWorld::Impl::ObstacleEnabled(NavMeshObstacle& o) {
   detail::CarveEntry& e = carves[o.GetInstanceID()];
+  if (!e.owner) watched.push_back({&o.GetTransform(), &e});
   e.owner = &o;
   ObstacleChanged(o, true);
 }
@@ -448,6 +449,7 @@ void NavMeshWorld::Impl::ObstacleDisabled(NavMeshObstacle& o) {
   auto it = carves.find(o.GetInstanceID());
   if (it == carves.end()) return;
   detail::CarveEntry& e = it->second;
+  std::erase_if(watched, [&e](const detail::WatchedObstacle& w) { return w.entry == &e; });
   e.owner = nullptr;
   e.toRemove.insert(e.toRemove.end(), e.applied.begin(), e.applied.end());
   e.applied.clear();
@@ -475,8 +477,8 @@ void NavMeshWorld::Impl::ObstacleChanged(NavMeshObstacle& o, bool force) {
 }
 
 void NavMeshWorld::Impl::CheckMovedObstacles() {
-  for (auto& [id, e] : carves)
-    if (e.owner && e.owner->GetTransform().PoseVersion() != e.poseVersion) ObstacleChanged(*e.owner, false);
+  for (const detail::WatchedObstacle& w : watched)
+    if (w.transform->PoseVersion() != w.entry->poseVersion) ObstacleChanged(*w.entry->owner, false);
 }
 
 void NavMeshWorld::Impl::SyncCarving(int maxTileBuilds) {

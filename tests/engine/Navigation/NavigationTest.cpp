@@ -183,6 +183,15 @@ TEST_F(NavigationTest, ObstacleCarvesCorridorAndRestoresWhenDisabled) {
   EXPECT_TRUE(OnMesh({0, 0, 0}));
   EXPECT_FALSE(OnMesh({5, 0, 0}));
   EXPECT_EQ(Path(from, to).Status(), NavMeshPathStatus::PathPartial);
+  // ... and so does moving it after it was disabled and enabled again (in one frame: its old cut
+  // is still to be taken out then).
+  o.SetEnabled(false);
+  o.SetEnabled(true);
+  Steps(3);
+  o.GetTransform().SetPosition({-5, 0.5f, 0});
+  Steps(3);
+  EXPECT_TRUE(OnMesh({5, 0, 0}));
+  EXPECT_FALSE(OnMesh({-5, 0, 0}));
 }
 
 // What each shape cuts, on a 40 × 40 floor: points that must be off the navmesh (inside the
