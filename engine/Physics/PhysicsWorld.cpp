@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 
 #include <box2d/box2d.h>
@@ -77,6 +76,7 @@ struct ShapeHolder {
 
 struct ColliderRecord {
   Collider* collider = nullptr;
+  std::uint64_t id = 0;  // the collider's instance id
   // Solid shape in Box2D.
   Rigidbody* body = nullptr;                 // the body its fixture is on; null: static
   bool resolved = false;                     // `body` is up to date
@@ -103,6 +103,14 @@ struct ColliderRecord {
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider instance ids, low first
 
+// A pair a search found, with the records of both sides (valid while both are registered).
+struct FoundPair {
+  PairKey key;
+  ColliderRecord *a, *b;  // a: the lower id
+  bool operator<(const FoundPair& o) const { return key < o.key; }
+  bool operator==(const FoundPair& o) const { return key == o.key; }
+};
+
 struct Pair {
   PairKey key;
   Ref<Collider> a, b;
@@ -120,17 +128,18 @@ struct PhysicsWorld::Impl {
 
   Engine& engine;
   b2World world;
-  b2Body* ground;                                     // static solids, fixtures in world coordinates
-  b2DynamicTree tree;                                 // every collider's footprint
-  b2DynamicTree bodyTree;                             // ... of those on a body: all a static trigger can pair with
-  b2DynamicTree triggerTree;                          // ... of the triggers: all a solid collider can pair with
-  std::map<std::uint64_t, ColliderRecord> colliders;  // by instance id: creation order
-  std::map<std::uint64_t, Rigidbody*> bodies;
+  b2Body* ground;             // static solids, fixtures in world coordinates
+  b2DynamicTree tree;         // every collider's footprint
+  b2DynamicTree bodyTree;     // ... of those on a body: all a static trigger can pair with
+  b2DynamicTree triggerTree;  // ... of the triggers: all a solid collider can pair with
+  // Both by instance id (creation order), walked at every step: sorted vectors, not maps.
+  std::vector<std::unique_ptr<ColliderRecord>> colliders;
+  std::vector<Rigidbody*> bodies;
   bool structureChanged = false;
-  std::vector<Pair> pairs;         // overlapping trigger pairs of the last step, by key
-  std::vector<PairKey> lastFound;  // what the last search found, all of it
-  bool lastFoundWhole = false;     // ... and it was not cut short at the search's limit
-  bool warnedContacts = false;     // the last step had too many contact pairs to solve
+  std::vector<Pair> pairs;           // overlapping trigger pairs of the last step, by key
+  std::vector<FoundPair> lastFound;  // what the last search found, all of it
+  bool lastFoundWhole = false;       // ... and it was not cut short at the search's limit
+  bool warnedContacts = false;       // the last step had too many contact pairs to solve
   bool warnedTriggers = false;
   std::vector<Ref<Component>> receiverScratch;  // Deliver's list, kept for its capacity
 
@@ -171,10 +180,18 @@ struct PhysicsWorld::Impl {
            c->IsActiveAndEnabled();
   }
 
+  static bool ByBodyId(const Rigidbody* rb, std::uint64_t id) { return rb->GetInstanceID() < id; }
+  static bool ByColliderId(const std::unique_ptr<ColliderRecord>& rec, std::uint64_t id) { return rec->id < id; }
+
+  bool IsRegistered(const Rigidbody& rb) const {
+    auto it = std::lower_bound(bodies.begin(), bodies.end(), rb.GetInstanceID(), ByBodyId);
+    return it != bodies.end() && *it == &rb;
+  }
+
   Rigidbody* RegisteredBodyFor(const Collider& c) {
     for (const GameObject* go = &c.GetGameObject(); go; go = go->ParentObject())
       for (Rigidbody* rb : go->GetComponents<Rigidbody>())
-        if (rb->_body && bodies.count(rb->GetInstanceID())) return rb;
+        if (rb->_body && IsRegistered(*rb)) return rb;
     return nullptr;
   }
 
@@ -213,7 +230,7 @@ struct PhysicsWorld::Impl {
 
   // 1. Transforms into Box2D.
   void PushBodies(float dt) {
-    for (auto& [id, rb] : bodies) {
+    for (Rigidbody* rb : bodies) {
       Transform& t = rb->GetTransform();
       b2Body* b = rb->_body;
       rb->_sweeping = false;
@@ -322,7 +339,7 @@ struct PhysicsWorld::Impl {
 
   // 3. Box2D into transforms.
   void PullBodies() {
-    for (auto& [id, rb] : bodies) {
+    for (Rigidbody* rb : bodies) {
       b2Body* b = rb->_body;
       if (rb->_isKinematic) {
         if (rb->_sweeping) {
@@ -390,7 +407,7 @@ struct PhysicsWorld::Impl {
   }
 
   void RefreshAllOverlaps() {
-    for (auto& [id, rec] : colliders) RefreshOverlap(rec);
+    for (auto& rec : colliders) RefreshOverlap(*rec);
   }
 
   static bool Overlaps(const ColliderRecord& a, const ColliderRecord& b) {
@@ -409,27 +426,25 @@ struct PhysicsWorld::Impl {
   // changed body nor came or went since the last search stands as it was found then; only the
   // pairs of the others are searched again (most colliders stand still most steps: the rooms'
   // and plates' triggers, the seated students).
-  std::vector<PairKey> FindTriggerPairs() {
-    for (auto& [id, rec] : colliders) {
+  std::vector<FoundPair> FindTriggerPairs() {
+    for (auto& r : colliders) {
+      ColliderRecord& rec = *r;
       const bool live = LiveRecord(rec);
       rec.changed = !lastFoundWhole || rec.pairsDirty || live != rec.lastLive || rec.body != rec.lastBody;
       rec.pairsDirty = false;
       rec.lastLive = live;
       rec.lastBody = rec.body;
     }
-    std::vector<PairKey> found;
-    for (const PairKey& key : lastFound) {
-      auto a = colliders.find(key.first), b = colliders.find(key.second);
-      if (a == colliders.end() || b == colliders.end()) continue;
-      const ColliderRecord &ra = a->second, &rb = b->second;
-      if (!ra.changed && !rb.changed && ra.lastLive && rb.lastLive) found.push_back(key);
-    }
-    for (auto& [id, rec] : colliders) {
+    std::vector<FoundPair> found;
+    for (const FoundPair& p : lastFound)
+      if (!p.a->changed && !p.b->changed && p.a->lastLive && p.b->lastLive) found.push_back(p);
+    for (auto& r : colliders) {
+      ColliderRecord& rec = *r;
       if (!rec.changed || !rec.lastLive) continue;
       struct Query {
         const b2DynamicTree* tree;
         ColliderRecord* self;
-        std::vector<PairKey>* out;
+        std::vector<FoundPair>* out;
         bool QueryCallback(int32 proxy) {
           auto* other = static_cast<ColliderRecord*>(tree->GetUserData(proxy));
           if (other == self) return true;
@@ -444,8 +459,10 @@ struct PhysicsWorld::Impl {
           // search tests it: the answer is the same to the last bit whichever side moved.
           const bool hit = (selfTrigger && Overlaps(*self, *other)) || (otherTrigger && Overlaps(*other, *self));
           if (!hit) return true;
-          std::uint64_t a = self->collider->GetInstanceID(), b = other->collider->GetInstanceID();
-          out->emplace_back(std::min(a, b), std::max(a, b));
+          if (self->id < other->id)
+            out->push_back({{self->id, other->id}, self, other});
+          else
+            out->push_back({{other->id, self->id}, other, self});
           return out->size() < static_cast<std::size_t>(2 * kMaxTriggerPairs);  // each pair may come twice
         }
       };
@@ -513,20 +530,21 @@ struct PhysicsWorld::Impl {
   void UpdateTriggers() {
     // A collider that left the world or is about to be destroyed leaves its pairs silently.
     std::erase_if(pairs, [&](const Pair& p) { return !IsLive(p.a.Get()) || !IsLive(p.b.Get()); });
-    std::vector<PairKey> found = FindTriggerPairs();
+    std::vector<FoundPair> found = FindTriggerPairs();
 
     std::vector<Pair> next;
     next.reserve(found.size());
     std::vector<Pair> entered, stayed, exited;
     auto old = pairs.begin();
-    for (const PairKey& key : found) {
+    for (const FoundPair& f : found) {
+      const PairKey& key = f.key;
       while (old != pairs.end() && old->key < key) exited.push_back(*old++);
       if (old != pairs.end() && old->key == key) {  // still overlapping: its references hold
         stayed.push_back(*old);
         next.push_back(std::move(*old++));
         continue;
       }
-      Pair p{key, Ref<Collider>(colliders.at(key.first).collider), Ref<Collider>(colliders.at(key.second).collider)};
+      Pair p{key, Ref<Collider>(f.a->collider), Ref<Collider>(f.b->collider)};
       entered.push_back(p);
       next.push_back(std::move(p));
     }
@@ -553,11 +571,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _impl(std::make_unique<Impl>(engine
 
 PhysicsWorld::~PhysicsWorld() {
   // Whatever is still registered must not call back into a world that is gone.
-  for (auto& [id, rec] : _impl->colliders) {
-    rec.collider->_world = nullptr;
-    rec.collider->_record = nullptr;
+  for (auto& rec : _impl->colliders) {
+    rec->collider->_world = nullptr;
+    rec->collider->_record = nullptr;
   }
-  for (auto& [id, rb] : _impl->bodies) {
+  for (Rigidbody* rb : _impl->bodies) {
     rb->_world = nullptr;
     rb->_body = nullptr;
   }
@@ -566,7 +584,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::FixedStep(float dt) {
   Impl& w = *_impl;
   w.PushBodies(dt);
-  for (auto& [id, rec] : w.colliders) w.SyncFixture(rec);
+  for (auto& rec : w.colliders) w.SyncFixture(*rec);
   w.structureChanged = false;
   if (dt > 0) {
     if (w.ContactPairsWithinLimit()) {
@@ -612,11 +630,15 @@ std::vector<Collider*> PhysicsWorld::OverlapCircle(const glm::vec3& center, floa
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
-  auto [it, inserted] = _impl->colliders.try_emplace(collider.GetInstanceID());
-  if (!inserted) return;
-  it->second.collider = &collider;
+  auto& colliders = _impl->colliders;
+  const std::uint64_t id = collider.GetInstanceID();
+  auto it = std::lower_bound(colliders.begin(), colliders.end(), id, Impl::ByColliderId);
+  if (it != colliders.end() && (*it)->id == id) return;
+  it = colliders.insert(it, std::make_unique<ColliderRecord>());
+  (*it)->collider = &collider;
+  (*it)->id = id;
   collider._world = this;
-  collider._record = &it->second;
+  collider._record = it->get();
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
@@ -631,12 +653,16 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   if (rec->triggerProxy != b2_nullNode) w.triggerTree.DestroyProxy(rec->triggerProxy);
   std::uint64_t id = collider.GetInstanceID();
   std::erase_if(w.pairs, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
-  w.colliders.erase(id);
+  std::erase_if(w.lastFound, [rec](const FoundPair& p) { return p.a == rec || p.b == rec; });
+  auto it = std::lower_bound(w.colliders.begin(), w.colliders.end(), id, Impl::ByColliderId);
+  if (it != w.colliders.end() && it->get() == rec) w.colliders.erase(it);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
   Impl& w = *_impl;
-  if (!w.bodies.emplace(body.GetInstanceID(), &body).second) return;
+  auto it = std::lower_bound(w.bodies.begin(), w.bodies.end(), body.GetInstanceID(), Impl::ByBodyId);
+  if (it != w.bodies.end() && *it == &body) return;
+  w.bodies.insert(it, &body);
   body._world = this;
   w.CreateBody(body);
   w.structureChanged = true;
@@ -645,13 +671,15 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
   Impl& w = *_impl;
   body._world = nullptr;
-  if (!w.bodies.erase(body.GetInstanceID())) return;
+  auto it = std::lower_bound(w.bodies.begin(), w.bodies.end(), body.GetInstanceID(), Impl::ByBodyId);
+  if (it == w.bodies.end() || *it != &body) return;
+  w.bodies.erase(it);
   // Its fixtures go with the Box2D body; the colliders find their new body at the next step.
-  for (auto& [id, rec] : w.colliders)
-    if (rec.body == &body) {
-      rec.fixture = nullptr;
-      rec.body = nullptr;
-      rec.resolved = false;
+  for (auto& rec : w.colliders)
+    if (rec->body == &body) {
+      rec->fixture = nullptr;
+      rec->body = nullptr;
+      rec->resolved = false;
     }
   if (body._body) {
     if (!body._isKinematic) {
