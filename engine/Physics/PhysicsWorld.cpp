@@ -89,8 +89,8 @@ struct ColliderRecord {
   // Footprint for trigger tests, in world coordinates.
   ShapeHolder overlap;
   b2AABB aabb;
-  int proxy = b2_nullNode;
-  int bodyProxy = b2_nullNode;     // in the tree of colliders with a body, while it has one
+  int proxy = b2_nullNode;         // in the tree of colliders on a body or in that of the static ones
+  bool proxyOnBody = false;        // ... which of the two
   int triggerProxy = b2_nullNode;  // in the tree of triggers, while it is one
   unsigned long long overlapPose = 0;
   unsigned overlapShapeVersion = 0;
@@ -128,10 +128,12 @@ struct PhysicsWorld::Impl {
 
   Engine& engine;
   b2World world;
-  b2Body* ground;             // static solids, fixtures in world coordinates
-  b2DynamicTree tree;         // every collider's footprint
-  b2DynamicTree bodyTree;     // ... of those on a body: all a static trigger can pair with
-  b2DynamicTree triggerTree;  // ... of the triggers: all a solid collider can pair with
+  b2Body* ground;  // static solids, fixtures in world coordinates
+  // Every collider's footprint is in one of the first two trees, a trigger's in the third too: a
+  // walker's collider moves in one tree each step, not in two.
+  b2DynamicTree staticTree;   // colliders without a body
+  b2DynamicTree bodyTree;     // colliders on a body: all a static trigger can pair with
+  b2DynamicTree triggerTree;  // the triggers: all a solid collider can pair with
   // Both by instance id (creation order), walked at every step: sorted vectors, not maps.
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
   std::vector<Rigidbody*> bodies;
@@ -367,14 +369,15 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  b2DynamicTree& TreeOf(const ColliderRecord& rec) { return rec.proxyOnBody ? bodyTree : staticTree; }
+
   void RefreshOverlap(ColliderRecord& rec) {
     Collider& c = *rec.collider;
-    if (!rec.body && rec.bodyProxy != b2_nullNode) {
-      bodyTree.DestroyProxy(rec.bodyProxy);
-      rec.bodyProxy = b2_nullNode;
+    if (rec.proxy != b2_nullNode && rec.proxyOnBody != (rec.body != nullptr)) {  // it got or lost its body
+      TreeOf(rec).DestroyProxy(rec.proxy);
+      rec.proxyOnBody = rec.body != nullptr;
+      rec.proxy = TreeOf(rec).CreateProxy(rec.aabb, &rec);
     }
-    if (rec.body && rec.bodyProxy == b2_nullNode && rec.proxy != b2_nullNode)
-      rec.bodyProxy = bodyTree.CreateProxy(rec.aabb, &rec);
     if (!c.IsTrigger() && rec.triggerProxy != b2_nullNode) {
       triggerTree.DestroyProxy(rec.triggerProxy);
       rec.triggerProxy = b2_nullNode;
@@ -391,8 +394,8 @@ struct PhysicsWorld::Impl {
     identity.SetIdentity();
     if (rec.proxy == b2_nullNode) {
       rec.overlap.Get().ComputeAABB(&rec.aabb, identity, 0);
-      rec.proxy = tree.CreateProxy(rec.aabb, &rec);
-      if (rec.body) rec.bodyProxy = bodyTree.CreateProxy(rec.aabb, &rec);
+      rec.proxyOnBody = rec.body != nullptr;
+      rec.proxy = TreeOf(rec).CreateProxy(rec.aabb, &rec);
       if (c.IsTrigger()) rec.triggerProxy = triggerTree.CreateProxy(rec.aabb, &rec);
       return;
     }
@@ -401,8 +404,7 @@ struct PhysicsWorld::Impl {
     // The move lets the trees stretch the box ahead of the collider, so a walker is sorted into
     // them again every few steps rather than at each one.
     const b2Vec2 moved = rec.aabb.GetCenter() - before;
-    tree.MoveProxy(rec.proxy, rec.aabb, moved);
-    if (rec.bodyProxy != b2_nullNode) bodyTree.MoveProxy(rec.bodyProxy, rec.aabb, moved);
+    TreeOf(rec).MoveProxy(rec.proxy, rec.aabb, moved);
     if (rec.triggerProxy != b2_nullNode) triggerTree.MoveProxy(rec.triggerProxy, rec.aabb, moved);
   }
 
@@ -467,9 +469,17 @@ struct PhysicsWorld::Impl {
         }
       };
       // A solid collider pairs only with triggers, a static one only with colliders on a body.
-      b2DynamicTree& searched = !rec.collider->IsTrigger() ? triggerTree : rec.body ? tree : bodyTree;
-      Query query{&searched, &rec, &found};
-      searched.Query(&query, rec.aabb);
+      if (!rec.collider->IsTrigger()) {
+        Query query{&triggerTree, &rec, &found};
+        triggerTree.Query(&query, rec.aabb);
+      } else {
+        Query query{&bodyTree, &rec, &found};
+        bodyTree.Query(&query, rec.aabb);
+        if (rec.body && found.size() < static_cast<std::size_t>(2 * kMaxTriggerPairs)) {
+          query.tree = &staticTree;
+          staticTree.Query(&query, rec.aabb);
+        }
+      }
       if (found.size() >= static_cast<std::size_t>(2 * kMaxTriggerPairs)) break;
     }
     lastFoundWhole = found.size() < static_cast<std::size_t>(2 * kMaxTriggerPairs);
@@ -612,19 +622,21 @@ std::vector<Collider*> PhysicsWorld::OverlapCircle(const glm::vec3& center, floa
   probe.overlap.Get().ComputeAABB(&probe.aabb, identity, 0);
   std::vector<Collider*> out;
   struct Query {
-    Impl* impl;
+    const b2DynamicTree* tree;
     ColliderRecord* probe;
     bool triggers;
     std::vector<Collider*>* out;
     bool QueryCallback(int32 proxy) {
-      auto* rec = static_cast<ColliderRecord*>(impl->tree.GetUserData(proxy));
+      auto* rec = static_cast<ColliderRecord*>(tree->GetUserData(proxy));
       if (!triggers && rec->collider->IsTrigger()) return true;
-      if (!impl->IsLive(rec->collider)) return true;
+      if (!Impl::IsLive(rec->collider)) return true;
       if (b2TestOverlap(probe->aabb, rec->aabb) && Impl::Overlaps(*probe, *rec)) out->push_back(rec->collider);
       return true;
     }
-  } query{&w, &probe, includeTriggers, &out};
-  w.tree.Query(&query, probe.aabb);
+  } query{&w.staticTree, &probe, includeTriggers, &out};
+  w.staticTree.Query(&query, probe.aabb);
+  query.tree = &w.bodyTree;
+  w.bodyTree.Query(&query, probe.aabb);
   std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
   return out;
 }
@@ -648,8 +660,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   collider._record = nullptr;
   if (!rec) return;
   w.DestroyFixture(*rec);
-  if (rec->proxy != b2_nullNode) w.tree.DestroyProxy(rec->proxy);
-  if (rec->bodyProxy != b2_nullNode) w.bodyTree.DestroyProxy(rec->bodyProxy);
+  if (rec->proxy != b2_nullNode) w.TreeOf(*rec).DestroyProxy(rec->proxy);
   if (rec->triggerProxy != b2_nullNode) w.triggerTree.DestroyProxy(rec->triggerProxy);
   std::uint64_t id = collider.GetInstanceID();
   std::erase_if(w.pairs, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
