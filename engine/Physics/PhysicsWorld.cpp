@@ -99,6 +99,43 @@ struct ColliderRecord {
   bool lastLive = false;
   Rigidbody* lastBody = nullptr;
   bool changed = true;  // this search: its pairs are searched again
+  // Its partners among the colliders of a tree that seldom changes (the triggers for a solid
+  // collider, the static colliders for a trigger on a body): those whose boxes there meet its own
+  // box in its tree, as they stood at `candidatesVersion` of `candidatesTree`. The trees stretch
+  // both boxes round the footprints, so a walker keeps its candidates for several steps.
+  std::vector<ColliderRecord*> candidates;
+  const void* candidatesTree = nullptr;  // none found yet
+  unsigned long long candidatesVersion = 0;
+  b2AABB candidatesBox;
+};
+
+// A Box2D tree of footprints that counts the changes of its boxes.
+struct BoxTree {
+  b2DynamicTree boxes;
+  unsigned long long version = 0;  // changes whenever a box comes, goes or is stretched anew
+
+  int Create(const b2AABB& aabb, ColliderRecord* rec) {
+    ++version;
+    return boxes.CreateProxy(aabb, rec);
+  }
+  void Destroy(int proxy) {
+    ++version;
+    boxes.DestroyProxy(proxy);
+  }
+  void Move(int proxy, const b2AABB& aabb, const b2Vec2& displacement) {
+    if (boxes.MoveProxy(proxy, aabb, displacement)) ++version;
+  }
+  ColliderRecord* Record(int proxy) const { return static_cast<ColliderRecord*>(boxes.GetUserData(proxy)); }
+  // Calls `f(record)` for every box meeting `aabb` while it returns true.
+  template <class F>
+  void Query(const b2AABB& aabb, F f) const {
+    struct Callback {
+      const BoxTree* tree;
+      F* f;
+      bool QueryCallback(int32 proxy) { return (*f)(tree->Record(proxy)); }
+    } callback{this, &f};
+    boxes.Query(&callback, aabb);
+  }
 };
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider instance ids, low first
@@ -131,9 +168,9 @@ struct PhysicsWorld::Impl {
   b2Body* ground;  // static solids, fixtures in world coordinates
   // Every collider's footprint is in one of the first two trees, a trigger's in the third too: a
   // walker's collider moves in one tree each step, not in two.
-  b2DynamicTree staticTree;   // colliders without a body
-  b2DynamicTree bodyTree;     // colliders on a body: all a static trigger can pair with
-  b2DynamicTree triggerTree;  // the triggers: all a solid collider can pair with
+  BoxTree staticTree;   // colliders without a body
+  BoxTree bodyTree;     // colliders on a body: all a static trigger can pair with
+  BoxTree triggerTree;  // the triggers: all a solid collider can pair with
   // Both by instance id (creation order), walked at every step: sorted vectors, not maps.
   std::vector<std::unique_ptr<ColliderRecord>> colliders;
   std::vector<Rigidbody*> bodies;
@@ -369,21 +406,21 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  b2DynamicTree& TreeOf(const ColliderRecord& rec) { return rec.proxyOnBody ? bodyTree : staticTree; }
+  BoxTree& TreeOf(const ColliderRecord& rec) { return rec.proxyOnBody ? bodyTree : staticTree; }
 
   void RefreshOverlap(ColliderRecord& rec) {
     Collider& c = *rec.collider;
     if (rec.proxy != b2_nullNode && rec.proxyOnBody != (rec.body != nullptr)) {  // it got or lost its body
-      TreeOf(rec).DestroyProxy(rec.proxy);
+      TreeOf(rec).Destroy(rec.proxy);
       rec.proxyOnBody = rec.body != nullptr;
-      rec.proxy = TreeOf(rec).CreateProxy(rec.aabb, &rec);
+      rec.proxy = TreeOf(rec).Create(rec.aabb, &rec);
     }
     if (!c.IsTrigger() && rec.triggerProxy != b2_nullNode) {
-      triggerTree.DestroyProxy(rec.triggerProxy);
+      triggerTree.Destroy(rec.triggerProxy);
       rec.triggerProxy = b2_nullNode;
     }
     if (c.IsTrigger() && rec.triggerProxy == b2_nullNode && rec.proxy != b2_nullNode)
-      rec.triggerProxy = triggerTree.CreateProxy(rec.aabb, &rec);
+      rec.triggerProxy = triggerTree.Create(rec.aabb, &rec);
     unsigned long long pose = c.GetTransform().PoseVersion();
     if (rec.proxy != b2_nullNode && rec.overlapPose == pose && rec.overlapShapeVersion == c._shapeVersion) return;
     rec.overlapPose = pose;
@@ -395,8 +432,8 @@ struct PhysicsWorld::Impl {
     if (rec.proxy == b2_nullNode) {
       rec.overlap.Get().ComputeAABB(&rec.aabb, identity, 0);
       rec.proxyOnBody = rec.body != nullptr;
-      rec.proxy = TreeOf(rec).CreateProxy(rec.aabb, &rec);
-      if (c.IsTrigger()) rec.triggerProxy = triggerTree.CreateProxy(rec.aabb, &rec);
+      rec.proxy = TreeOf(rec).Create(rec.aabb, &rec);
+      if (c.IsTrigger()) rec.triggerProxy = triggerTree.Create(rec.aabb, &rec);
       return;
     }
     const b2Vec2 before = rec.aabb.GetCenter();
@@ -404,8 +441,8 @@ struct PhysicsWorld::Impl {
     // The move lets the trees stretch the box ahead of the collider, so a walker is sorted into
     // them again every few steps rather than at each one.
     const b2Vec2 moved = rec.aabb.GetCenter() - before;
-    TreeOf(rec).MoveProxy(rec.proxy, rec.aabb, moved);
-    if (rec.triggerProxy != b2_nullNode) triggerTree.MoveProxy(rec.triggerProxy, rec.aabb, moved);
+    TreeOf(rec).Move(rec.proxy, rec.aabb, moved);
+    if (rec.triggerProxy != b2_nullNode) triggerTree.Move(rec.triggerProxy, rec.aabb, moved);
   }
 
   void RefreshAllOverlaps() {
@@ -422,6 +459,47 @@ struct PhysicsWorld::Impl {
   static bool LiveRecord(const ColliderRecord& rec) {
     const Collider* c = rec.collider;
     return !c->IsDestroyRequested() && !c->GetGameObject().IsDestroyRequested() && c->IsActiveAndEnabled();
+  }
+
+  // Whether `other` makes a trigger pair with `self` as they are now; found pairs are added to
+  // `out`. False once `out` is full.
+  static bool Consider(ColliderRecord& self, ColliderRecord& other, std::vector<FoundPair>& out) {
+    if (&other == &self) return true;
+    const bool selfTrigger = self.collider->IsTrigger(), otherTrigger = other.collider->IsTrigger();
+    if (!selfTrigger && !otherTrigger) return true;
+    if (!other.body && !self.body) return true;  // static against static
+    if (other.body == self.body) return true;    // the same body
+    if (&other.collider->GetGameObject() == &self.collider->GetGameObject()) return true;
+    if (!other.lastLive) return true;
+    if (!b2TestOverlap(self.aabb, other.aabb)) return true;
+    // The trigger's footprint first, and both ways for two triggers, as each trigger's own
+    // search tests it: the answer is the same to the last bit whichever side moved.
+    const bool hit = (selfTrigger && Overlaps(self, other)) || (otherTrigger && Overlaps(other, self));
+    if (!hit) return true;
+    if (self.id < other.id)
+      out.push_back({{self.id, other.id}, &self, &other});
+    else
+      out.push_back({{other.id, self.id}, &other, &self});
+    return out.size() < static_cast<std::size_t>(2 * kMaxTriggerPairs);  // each pair may come twice
+  }
+
+  // The colliders of `still` whose boxes meet `rec`'s box in its own tree, searched again only
+  // when either changed: every collider there whose footprint's box meets `rec`'s is among them.
+  const std::vector<ColliderRecord*>& Candidates(ColliderRecord& rec, const BoxTree& still) {
+    const b2AABB& box = TreeOf(rec).boxes.GetFatAABB(rec.proxy);
+    const b2AABB& had = rec.candidatesBox;
+    const bool sameBox = box.lowerBound.x == had.lowerBound.x && box.lowerBound.y == had.lowerBound.y &&
+                         box.upperBound.x == had.upperBound.x && box.upperBound.y == had.upperBound.y;
+    if (rec.candidatesTree == &still && rec.candidatesVersion == still.version && sameBox) return rec.candidates;
+    rec.candidates.clear();
+    still.Query(box, [&](ColliderRecord* other) {
+      rec.candidates.push_back(other);
+      return true;
+    });
+    rec.candidatesTree = &still;
+    rec.candidatesVersion = still.version;
+    rec.candidatesBox = box;
+    return rec.candidates;
   }
 
   // 4. Trigger pairs as they are now. A pair of two colliders that neither moved, changed shape,
@@ -443,42 +521,17 @@ struct PhysicsWorld::Impl {
     for (auto& r : colliders) {
       ColliderRecord& rec = *r;
       if (!rec.changed || !rec.lastLive) continue;
-      struct Query {
-        const b2DynamicTree* tree;
-        ColliderRecord* self;
-        std::vector<FoundPair>* out;
-        bool QueryCallback(int32 proxy) {
-          auto* other = static_cast<ColliderRecord*>(tree->GetUserData(proxy));
-          if (other == self) return true;
-          const bool selfTrigger = self->collider->IsTrigger(), otherTrigger = other->collider->IsTrigger();
-          if (!selfTrigger && !otherTrigger) return true;
-          if (!other->body && !self->body) return true;  // static against static
-          if (other->body == self->body) return true;    // the same body
-          if (&other->collider->GetGameObject() == &self->collider->GetGameObject()) return true;
-          if (!other->lastLive) return true;
-          if (!b2TestOverlap(self->aabb, other->aabb)) return true;
-          // The trigger's footprint first, and both ways for two triggers, as each trigger's own
-          // search tests it: the answer is the same to the last bit whichever side moved.
-          const bool hit = (selfTrigger && Overlaps(*self, *other)) || (otherTrigger && Overlaps(*other, *self));
-          if (!hit) return true;
-          if (self->id < other->id)
-            out->push_back({{self->id, other->id}, self, other});
-          else
-            out->push_back({{other->id, self->id}, other, self});
-          return out->size() < static_cast<std::size_t>(2 * kMaxTriggerPairs);  // each pair may come twice
-        }
-      };
-      // A solid collider pairs only with triggers, a static one only with colliders on a body.
+      // A solid collider pairs only with triggers, a static one only with colliders on a body. The
+      // triggers and the static colliders seldom move: their candidates are kept (Candidates).
+      auto consider = [&](ColliderRecord* other) { return Consider(rec, *other, found); };
       if (!rec.collider->IsTrigger()) {
-        Query query{&triggerTree, &rec, &found};
-        triggerTree.Query(&query, rec.aabb);
+        for (ColliderRecord* other : Candidates(rec, triggerTree))
+          if (!consider(other)) break;
       } else {
-        Query query{&bodyTree, &rec, &found};
-        bodyTree.Query(&query, rec.aabb);
-        if (rec.body && found.size() < static_cast<std::size_t>(2 * kMaxTriggerPairs)) {
-          query.tree = &staticTree;
-          staticTree.Query(&query, rec.aabb);
-        }
+        bodyTree.Query(rec.aabb, consider);
+        if (rec.body && found.size() < static_cast<std::size_t>(2 * kMaxTriggerPairs))
+          for (ColliderRecord* other : Candidates(rec, staticTree))
+            if (!consider(other)) break;
       }
       if (found.size() >= static_cast<std::size_t>(2 * kMaxTriggerPairs)) break;
     }
@@ -621,22 +674,14 @@ std::vector<Collider*> PhysicsWorld::OverlapCircle(const glm::vec3& center, floa
   identity.SetIdentity();
   probe.overlap.Get().ComputeAABB(&probe.aabb, identity, 0);
   std::vector<Collider*> out;
-  struct Query {
-    const b2DynamicTree* tree;
-    ColliderRecord* probe;
-    bool triggers;
-    std::vector<Collider*>* out;
-    bool QueryCallback(int32 proxy) {
-      auto* rec = static_cast<ColliderRecord*>(tree->GetUserData(proxy));
-      if (!triggers && rec->collider->IsTrigger()) return true;
-      if (!Impl::IsLive(rec->collider)) return true;
-      if (b2TestOverlap(probe->aabb, rec->aabb) && Impl::Overlaps(*probe, *rec)) out->push_back(rec->collider);
-      return true;
-    }
-  } query{&w.staticTree, &probe, includeTriggers, &out};
-  w.staticTree.Query(&query, probe.aabb);
-  query.tree = &w.bodyTree;
-  w.bodyTree.Query(&query, probe.aabb);
+  auto consider = [&](ColliderRecord* rec) {
+    if (!includeTriggers && rec->collider->IsTrigger()) return true;
+    if (!Impl::IsLive(rec->collider)) return true;
+    if (b2TestOverlap(probe.aabb, rec->aabb) && Impl::Overlaps(probe, *rec)) out.push_back(rec->collider);
+    return true;
+  };
+  w.staticTree.Query(probe.aabb, consider);
+  w.bodyTree.Query(probe.aabb, consider);
   std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
   return out;
 }
@@ -660,8 +705,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   collider._record = nullptr;
   if (!rec) return;
   w.DestroyFixture(*rec);
-  if (rec->proxy != b2_nullNode) w.TreeOf(*rec).DestroyProxy(rec->proxy);
-  if (rec->triggerProxy != b2_nullNode) w.triggerTree.DestroyProxy(rec->triggerProxy);
+  if (rec->proxy != b2_nullNode) w.TreeOf(*rec).Destroy(rec->proxy);
+  if (rec->triggerProxy != b2_nullNode) w.triggerTree.Destroy(rec->triggerProxy);
   std::uint64_t id = collider.GetInstanceID();
   std::erase_if(w.pairs, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
   std::erase_if(w.lastFound, [rec](const FoundPair& p) { return p.a == rec || p.b == rec; });

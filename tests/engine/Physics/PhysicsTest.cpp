@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -431,6 +432,50 @@ TEST_F(PhysicsTest, CollidersThatStoodStillEnterAndLeaveWhenTheyMoveAgain) {
   trigger.GetTransform().SetPosition({1.2f, 0, 0});  // x in [0.2, 2.2]: b's feet only
   EXPECT_EQ(step(), (Heard{"b-feet Enter"}));
   EXPECT_EQ(step(), (Heard{"b-feet Stay"}));
+}
+
+// A walker's search for the triggers round it is kept while its box stays put, which small steps
+// do: a trigger made, moved or taken away beside it since must still be met (or no longer met)
+// when the walker steps into its place. The feet (radius 0.25 at x = 0) stop 0.05 short of the
+// trigger's edge at x = 0.3, and a step of 0.08 takes them in.
+TEST_F(PhysicsTest, AWalkerMeetsTriggersMadeMovedOrTakenAwayBesideIt) {
+  const glm::vec3 beside{1.3f, 0, 0};  // a 2 m box: x in [0.3, 2.3]
+  struct Case {
+    const char* name;
+    std::optional<glm::vec3> at;                       // where a trigger stands from the start
+    std::function<void(GameObject*& trigger)> change;  // puts a trigger beside the walker, or takes it away
+    bool enters;
+  };
+  const Case cases[] = {
+      {"made", std::nullopt,
+       [&](GameObject*& t) {
+         t = &TriggerBox("trigger", beside, {2, 2, 2}).GetGameObject();
+       },
+       true},
+      {"moved from afar", glm::vec3(20, 0, 0), [&](GameObject*& t) { t->GetTransform().SetPosition(beside); }, true},
+      {"disabled", beside, [](GameObject*& t) { t->GetComponent<BoxCollider>()->SetEnabled(false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* trigger = c.at ? &TriggerBox("trigger", *c.at, {2, 2, 2}).GetGameObject() : nullptr;
+    GameObject& walker = Mover({0, 0, 0}, true);
+    Frames(3);
+    c.change(trigger);
+    engine.Step(0.02f);
+    EXPECT_TRUE(EventsOf("feet").empty()) << "just out of reach";
+    walker.GetTransform().SetPosition({0.08f, 0, 0});
+    engine.Step(0.02f);
+    if (c.enters) {
+      ASSERT_EQ(EventsOf("feet").size(), 1u);
+      EXPECT_EQ(EventsOf("feet")[0].what, "Enter");
+    } else {
+      EXPECT_TRUE(EventsOf("feet").empty());
+    }
+    engine.Destroy(trigger);
+    engine.Destroy(&walker);
+    engine.Step(0);
+    events.clear();
+  }
 }
 
 // Each trigger callback a component leaves to the base class is skipped from then on; the others
