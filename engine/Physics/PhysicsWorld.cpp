@@ -59,20 +59,47 @@ struct ShapeHolder {
   b2CircleShape circle;
   b2PolygonShape polygon;
   bool isCircle = false;
+  detail::PlaneShape shape;           // as given
+  double cosAngle = 1, sinAngle = 0;  // of a box's turn
 
   // `skin`: Box2D's polygon radius for fixtures; overlap tests use the exact footprint.
   void Set(const detail::PlaneShape& s, bool skin) {
     isCircle = s.isCircle;
+    shape = s;
     if (s.isCircle) {
       circle.m_p.Set(s.center.x, s.center.y);
       circle.m_radius = s.radius;
     } else {
       polygon.SetAsBox(s.halfExtents.x, s.halfExtents.y, b2Vec2(s.center.x, s.center.y), s.angle);
       if (!skin) polygon.m_radius = 0;
+      cosAngle = std::cos(static_cast<double>(s.angle));
+      sinAngle = std::sin(static_cast<double>(s.angle));
     }
   }
   const b2Shape& Get() const { return isCircle ? static_cast<const b2Shape&>(circle) : polygon; }
 };
+
+// Metres: footprints nearer to touching than this are left to Box2D's own overlap test, whose
+// rounding is some thousand times finer; further apart (or further in) both tests agree.
+constexpr double kClearGap = 1e-3;
+
+// How far apart two footprints stand (negative: how far one is in the other), for a circle and
+// a circle or a box; 0 (not clear) for two boxes.
+double FootprintGap(const ShapeHolder& a, const ShapeHolder& b) {
+  if (!a.isCircle && !b.isCircle) return 0;
+  const ShapeHolder& circle = a.isCircle ? a : b;
+  const ShapeHolder& other = a.isCircle ? b : a;
+  const double px = circle.shape.center.x, py = circle.shape.center.y, r = circle.shape.radius;
+  const double dx = px - other.shape.center.x, dy = py - other.shape.center.y;
+  if (other.isCircle) return std::sqrt(dx * dx + dy * dy) - r - other.shape.radius;
+  // The circle's centre in the box's frame.
+  const double lx = std::abs(other.cosAngle * dx + other.sinAngle * dy);
+  const double ly = std::abs(-other.sinAngle * dx + other.cosAngle * dy);
+  const double hx = other.shape.halfExtents.x, hy = other.shape.halfExtents.y;
+  const double ox = std::max(lx - hx, 0.0), oy = std::max(ly - hy, 0.0);
+  if (ox > 0 || oy > 0) return std::sqrt(ox * ox + oy * oy) - r;
+  return -std::min(hx - lx, hy - ly) - r;
+}
 
 struct ColliderRecord {
   Collider* collider = nullptr;
@@ -449,7 +476,12 @@ struct PhysicsWorld::Impl {
     for (auto& rec : colliders) RefreshOverlap(*rec);
   }
 
+  // Box2D's overlap test, whose distance search is asked only where the footprints nearly touch
+  // (or are two boxes): elsewhere the plain gap gives the same answer.
   static bool Overlaps(const ColliderRecord& a, const ColliderRecord& b) {
+    const double gap = FootprintGap(a.overlap, b.overlap);
+    if (gap < -kClearGap) return true;
+    if (gap > kClearGap) return false;
     b2Transform identity;
     identity.SetIdentity();
     return b2TestOverlap(&a.overlap.Get(), 0, &b.overlap.Get(), 0, identity, identity);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -636,6 +637,36 @@ TEST_F(PhysicsTest, OverlapSphereFindsCollidersInIdOrder) {
   EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1, false), (std::vector<Collider*>{&near}));
   near.GetTransform().SetPosition({5, 0, 0});  // seen at once, without a physics step
   EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1, false), (std::vector<Collider*>{}));
+}
+
+// Footprints clearly in or clearly apart are told without Box2D's distance search: a turned box
+// must still be met along its length only, and circles by their radii, on either side of the edge.
+TEST_F(PhysicsTest, OverlapSphereMeetsTurnedBoxesAndCirclesByTheirEdges) {
+  auto& box = TriggerBox("box", {0, 0, 0}, {4, 1, 0.2f});  // long in its own x
+  box.GetTransform().SetEulerAngles({0, 45, 0});           // its x along (1, 0, -1)
+  Make("ball", {10, 0, 0}).AddComponent<SphereCollider>().SetRadius(1);
+  struct Case {
+    const char* name;
+    glm::vec3 at;
+    float radius;
+    std::vector<std::string> met;
+  };
+  const float d = 1.5f / std::sqrt(2.0f);  // 1.5 m along a diagonal
+  const Case cases[] = {
+      {"along the box", {d, 0, -d}, 0.05f, {"box"}},
+      {"across the box, far out", {d, 0, d}, 0.05f, {}},
+      {"beyond the box's end", {2.2f / std::sqrt(2.0f), 0, -2.2f / std::sqrt(2.0f)}, 0.1f, {}},
+      {"reaching the box's side", {0.15f, 0, 0.15f}, 0.15f, {"box"}},
+      {"into the ball", {11.5f, 0, 0}, 0.6f, {"ball"}},
+      {"short of the ball", {11.5f, 0, 0}, 0.4f, {}},
+      {"round the ball", {10, 0, 0}, 3, {"ball"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> met;
+    for (Collider* col : Physics::OverlapSphere(c.at, c.radius)) met.push_back(col->GetGameObject().GetName());
+    EXPECT_EQ(met, c.met);
+  }
 }
 
 // ---- content ----------------------------------------------------------------------------
