@@ -306,6 +306,8 @@ struct PhysicsWorld::Impl {
       glm::vec3 p = t.Position();
       b2Vec2 target(p.x, p.z);
       float angle = PlaneAngle(t.Rotation());
+      rb->_planeAngle = angle;
+      rb->_planeAnglePose = t.PoseVersion();
       if (rb->_isKinematic) {
         b2Vec2 d = target - b->GetPosition();
         float turn = WrapAngle(angle - b->GetAngle());
@@ -378,9 +380,12 @@ struct PhysicsWorld::Impl {
     }
     detail::PlaneShape shape = c.GroundShape();
     if (rec.body) {
-      Transform& bt = rec.body->GetTransform();
+      Rigidbody& rb = *rec.body;
+      Transform& bt = rb.GetTransform();
       glm::vec3 bp = bt.Position();
-      shape = ToFrame(shape, {bp.x, bp.z}, PlaneAngle(bt.Rotation()));
+      // The body's angle as its transform was pushed into Box2D this step, where that is its pose.
+      const float angle = bt.PoseVersion() == rb._planeAnglePose ? rb._planeAngle : PlaneAngle(bt.Rotation());
+      shape = ToFrame(shape, {bp.x, bp.z}, angle);
     }
     if (rec.fixture && SameShape(shape, rec.fixtureShape)) return;
     DestroyFixture(rec);

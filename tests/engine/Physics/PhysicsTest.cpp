@@ -557,6 +557,27 @@ TEST_F(PhysicsTest, TorqueAboutUpTurnsLikeAPositiveYaw) {
 
 // ---- shapes and queries -----------------------------------------------------------------
 
+// A body turned by physics takes its solid shape round with it: after a quarter turn a long bar
+// pushed against a wall meets it with its side, not with its end.
+TEST_F(PhysicsTest, ABarTurnedByPhysicsMeetsAWallWithItsSide) {
+  GameObject& wall = engine.CreateGameObject("wall");
+  wall.GetTransform().SetPosition({3, 0, 0});
+  wall.AddComponent<BoxCollider>().SetSize({1, 2, 10});  // x in [2.5, 3.5]
+  GameObject& bar = engine.CreateGameObject("bar");
+  auto& rb = bar.AddComponent<Rigidbody>();
+  rb.SetFreezeRotation(false);
+  bar.AddComponent<BoxCollider>().SetSize({4, 1, 0.2f});  // long in its own x
+  bar.GetTransform().SetPosition({0, 0, 0});              // put there, as a spawn does
+  engine.Step(0.02f);
+  Frames(60, [&] { rb.SetAngularVelocity({0, 1.5708f, 0}); });  // a quarter turn a second
+  rb.SetAngularVelocity({0, 0, 0});
+  ASSERT_GT(std::abs(bar.GetTransform().Right().z), 0.99f) << "turned a quarter";
+  Frames(60, [&] { rb.SetVelocity({5, 0, 0}); });
+  const float x = bar.GetTransform().Position().x;
+  EXPECT_GT(x, 2.2f) << "its side (0.1 from its middle) meets the wall at 2.5";
+  EXPECT_LT(x, 2.5f);
+}
+
 TEST_F(PhysicsTest, BoundsFollowCenterRotationAndScale) {
   struct Case {
     const char* name;
