@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdint>
 
 #include "engine/Core/Log.h"
 
@@ -45,6 +46,7 @@ void ForSubtree(GameObject& root, F&& f) {
 Engine::Engine(EngineSettings settings) : _settings(settings) {
   _time.fixedDeltaTime = settings.fixedDeltaTime;
   _time.maximumDeltaTime = settings.maximumDeltaTime;
+  _firstFreed.fill(SIZE_MAX);
   t_alive.push_back(this);
   g_current = this;
   _scenes = detail::MakeSceneRoots(*this, _sceneManager);
@@ -227,7 +229,7 @@ void Engine::OnComponentGone(Component& c) {
     auto& list = _callbackLists[l];
     if (c._callbackIndex[l] < list.size() && list[c._callbackIndex[l]] == &c) {
       list[c._callbackIndex[l]] = nullptr;
-      _callbackListsDirty = true;
+      _firstFreed[l] = std::min(_firstFreed[l], c._callbackIndex[l]);
     }
   }
 }
@@ -364,24 +366,26 @@ void Engine::ForEachCallbackComponent(detail::CallbackList list, F&& f) {
     // The base callback ran: the component has none of its own and leaves this list.
     if (list != detail::kAllComponents && items[i] == c && (c->_notOverridden & notOverridden)) {
       items[i] = nullptr;
-      _callbackListsDirty = true;
+      _firstFreed[list] = std::min(_firstFreed[list], i);
     }
   }
 }
 
 void Engine::CompactCallbackList() {
-  if (!_callbackListsDirty) return;
+  // Entries before the first freed one stay where they are.
   for (std::size_t l = 0; l < _callbackLists.size(); ++l) {
     auto& list = _callbackLists[l];
-    std::size_t w = 0;
-    for (Component* c : list) {
+    if (_firstFreed[l] >= list.size()) continue;
+    std::size_t w = _firstFreed[l];
+    for (std::size_t r = w; r < list.size(); ++r) {
+      Component* c = list[r];
       if (!c) continue;
       c->_callbackIndex[l] = w;
       list[w++] = c;
     }
     list.resize(w);
+    _firstFreed[l] = SIZE_MAX;
   }
-  _callbackListsDirty = false;
 }
 
 void Engine::Step(float realDelta) {

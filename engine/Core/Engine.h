@@ -212,7 +212,8 @@ class Engine {
   // Components in creation order, by detail::CallbackList; null once gone (or, in a frame list,
   // once its callback turned out to be the base one).
   std::array<std::vector<Component*>, detail::kCallbackListCount> _callbackLists;
-  bool _callbackListsDirty = false;
+  // Per list, the first entry freed since the last compaction (past the end when none was).
+  std::array<std::size_t, detail::kCallbackListCount> _firstFreed;
   std::vector<Ref<Component>> _startQueue;
   int _wakeBatchDepth = 0;
   std::vector<Ref<Component>> _wakeQueue;
