@@ -105,13 +105,9 @@ glm::mat4 Transform::WorldToLocalMatrix() const {
   return _worldInverse;
 }
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
-
 void Transform::SetPosition(const glm::vec3& p) {
   SetLocalPosition(_parent ? glm::vec3(_parent->WorldToLocalMatrix() * glm::vec4(p, 1.0f)) : p);
 }
-
-glm::quat Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
 
 void Transform::SetRotation(const glm::quat& q) {
   SetLocalRotation(_parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : glm::normalize(q));

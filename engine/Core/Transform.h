@@ -16,9 +16,9 @@ namespace engine {
 
 class Transform final : public Component {
  public:
-  glm::vec3 Position() const;
+  glm::vec3 Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
   void SetPosition(const glm::vec3& p);
-  glm::quat Rotation() const;
+  glm::quat Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
   void SetRotation(const glm::quat& q);
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
   glm::vec3 EulerAngles() const;
