@@ -13,8 +13,6 @@ Component::~Component() {
   if (_gameObject) detail::EngineInternals::OnComponentGone(_gameObject->World(), *this);
 }
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
-
 Engine& Component::World() const {
   assert(_gameObject && "a component on no object has no world");
   return _gameObject->World();
@@ -25,8 +23,6 @@ void Component::SetEnabled(bool enabled) {
   _enabled = enabled;
   if (_gameObject) detail::EngineInternals::OnComponentEnabledChanged(_gameObject->World(), *this);
 }
-
-bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->ActiveInHierarchy(); }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
   if (!_gameObject) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cassert>
+#include <cstdint>
 
 #include "engine/Core/Log.h"
 
@@ -45,6 +47,7 @@ void ForSubtree(GameObject& root, F&& f) {
 Engine::Engine(EngineSettings settings) : _settings(settings) {
   _time.fixedDeltaTime = settings.fixedDeltaTime;
   _time.maximumDeltaTime = settings.maximumDeltaTime;
+  _firstFreed.fill(SIZE_MAX);
   t_alive.push_back(this);
   g_current = this;
   _scenes = detail::MakeSceneRoots(*this, _sceneManager);
@@ -128,6 +131,7 @@ void Engine::OnComponentAttached(Component& c) {
   for (std::size_t l = 0; l < _callbackLists.size(); ++l) {
     c._callbackIndex[l] = _callbackLists[l].size();
     _callbackLists[l].push_back(&c);
+    if (_enabledBits[l].size() * 64 < _callbackLists[l].size()) _enabledBits[l].push_back(0);
   }
   if (c._gameObject->ActiveInHierarchy()) {
     if (_wakeBatchDepth > 0)
@@ -148,6 +152,7 @@ void Engine::WakeComponent(Component& c) {
 void Engine::EnableComponent(Component& c) {
   if (!c._enabled || c._enableCalled || !c._awoken) return;
   c._enableCalled = true;
+  MarkEnabled(c, true);
   c.OnEnable();
   if (!c._started && !c._startQueued) {
     c._startQueued = true;
@@ -158,6 +163,7 @@ void Engine::EnableComponent(Component& c) {
 void Engine::DisableComponent(Component& c) {
   if (!c._enableCalled) return;
   c._enableCalled = false;
+  MarkEnabled(c, false);
   c.OnDisable();
 }
 
@@ -227,7 +233,7 @@ void Engine::OnComponentGone(Component& c) {
     auto& list = _callbackLists[l];
     if (c._callbackIndex[l] < list.size() && list[c._callbackIndex[l]] == &c) {
       list[c._callbackIndex[l]] = nullptr;
-      _callbackListsDirty = true;
+      _firstFreed[l] = std::min(_firstFreed[l], c._callbackIndex[l]);
     }
   }
 }
@@ -350,38 +356,72 @@ void Engine::RunPendingStarts() {
   }
 }
 
+void Engine::MarkEnabled(Component& c, bool enabled) {
+  for (std::size_t l = 0; l < _callbackLists.size(); ++l) {
+    const std::size_t i = c._callbackIndex[l];
+    if (i >= _callbackLists[l].size() || _callbackLists[l][i] != &c) continue;
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    if (enabled)
+      _enabledBits[l][i / 64] |= bit;
+    else
+      _enabledBits[l][i / 64] &= ~bit;
+  }
+}
+
+namespace {
+// The first set bit at or after `from`, or `n` when none is before `n`.
+std::size_t NextSetBit(const std::vector<std::uint64_t>& bits, std::size_t from, std::size_t n) {
+  std::size_t word = from / 64;
+  if (from >= n) return n;
+  std::uint64_t w = bits[word] & (~std::uint64_t{0} << (from % 64));
+  while (w == 0) {
+    if (++word * 64 >= n) return n;
+    w = bits[word];
+  }
+  return std::min(n, word * 64 + static_cast<std::size_t>(std::countr_zero(w)));
+}
+}  // namespace
+
 template <class F>
 void Engine::ForEachCallbackComponent(detail::CallbackList list, F&& f) {
   // Indexed: a callback may add components (they join from the next pass) or free some (their
   // entries turn null).
   std::vector<Component*>& items = _callbackLists[list];
+  const std::vector<std::uint64_t>& enabled = _enabledBits[list];  // read afresh after each call
   const std::size_t n = items.size();
   const auto notOverridden = static_cast<std::uint8_t>(1u << list);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = NextSetBit(enabled, 0, n); i < n; i = NextSetBit(enabled, i + 1, n)) {
     Component* c = items[i];
     if (!c || !c->_started || !c->_enableCalled || c->_destroyRequested) continue;
     f(*c);
     // The base callback ran: the component has none of its own and leaves this list.
     if (list != detail::kAllComponents && items[i] == c && (c->_notOverridden & notOverridden)) {
       items[i] = nullptr;
-      _callbackListsDirty = true;
+      _firstFreed[list] = std::min(_firstFreed[list], i);
     }
   }
 }
 
 void Engine::CompactCallbackList() {
-  if (!_callbackListsDirty) return;
+  // Entries before the first freed one stay where they are.
   for (std::size_t l = 0; l < _callbackLists.size(); ++l) {
     auto& list = _callbackLists[l];
-    std::size_t w = 0;
-    for (Component* c : list) {
+    if (_firstFreed[l] >= list.size()) continue;
+    std::vector<std::uint64_t>& bits = _enabledBits[l];
+    std::size_t w = _firstFreed[l];
+    for (std::size_t r = w; r < list.size(); ++r) {
+      Component* c = list[r];
       if (!c) continue;
       c->_callbackIndex[l] = w;
+      const std::uint64_t bit = std::uint64_t{1} << (w % 64);
+      bits[w / 64] = c->_enableCalled ? bits[w / 64] | bit : bits[w / 64] & ~bit;
       list[w++] = c;
     }
     list.resize(w);
+    bits.resize((w + 63) / 64);
+    if (w % 64 != 0) bits.back() &= ~std::uint64_t{0} >> (64 - w % 64);
+    _firstFreed[l] = SIZE_MAX;
   }
-  _callbackListsDirty = false;
 }
 
 void Engine::Step(float realDelta) {

@@ -212,7 +212,12 @@ class Engine {
   // Components in creation order, by detail::CallbackList; null once gone (or, in a frame list,
   // once its callback turned out to be the base one).
   std::array<std::vector<Component*>, detail::kCallbackListCount> _callbackLists;
-  bool _callbackListsDirty = false;
+  // Per list, the first entry freed since the last compaction (past the end when none was).
+  std::array<std::size_t, detail::kCallbackListCount> _firstFreed;
+  // Per list, a bit per entry, set for every component enabled (OnEnable ran): the per-frame walks
+  // look only at those, not at the many components of inactive objects.
+  std::array<std::vector<std::uint64_t>, detail::kCallbackListCount> _enabledBits;
+  void MarkEnabled(Component& c, bool enabled);
   std::vector<Ref<Component>> _startQueue;
   int _wakeBatchDepth = 0;
   std::vector<Ref<Component>> _wakeQueue;

@@ -122,6 +122,12 @@ class GameObject final : public Object {
 
 namespace engine {
 
+inline Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+
+inline bool Component::IsActiveAndEnabled() const {
+  return _enabled && _gameObject && _gameObject->ActiveInHierarchy();
+}
+
 template <class T>
 T* Component::GetComponent() const {
   return _gameObject->GetComponent<T>();

@@ -52,8 +52,9 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& st) {
   if (!st->running) st->DestroyFrames();
 }
 
-void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& st) {
-  auto keepAlive = st;
+void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& state) {
+  // `state` may sit in the list, which the routine can grow: work on a copy.
+  const std::shared_ptr<RoutineState> st = state;
   st->running = true;
   st->wait = WaitKind::None;
   st->condition = nullptr;
@@ -81,7 +82,8 @@ void RoutineScheduler::Tick(bool endOfFrame) {
   const double eps = 1e-6;
   const std::size_t count = _states.size();  // routines started during the tick wait for the next one
   for (std::size_t i = 0; i < count && i < _states.size(); ++i) {
-    auto st = _states[i];
+    // Held by the list until its end (routines started meanwhile are added after it).
+    RoutineState* st = _states[i].get();
     if (st->finished || st->stopped || st->running) continue;
     bool later = t.frameCount > st->setFrame;
     bool ready = false;
@@ -104,14 +106,14 @@ void RoutineScheduler::Tick(bool endOfFrame) {
             ready = !st->condition || st->condition();
           } catch (const std::exception& e) {
             Log::Error(std::string("Exception in routine condition: ") + e.what());
-            Stop(st);
+            Stop(_states[i]);
           }
         }
         break;
       case WaitKind::None:
         break;
     }
-    if (ready && !st->stopped) Resume(st);
+    if (ready && !st->stopped) Resume(_states[i]);
   }
   std::erase_if(_states, [](const auto& s) { return s->finished || s->stopped; });
 }

@@ -82,17 +82,18 @@ void Transform::MarkDirty() {
   _dirty = true;
   _inverseDirty = true;
   _poseVersion++;
-  for (Transform* c : _children) c->MarkDirty();
+  // A matrix is only made after its parent's, so below a dirty transform everything is dirty
+  // already, and no version there has been read since (reading one makes the matrix): a moved
+  // character whose parts nobody looks at costs its root and its first row of children.
+  for (Transform* c : _children)
+    if (!c->_dirty) c->MarkDirty();
 }
 
-const glm::mat4& Transform::LocalToWorldMatrix() const {
-  if (_dirty) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(glm::mat4(1.0f), _localScale);
-    _world = _parent ? _parent->LocalToWorldMatrix() * local : local;
-    _dirty = false;
-  }
-  return _world;
+void Transform::MakeWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                    glm::scale(glm::mat4(1.0f), _localScale);
+  _world = _parent ? _parent->LocalToWorldMatrix() * local : local;
+  _dirty = false;
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const {
@@ -104,15 +105,9 @@ glm::mat4 Transform::WorldToLocalMatrix() const {
   return _worldInverse;
 }
 
-unsigned long long Transform::PoseVersion() const { return _poseVersion; }
-
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
-
 void Transform::SetPosition(const glm::vec3& p) {
   SetLocalPosition(_parent ? glm::vec3(_parent->WorldToLocalMatrix() * glm::vec4(p, 1.0f)) : p);
 }
-
-glm::quat Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
 
 void Transform::SetRotation(const glm::quat& q) {
   SetLocalRotation(_parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : glm::normalize(q));

@@ -16,9 +16,9 @@ namespace engine {
 
 class Transform final : public Component {
  public:
-  glm::vec3 Position() const;
+  glm::vec3 Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
   void SetPosition(const glm::vec3& p);
-  glm::quat Rotation() const;
+  glm::quat Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
   void SetRotation(const glm::quat& q);
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
   glm::vec3 EulerAngles() const;
@@ -44,7 +44,10 @@ class Transform final : public Component {
   void Translate(const glm::vec3& worldDelta) { SetPosition(Position() + worldDelta); }
   void Rotate(const glm::vec3& eulerDegrees);  // in local space
 
-  const glm::mat4& LocalToWorldMatrix() const;
+  const glm::mat4& LocalToWorldMatrix() const {
+    if (_dirty) MakeWorld();
+    return _world;
+  }
   glm::mat4 WorldToLocalMatrix() const;
   glm::vec3 TransformPoint(const glm::vec3& p) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
@@ -66,7 +69,11 @@ class Transform final : public Component {
   Transform& Root();
 
   /// Bumped whenever this transform's world pose may have changed (for systems that mirror it).
-  unsigned long long PoseVersion() const;
+  unsigned long long PoseVersion() const {
+    // A version is read off a made matrix: a move above then reaches this transform (see MarkDirty).
+    if (_dirty) MakeWorld();
+    return _poseVersion;
+  }
   /// Bumped whenever this transform or one above it is re-parented (what is above it changed).
   unsigned long long HierarchyVersion() const { return _hierarchyVersion; }
 
@@ -75,6 +82,7 @@ class Transform final : public Component {
   friend class Engine;
   Transform() = default;
   void MarkDirty();
+  void MakeWorld() const;
   void DetachFromParent();
 
   glm::vec3 _localPosition{0.0f};

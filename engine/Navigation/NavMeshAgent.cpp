@@ -190,10 +190,9 @@ dtCrowdAgent* NavMeshWorld::Impl::EditableCrowdAgent(const NavMeshAgent& a) {
 bool NavMeshWorld::Impl::PlanPath(NavMeshAgent& a, const glm::vec3& target) {
   dtCrowdAgent* ag = EditableCrowdAgent(a);
   if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING) return false;
-  const float ext[3] = {kSnapExtent, kSnapExtent, kSnapExtent};
   dtPolyRef endRef;
   glm::vec3 end;
-  if (!Snap(target, ext, endRef, end)) return false;
+  if (!SnapNear(target, ag->targetRef, endRef, end)) return false;
   const dtPolyRef startRef = ag->corridor.getFirstPoly();
   if (!startRef) return false;
   int n = 0;
@@ -244,10 +243,9 @@ bool NavMeshWorld::Impl::SetDestination(NavMeshAgent& a, const glm::vec3& target
   // A small move of the end of a path being walked slides it over the surface, no new plan.
   if (a._hasPath && !a._arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial &&
       glm::length(target - a._requested) < 0.5f) {
-    const float ext[3] = {kSnapExtent, kSnapExtent, kSnapExtent};
     dtPolyRef endRef;
     glm::vec3 end;
-    if (!Snap(target, ext, endRef, end)) return false;
+    if (!SnapNear(target, ag->targetRef, endRef, end)) return false;
     dtCrowdAgent* e = EditableCrowdAgent(a);
     if (e->corridor.moveTargetPosition(&end.x, query, &filter)) {
       const float* got = e->corridor.getTarget();

@@ -440,6 +440,7 @@ void NavMeshWorld::Impl::MakePieces(const detail::CarveShape& shape, std::vector
 
 void NavMeshWorld::Impl::ObstacleEnabled(NavMeshObstacle& o) {
   detail::CarveEntry& e = carves[o.GetInstanceID()];
+  if (!e.owner) watched.push_back({&o.GetTransform(), &e});
   e.owner = &o;
   ObstacleChanged(o, true);
 }
@@ -448,6 +449,7 @@ void NavMeshWorld::Impl::ObstacleDisabled(NavMeshObstacle& o) {
   auto it = carves.find(o.GetInstanceID());
   if (it == carves.end()) return;
   detail::CarveEntry& e = it->second;
+  std::erase_if(watched, [&e](const detail::WatchedObstacle& w) { return w.entry == &e; });
   e.owner = nullptr;
   e.toRemove.insert(e.toRemove.end(), e.applied.begin(), e.applied.end());
   e.applied.clear();
@@ -475,8 +477,8 @@ void NavMeshWorld::Impl::ObstacleChanged(NavMeshObstacle& o, bool force) {
 }
 
 void NavMeshWorld::Impl::CheckMovedObstacles() {
-  for (auto& [id, e] : carves)
-    if (e.owner && e.owner->GetTransform().PoseVersion() != e.poseVersion) ObstacleChanged(*e.owner, false);
+  for (const detail::WatchedObstacle& w : watched)
+    if (w.transform->PoseVersion() != w.entry->poseVersion) ObstacleChanged(*w.entry->owner, false);
 }
 
 void NavMeshWorld::Impl::SyncCarving(int maxTileBuilds) {
@@ -552,6 +554,43 @@ bool NavMeshWorld::Impl::Snap(const glm::vec3& p, const float* halfExtents, dtPo
   if (!query) return false;
   const dtStatus st = query->findNearestPoly(&p.x, halfExtents, &filter, &ref, &onMesh.x);
   return dtStatusSucceed(st) && ref != 0;
+}
+
+// findNearestPoly over the snap box picks the first polygon, in its own order, of the least
+// "distance": zero for a polygon the point stands over within climb of its floor. The hint is
+// that polygon, and so the answer, when the point is over it by a margin (no neighbour can
+// touch the point and tie at zero), within climb, in a tile column of one floor (no polygon above
+// or below to tie with), and the box reaches its vertices' heights: then the same polygon and
+// the same point on it come out, for a fraction of the search (followers slide their
+// destinations within one polygon frame after frame).
+bool NavMeshWorld::Impl::SnapNear(const glm::vec3& p, dtPolyRef hint, dtPolyRef& ref, glm::vec3& onMesh) const {
+  const float ext[3] = {kSnapExtent, kSnapExtent, kSnapExtent};
+  if (!query) return Snap(p, ext, ref, onMesh);
+  constexpr float kInsideMargin = 1e-3f;  // metres: far beyond the rounding of the polygon tests
+  constexpr float kHeightSlack = 0.01f;   // metres: the box's reach in y, kept clear of its edge
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  const dtMeshTile* column[2];
+  float h = 0;
+  if (hint == 0 || !query->isValidPolyRef(hint, &filter) ||
+      dtStatusFailed(navMesh->getTileAndPolyByRef(hint, &tile, &poly)) || poly->getType() != DT_POLYTYPE_GROUND ||
+      navMesh->getTilesAt(tile->header->x, tile->header->y, column, 2) != 1 ||
+      dtStatusFailed(query->getPolyHeight(hint, &p.x, &h)) || std::fabs(p.y - h) - tile->header->walkableClimb > 0.0f)
+    return Snap(p, ext, ref, onMesh);
+  float low = std::numeric_limits<float>::max(), high = -std::numeric_limits<float>::max();
+  for (int i = 0, n = poly->vertCount; i < n; ++i) {
+    const float* a = &tile->verts[poly->verts[i] * 3];
+    const float* b = &tile->verts[poly->verts[(i + 1) % n] * 3];
+    float t;
+    if (!(dtDistancePtSegSqr2D(&p.x, a, b, t) > kInsideMargin * kInsideMargin)) return Snap(p, ext, ref, onMesh);
+    low = std::min(low, a[1]);
+    high = std::max(high, a[1]);
+  }
+  if (!(high >= p.y - kSnapExtent + kHeightSlack && low <= p.y + kSnapExtent - kHeightSlack))
+    return Snap(p, ext, ref, onMesh);
+  ref = hint;
+  onMesh = {p.x, h, p.z};
+  return true;
 }
 
 bool NavMeshWorld::Impl::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& path) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 
 #include <box2d/box2d.h>
@@ -60,23 +59,51 @@ struct ShapeHolder {
   b2CircleShape circle;
   b2PolygonShape polygon;
   bool isCircle = false;
+  detail::PlaneShape shape;           // as given
+  double cosAngle = 1, sinAngle = 0;  // of a box's turn
 
   // `skin`: Box2D's polygon radius for fixtures; overlap tests use the exact footprint.
   void Set(const detail::PlaneShape& s, bool skin) {
     isCircle = s.isCircle;
+    shape = s;
     if (s.isCircle) {
       circle.m_p.Set(s.center.x, s.center.y);
       circle.m_radius = s.radius;
     } else {
       polygon.SetAsBox(s.halfExtents.x, s.halfExtents.y, b2Vec2(s.center.x, s.center.y), s.angle);
       if (!skin) polygon.m_radius = 0;
+      cosAngle = std::cos(static_cast<double>(s.angle));
+      sinAngle = std::sin(static_cast<double>(s.angle));
     }
   }
   const b2Shape& Get() const { return isCircle ? static_cast<const b2Shape&>(circle) : polygon; }
 };
 
+// Metres: footprints nearer to touching than this are left to Box2D's own overlap test, whose
+// rounding is some thousand times finer; further apart (or further in) both tests agree.
+constexpr double kClearGap = 1e-3;
+
+// How far apart two footprints stand (negative: how far one is in the other), for a circle and
+// a circle or a box; 0 (not clear) for two boxes.
+double FootprintGap(const ShapeHolder& a, const ShapeHolder& b) {
+  if (!a.isCircle && !b.isCircle) return 0;
+  const ShapeHolder& circle = a.isCircle ? a : b;
+  const ShapeHolder& other = a.isCircle ? b : a;
+  const double px = circle.shape.center.x, py = circle.shape.center.y, r = circle.shape.radius;
+  const double dx = px - other.shape.center.x, dy = py - other.shape.center.y;
+  if (other.isCircle) return std::sqrt(dx * dx + dy * dy) - r - other.shape.radius;
+  // The circle's centre in the box's frame.
+  const double lx = std::abs(other.cosAngle * dx + other.sinAngle * dy);
+  const double ly = std::abs(-other.sinAngle * dx + other.cosAngle * dy);
+  const double hx = other.shape.halfExtents.x, hy = other.shape.halfExtents.y;
+  const double ox = std::max(lx - hx, 0.0), oy = std::max(ly - hy, 0.0);
+  if (ox > 0 || oy > 0) return std::sqrt(ox * ox + oy * oy) - r;
+  return -std::min(hx - lx, hy - ly) - r;
+}
+
 struct ColliderRecord {
   Collider* collider = nullptr;
+  std::uint64_t id = 0;  // the collider's instance id
   // Solid shape in Box2D.
   Rigidbody* body = nullptr;                 // the body its fixture is on; null: static
   bool resolved = false;                     // `body` is up to date
@@ -89,8 +116,8 @@ struct ColliderRecord {
   // Footprint for trigger tests, in world coordinates.
   ShapeHolder overlap;
   b2AABB aabb;
-  int proxy = b2_nullNode;
-  int bodyProxy = b2_nullNode;     // in the tree of colliders with a body, while it has one
+  int proxy = b2_nullNode;         // in the tree of colliders on a body or in that of the static ones
+  bool proxyOnBody = false;        // ... which of the two
   int triggerProxy = b2_nullNode;  // in the tree of triggers, while it is one
   unsigned long long overlapPose = 0;
   unsigned overlapShapeVersion = 0;
@@ -99,9 +126,54 @@ struct ColliderRecord {
   bool lastLive = false;
   Rigidbody* lastBody = nullptr;
   bool changed = true;  // this search: its pairs are searched again
+  // Its partners among the colliders of a tree that seldom changes (the triggers for a solid
+  // collider, the static colliders for a trigger on a body): those whose boxes there meet its own
+  // box in its tree, as they stood at `candidatesVersion` of `candidatesTree`. The trees stretch
+  // both boxes round the footprints, so a walker keeps its candidates for several steps.
+  std::vector<ColliderRecord*> candidates;
+  const void* candidatesTree = nullptr;  // none found yet
+  unsigned long long candidatesVersion = 0;
+  b2AABB candidatesBox;
+};
+
+// A Box2D tree of footprints that counts the changes of its boxes.
+struct BoxTree {
+  b2DynamicTree boxes;
+  unsigned long long version = 0;  // changes whenever a box comes, goes or is stretched anew
+
+  int Create(const b2AABB& aabb, ColliderRecord* rec) {
+    ++version;
+    return boxes.CreateProxy(aabb, rec);
+  }
+  void Destroy(int proxy) {
+    ++version;
+    boxes.DestroyProxy(proxy);
+  }
+  void Move(int proxy, const b2AABB& aabb, const b2Vec2& displacement) {
+    if (boxes.MoveProxy(proxy, aabb, displacement)) ++version;
+  }
+  ColliderRecord* Record(int proxy) const { return static_cast<ColliderRecord*>(boxes.GetUserData(proxy)); }
+  // Calls `f(record)` for every box meeting `aabb` while it returns true.
+  template <class F>
+  void Query(const b2AABB& aabb, F f) const {
+    struct Callback {
+      const BoxTree* tree;
+      F* f;
+      bool QueryCallback(int32 proxy) { return (*f)(tree->Record(proxy)); }
+    } callback{this, &f};
+    boxes.Query(&callback, aabb);
+  }
 };
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider instance ids, low first
+
+// A pair a search found, with the records of both sides (valid while both are registered).
+struct FoundPair {
+  PairKey key;
+  ColliderRecord *a, *b;  // a: the lower id
+  bool operator<(const FoundPair& o) const { return key < o.key; }
+  bool operator==(const FoundPair& o) const { return key == o.key; }
+};
 
 struct Pair {
   PairKey key;
@@ -120,17 +192,20 @@ struct PhysicsWorld::Impl {
 
   Engine& engine;
   b2World world;
-  b2Body* ground;                                     // static solids, fixtures in world coordinates
-  b2DynamicTree tree;                                 // every collider's footprint
-  b2DynamicTree bodyTree;                             // ... of those on a body: all a static trigger can pair with
-  b2DynamicTree triggerTree;                          // ... of the triggers: all a solid collider can pair with
-  std::map<std::uint64_t, ColliderRecord> colliders;  // by instance id: creation order
-  std::map<std::uint64_t, Rigidbody*> bodies;
+  b2Body* ground;  // static solids, fixtures in world coordinates
+  // Every collider's footprint is in one of the first two trees, a trigger's in the third too: a
+  // walker's collider moves in one tree each step, not in two.
+  BoxTree staticTree;   // colliders without a body
+  BoxTree bodyTree;     // colliders on a body: all a static trigger can pair with
+  BoxTree triggerTree;  // the triggers: all a solid collider can pair with
+  // Both by instance id (creation order), walked at every step: sorted vectors, not maps.
+  std::vector<std::unique_ptr<ColliderRecord>> colliders;
+  std::vector<Rigidbody*> bodies;
   bool structureChanged = false;
-  std::vector<Pair> pairs;         // overlapping trigger pairs of the last step, by key
-  std::vector<PairKey> lastFound;  // what the last search found, all of it
-  bool lastFoundWhole = false;     // ... and it was not cut short at the search's limit
-  bool warnedContacts = false;     // the last step had too many contact pairs to solve
+  std::vector<Pair> pairs;           // overlapping trigger pairs of the last step, by key
+  std::vector<FoundPair> lastFound;  // what the last search found, all of it
+  bool lastFoundWhole = false;       // ... and it was not cut short at the search's limit
+  bool warnedContacts = false;       // the last step had too many contact pairs to solve
   bool warnedTriggers = false;
   std::vector<Ref<Component>> receiverScratch;  // Deliver's list, kept for its capacity
 
@@ -171,10 +246,18 @@ struct PhysicsWorld::Impl {
            c->IsActiveAndEnabled();
   }
 
+  static bool ByBodyId(const Rigidbody* rb, std::uint64_t id) { return rb->GetInstanceID() < id; }
+  static bool ByColliderId(const std::unique_ptr<ColliderRecord>& rec, std::uint64_t id) { return rec->id < id; }
+
+  bool IsRegistered(const Rigidbody& rb) const {
+    auto it = std::lower_bound(bodies.begin(), bodies.end(), rb.GetInstanceID(), ByBodyId);
+    return it != bodies.end() && *it == &rb;
+  }
+
   Rigidbody* RegisteredBodyFor(const Collider& c) {
     for (const GameObject* go = &c.GetGameObject(); go; go = go->ParentObject())
       for (Rigidbody* rb : go->GetComponents<Rigidbody>())
-        if (rb->_body && bodies.count(rb->GetInstanceID())) return rb;
+        if (rb->_body && IsRegistered(*rb)) return rb;
     return nullptr;
   }
 
@@ -213,7 +296,7 @@ struct PhysicsWorld::Impl {
 
   // 1. Transforms into Box2D.
   void PushBodies(float dt) {
-    for (auto& [id, rb] : bodies) {
+    for (Rigidbody* rb : bodies) {
       Transform& t = rb->GetTransform();
       b2Body* b = rb->_body;
       rb->_sweeping = false;
@@ -223,6 +306,8 @@ struct PhysicsWorld::Impl {
       glm::vec3 p = t.Position();
       b2Vec2 target(p.x, p.z);
       float angle = PlaneAngle(t.Rotation());
+      rb->_planeAngle = angle;
+      rb->_planeAnglePose = t.PoseVersion();
       if (rb->_isKinematic) {
         b2Vec2 d = target - b->GetPosition();
         float turn = WrapAngle(angle - b->GetAngle());
@@ -295,9 +380,12 @@ struct PhysicsWorld::Impl {
     }
     detail::PlaneShape shape = c.GroundShape();
     if (rec.body) {
-      Transform& bt = rec.body->GetTransform();
+      Rigidbody& rb = *rec.body;
+      Transform& bt = rb.GetTransform();
       glm::vec3 bp = bt.Position();
-      shape = ToFrame(shape, {bp.x, bp.z}, PlaneAngle(bt.Rotation()));
+      // The body's angle as its transform was pushed into Box2D this step, where that is its pose.
+      const float angle = bt.PoseVersion() == rb._planeAnglePose ? rb._planeAngle : PlaneAngle(bt.Rotation());
+      shape = ToFrame(shape, {bp.x, bp.z}, angle);
     }
     if (rec.fixture && SameShape(shape, rec.fixtureShape)) return;
     DestroyFixture(rec);
@@ -322,7 +410,7 @@ struct PhysicsWorld::Impl {
 
   // 3. Box2D into transforms.
   void PullBodies() {
-    for (auto& [id, rb] : bodies) {
+    for (Rigidbody* rb : bodies) {
       b2Body* b = rb->_body;
       if (rb->_isKinematic) {
         if (rb->_sweeping) {
@@ -350,20 +438,21 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  BoxTree& TreeOf(const ColliderRecord& rec) { return rec.proxyOnBody ? bodyTree : staticTree; }
+
   void RefreshOverlap(ColliderRecord& rec) {
     Collider& c = *rec.collider;
-    if (!rec.body && rec.bodyProxy != b2_nullNode) {
-      bodyTree.DestroyProxy(rec.bodyProxy);
-      rec.bodyProxy = b2_nullNode;
+    if (rec.proxy != b2_nullNode && rec.proxyOnBody != (rec.body != nullptr)) {  // it got or lost its body
+      TreeOf(rec).Destroy(rec.proxy);
+      rec.proxyOnBody = rec.body != nullptr;
+      rec.proxy = TreeOf(rec).Create(rec.aabb, &rec);
     }
-    if (rec.body && rec.bodyProxy == b2_nullNode && rec.proxy != b2_nullNode)
-      rec.bodyProxy = bodyTree.CreateProxy(rec.aabb, &rec);
     if (!c.IsTrigger() && rec.triggerProxy != b2_nullNode) {
-      triggerTree.DestroyProxy(rec.triggerProxy);
+      triggerTree.Destroy(rec.triggerProxy);
       rec.triggerProxy = b2_nullNode;
     }
     if (c.IsTrigger() && rec.triggerProxy == b2_nullNode && rec.proxy != b2_nullNode)
-      rec.triggerProxy = triggerTree.CreateProxy(rec.aabb, &rec);
+      rec.triggerProxy = triggerTree.Create(rec.aabb, &rec);
     unsigned long long pose = c.GetTransform().PoseVersion();
     if (rec.proxy != b2_nullNode && rec.overlapPose == pose && rec.overlapShapeVersion == c._shapeVersion) return;
     rec.overlapPose = pose;
@@ -374,9 +463,9 @@ struct PhysicsWorld::Impl {
     identity.SetIdentity();
     if (rec.proxy == b2_nullNode) {
       rec.overlap.Get().ComputeAABB(&rec.aabb, identity, 0);
-      rec.proxy = tree.CreateProxy(rec.aabb, &rec);
-      if (rec.body) rec.bodyProxy = bodyTree.CreateProxy(rec.aabb, &rec);
-      if (c.IsTrigger()) rec.triggerProxy = triggerTree.CreateProxy(rec.aabb, &rec);
+      rec.proxyOnBody = rec.body != nullptr;
+      rec.proxy = TreeOf(rec).Create(rec.aabb, &rec);
+      if (c.IsTrigger()) rec.triggerProxy = triggerTree.Create(rec.aabb, &rec);
       return;
     }
     const b2Vec2 before = rec.aabb.GetCenter();
@@ -384,16 +473,20 @@ struct PhysicsWorld::Impl {
     // The move lets the trees stretch the box ahead of the collider, so a walker is sorted into
     // them again every few steps rather than at each one.
     const b2Vec2 moved = rec.aabb.GetCenter() - before;
-    tree.MoveProxy(rec.proxy, rec.aabb, moved);
-    if (rec.bodyProxy != b2_nullNode) bodyTree.MoveProxy(rec.bodyProxy, rec.aabb, moved);
-    if (rec.triggerProxy != b2_nullNode) triggerTree.MoveProxy(rec.triggerProxy, rec.aabb, moved);
+    TreeOf(rec).Move(rec.proxy, rec.aabb, moved);
+    if (rec.triggerProxy != b2_nullNode) triggerTree.Move(rec.triggerProxy, rec.aabb, moved);
   }
 
   void RefreshAllOverlaps() {
-    for (auto& [id, rec] : colliders) RefreshOverlap(rec);
+    for (auto& rec : colliders) RefreshOverlap(*rec);
   }
 
+  // Box2D's overlap test, whose distance search is asked only where the footprints nearly touch
+  // (or are two boxes): elsewhere the plain gap gives the same answer.
   static bool Overlaps(const ColliderRecord& a, const ColliderRecord& b) {
+    const double gap = FootprintGap(a.overlap, b.overlap);
+    if (gap < -kClearGap) return true;
+    if (gap > kClearGap) return false;
     b2Transform identity;
     identity.SetIdentity();
     return b2TestOverlap(&a.overlap.Get(), 0, &b.overlap.Get(), 0, identity, identity);
@@ -405,54 +498,78 @@ struct PhysicsWorld::Impl {
     return !c->IsDestroyRequested() && !c->GetGameObject().IsDestroyRequested() && c->IsActiveAndEnabled();
   }
 
+  // Whether `other` makes a trigger pair with `self` as they are now; found pairs are added to
+  // `out`. False once `out` is full.
+  static bool Consider(ColliderRecord& self, ColliderRecord& other, std::vector<FoundPair>& out) {
+    if (&other == &self) return true;
+    const bool selfTrigger = self.collider->IsTrigger(), otherTrigger = other.collider->IsTrigger();
+    if (!selfTrigger && !otherTrigger) return true;
+    if (!other.body && !self.body) return true;  // static against static
+    if (other.body == self.body) return true;    // the same body
+    if (&other.collider->GetGameObject() == &self.collider->GetGameObject()) return true;
+    if (!other.lastLive) return true;
+    if (!b2TestOverlap(self.aabb, other.aabb)) return true;
+    // The trigger's footprint first, and both ways for two triggers, as each trigger's own
+    // search tests it: the answer is the same to the last bit whichever side moved.
+    const bool hit = (selfTrigger && Overlaps(self, other)) || (otherTrigger && Overlaps(other, self));
+    if (!hit) return true;
+    if (self.id < other.id)
+      out.push_back({{self.id, other.id}, &self, &other});
+    else
+      out.push_back({{other.id, self.id}, &other, &self});
+    return out.size() < static_cast<std::size_t>(2 * kMaxTriggerPairs);  // each pair may come twice
+  }
+
+  // The colliders of `still` whose boxes meet `rec`'s box in its own tree, searched again only
+  // when either changed: every collider there whose footprint's box meets `rec`'s is among them.
+  const std::vector<ColliderRecord*>& Candidates(ColliderRecord& rec, const BoxTree& still) {
+    const b2AABB& box = TreeOf(rec).boxes.GetFatAABB(rec.proxy);
+    const b2AABB& had = rec.candidatesBox;
+    const bool sameBox = box.lowerBound.x == had.lowerBound.x && box.lowerBound.y == had.lowerBound.y &&
+                         box.upperBound.x == had.upperBound.x && box.upperBound.y == had.upperBound.y;
+    if (rec.candidatesTree == &still && rec.candidatesVersion == still.version && sameBox) return rec.candidates;
+    rec.candidates.clear();
+    still.Query(box, [&](ColliderRecord* other) {
+      rec.candidates.push_back(other);
+      return true;
+    });
+    rec.candidatesTree = &still;
+    rec.candidatesVersion = still.version;
+    rec.candidatesBox = box;
+    return rec.candidates;
+  }
+
   // 4. Trigger pairs as they are now. A pair of two colliders that neither moved, changed shape,
   // changed body nor came or went since the last search stands as it was found then; only the
   // pairs of the others are searched again (most colliders stand still most steps: the rooms'
   // and plates' triggers, the seated students).
-  std::vector<PairKey> FindTriggerPairs() {
-    for (auto& [id, rec] : colliders) {
+  std::vector<FoundPair> FindTriggerPairs() {
+    for (auto& r : colliders) {
+      ColliderRecord& rec = *r;
       const bool live = LiveRecord(rec);
       rec.changed = !lastFoundWhole || rec.pairsDirty || live != rec.lastLive || rec.body != rec.lastBody;
       rec.pairsDirty = false;
       rec.lastLive = live;
       rec.lastBody = rec.body;
     }
-    std::vector<PairKey> found;
-    for (const PairKey& key : lastFound) {
-      auto a = colliders.find(key.first), b = colliders.find(key.second);
-      if (a == colliders.end() || b == colliders.end()) continue;
-      const ColliderRecord &ra = a->second, &rb = b->second;
-      if (!ra.changed && !rb.changed && ra.lastLive && rb.lastLive) found.push_back(key);
-    }
-    for (auto& [id, rec] : colliders) {
+    std::vector<FoundPair> found;
+    for (const FoundPair& p : lastFound)
+      if (!p.a->changed && !p.b->changed && p.a->lastLive && p.b->lastLive) found.push_back(p);
+    for (auto& r : colliders) {
+      ColliderRecord& rec = *r;
       if (!rec.changed || !rec.lastLive) continue;
-      struct Query {
-        const b2DynamicTree* tree;
-        ColliderRecord* self;
-        std::vector<PairKey>* out;
-        bool QueryCallback(int32 proxy) {
-          auto* other = static_cast<ColliderRecord*>(tree->GetUserData(proxy));
-          if (other == self) return true;
-          const bool selfTrigger = self->collider->IsTrigger(), otherTrigger = other->collider->IsTrigger();
-          if (!selfTrigger && !otherTrigger) return true;
-          if (!other->body && !self->body) return true;  // static against static
-          if (other->body == self->body) return true;    // the same body
-          if (&other->collider->GetGameObject() == &self->collider->GetGameObject()) return true;
-          if (!other->lastLive) return true;
-          if (!b2TestOverlap(self->aabb, other->aabb)) return true;
-          // The trigger's footprint first, and both ways for two triggers, as each trigger's own
-          // search tests it: the answer is the same to the last bit whichever side moved.
-          const bool hit = (selfTrigger && Overlaps(*self, *other)) || (otherTrigger && Overlaps(*other, *self));
-          if (!hit) return true;
-          std::uint64_t a = self->collider->GetInstanceID(), b = other->collider->GetInstanceID();
-          out->emplace_back(std::min(a, b), std::max(a, b));
-          return out->size() < static_cast<std::size_t>(2 * kMaxTriggerPairs);  // each pair may come twice
-        }
-      };
-      // A solid collider pairs only with triggers, a static one only with colliders on a body.
-      b2DynamicTree& searched = !rec.collider->IsTrigger() ? triggerTree : rec.body ? tree : bodyTree;
-      Query query{&searched, &rec, &found};
-      searched.Query(&query, rec.aabb);
+      // A solid collider pairs only with triggers, a static one only with colliders on a body. The
+      // triggers and the static colliders seldom move: their candidates are kept (Candidates).
+      auto consider = [&](ColliderRecord* other) { return Consider(rec, *other, found); };
+      if (!rec.collider->IsTrigger()) {
+        for (ColliderRecord* other : Candidates(rec, triggerTree))
+          if (!consider(other)) break;
+      } else {
+        bodyTree.Query(rec.aabb, consider);
+        if (rec.body && found.size() < static_cast<std::size_t>(2 * kMaxTriggerPairs))
+          for (ColliderRecord* other : Candidates(rec, staticTree))
+            if (!consider(other)) break;
+      }
       if (found.size() >= static_cast<std::size_t>(2 * kMaxTriggerPairs)) break;
     }
     lastFoundWhole = found.size() < static_cast<std::size_t>(2 * kMaxTriggerPairs);
@@ -513,20 +630,21 @@ struct PhysicsWorld::Impl {
   void UpdateTriggers() {
     // A collider that left the world or is about to be destroyed leaves its pairs silently.
     std::erase_if(pairs, [&](const Pair& p) { return !IsLive(p.a.Get()) || !IsLive(p.b.Get()); });
-    std::vector<PairKey> found = FindTriggerPairs();
+    std::vector<FoundPair> found = FindTriggerPairs();
 
     std::vector<Pair> next;
     next.reserve(found.size());
     std::vector<Pair> entered, stayed, exited;
     auto old = pairs.begin();
-    for (const PairKey& key : found) {
+    for (const FoundPair& f : found) {
+      const PairKey& key = f.key;
       while (old != pairs.end() && old->key < key) exited.push_back(*old++);
       if (old != pairs.end() && old->key == key) {  // still overlapping: its references hold
         stayed.push_back(*old);
         next.push_back(std::move(*old++));
         continue;
       }
-      Pair p{key, Ref<Collider>(colliders.at(key.first).collider), Ref<Collider>(colliders.at(key.second).collider)};
+      Pair p{key, Ref<Collider>(f.a->collider), Ref<Collider>(f.b->collider)};
       entered.push_back(p);
       next.push_back(std::move(p));
     }
@@ -553,11 +671,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _impl(std::make_unique<Impl>(engine
 
 PhysicsWorld::~PhysicsWorld() {
   // Whatever is still registered must not call back into a world that is gone.
-  for (auto& [id, rec] : _impl->colliders) {
-    rec.collider->_world = nullptr;
-    rec.collider->_record = nullptr;
+  for (auto& rec : _impl->colliders) {
+    rec->collider->_world = nullptr;
+    rec->collider->_record = nullptr;
   }
-  for (auto& [id, rb] : _impl->bodies) {
+  for (Rigidbody* rb : _impl->bodies) {
     rb->_world = nullptr;
     rb->_body = nullptr;
   }
@@ -566,7 +684,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::FixedStep(float dt) {
   Impl& w = *_impl;
   w.PushBodies(dt);
-  for (auto& [id, rec] : w.colliders) w.SyncFixture(rec);
+  for (auto& rec : w.colliders) w.SyncFixture(*rec);
   w.structureChanged = false;
   if (dt > 0) {
     if (w.ContactPairsWithinLimit()) {
@@ -593,30 +711,28 @@ std::vector<Collider*> PhysicsWorld::OverlapCircle(const glm::vec3& center, floa
   identity.SetIdentity();
   probe.overlap.Get().ComputeAABB(&probe.aabb, identity, 0);
   std::vector<Collider*> out;
-  struct Query {
-    Impl* impl;
-    ColliderRecord* probe;
-    bool triggers;
-    std::vector<Collider*>* out;
-    bool QueryCallback(int32 proxy) {
-      auto* rec = static_cast<ColliderRecord*>(impl->tree.GetUserData(proxy));
-      if (!triggers && rec->collider->IsTrigger()) return true;
-      if (!impl->IsLive(rec->collider)) return true;
-      if (b2TestOverlap(probe->aabb, rec->aabb) && Impl::Overlaps(*probe, *rec)) out->push_back(rec->collider);
-      return true;
-    }
-  } query{&w, &probe, includeTriggers, &out};
-  w.tree.Query(&query, probe.aabb);
+  auto consider = [&](ColliderRecord* rec) {
+    if (!includeTriggers && rec->collider->IsTrigger()) return true;
+    if (!Impl::IsLive(rec->collider)) return true;
+    if (b2TestOverlap(probe.aabb, rec->aabb) && Impl::Overlaps(probe, *rec)) out.push_back(rec->collider);
+    return true;
+  };
+  w.staticTree.Query(probe.aabb, consider);
+  w.bodyTree.Query(probe.aabb, consider);
   std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
   return out;
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
-  auto [it, inserted] = _impl->colliders.try_emplace(collider.GetInstanceID());
-  if (!inserted) return;
-  it->second.collider = &collider;
+  auto& colliders = _impl->colliders;
+  const std::uint64_t id = collider.GetInstanceID();
+  auto it = std::lower_bound(colliders.begin(), colliders.end(), id, Impl::ByColliderId);
+  if (it != colliders.end() && (*it)->id == id) return;
+  it = colliders.insert(it, std::make_unique<ColliderRecord>());
+  (*it)->collider = &collider;
+  (*it)->id = id;
   collider._world = this;
-  collider._record = &it->second;
+  collider._record = it->get();
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
@@ -626,17 +742,20 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   collider._record = nullptr;
   if (!rec) return;
   w.DestroyFixture(*rec);
-  if (rec->proxy != b2_nullNode) w.tree.DestroyProxy(rec->proxy);
-  if (rec->bodyProxy != b2_nullNode) w.bodyTree.DestroyProxy(rec->bodyProxy);
-  if (rec->triggerProxy != b2_nullNode) w.triggerTree.DestroyProxy(rec->triggerProxy);
+  if (rec->proxy != b2_nullNode) w.TreeOf(*rec).Destroy(rec->proxy);
+  if (rec->triggerProxy != b2_nullNode) w.triggerTree.Destroy(rec->triggerProxy);
   std::uint64_t id = collider.GetInstanceID();
   std::erase_if(w.pairs, [id](const Pair& p) { return p.key.first == id || p.key.second == id; });
-  w.colliders.erase(id);
+  std::erase_if(w.lastFound, [rec](const FoundPair& p) { return p.a == rec || p.b == rec; });
+  auto it = std::lower_bound(w.colliders.begin(), w.colliders.end(), id, Impl::ByColliderId);
+  if (it != w.colliders.end() && it->get() == rec) w.colliders.erase(it);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
   Impl& w = *_impl;
-  if (!w.bodies.emplace(body.GetInstanceID(), &body).second) return;
+  auto it = std::lower_bound(w.bodies.begin(), w.bodies.end(), body.GetInstanceID(), Impl::ByBodyId);
+  if (it != w.bodies.end() && *it == &body) return;
+  w.bodies.insert(it, &body);
   body._world = this;
   w.CreateBody(body);
   w.structureChanged = true;
@@ -645,13 +764,15 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
   Impl& w = *_impl;
   body._world = nullptr;
-  if (!w.bodies.erase(body.GetInstanceID())) return;
+  auto it = std::lower_bound(w.bodies.begin(), w.bodies.end(), body.GetInstanceID(), Impl::ByBodyId);
+  if (it == w.bodies.end() || *it != &body) return;
+  w.bodies.erase(it);
   // Its fixtures go with the Box2D body; the colliders find their new body at the next step.
-  for (auto& [id, rec] : w.colliders)
-    if (rec.body == &body) {
-      rec.fixture = nullptr;
-      rec.body = nullptr;
-      rec.resolved = false;
+  for (auto& rec : w.colliders)
+    if (rec->body == &body) {
+      rec->fixture = nullptr;
+      rec->body = nullptr;
+      rec->resolved = false;
     }
   if (body._body) {
     if (!body._isKinematic) {

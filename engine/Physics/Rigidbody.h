@@ -82,6 +82,8 @@ class Rigidbody final : public Component {
   bool _sweeping = false;
   bool _movedStraight = false;  // kinematic, put on its pose without a sweep this step (it collides with nothing)
   float _targetX = 0, _targetY = 0, _targetAngle = 0;  // kinematic sweep target, Box2D frame
+  float _planeAngle = 0;                               // Box2D angle of the transform's rotation ...
+  unsigned long long _planeAnglePose = 0;              // ... at this PoseVersion (0: none)
 };
 
 }  // namespace engine

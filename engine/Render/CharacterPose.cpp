@@ -120,6 +120,16 @@ void CharacterPose::LateUpdate() {
     if (!_rightStepEvent.empty() && crossed(0.75f * kTau)) animator->FireEvent(_rightStepEvent);
   }
 
+  _swayWeight = sway;
+  _castLift = castLift;
+  _hop = hop;
+  _stretch = stretch;
+  _root = GetTransform().LocalToWorldMatrix();
+  _bodyStale = true;
+}
+
+void CharacterPose::MakeBody() const {
+  const float sway = _swayWeight, castLift = _castLift, hop = _hop, stretch = _stretch;
   const float swing = std::sin(_phase) * glm::radians(_swing) * _stride;
   const float free = (1 - _sit) * (1 - _fly);  // limbs swing only when neither seated nor flying
   _armSwing = swing * free;
@@ -139,16 +149,12 @@ void CharacterPose::LateUpdate() {
   local = glm::rotate(local, glm::radians(_sway) * sway * std::sin(kTau * kSwaysPerSecond * _time), glm::vec3(0, 0, 1));
   local = glm::rotate(local, glm::radians(_lean * _stride * free + kFlyLean * _fly), glm::vec3(1, 0, 0));
   local = glm::scale(local, glm::vec3(width, height, width));
-  _local = local;
-  _root = GetTransform().LocalToWorldMatrix();
-  _bodyStale = true;
+  _body = _root * local * glm::inverse(_root);
+  _bodyStale = false;
 }
 
 glm::mat4 CharacterPose::Apply(BodyPart part, const glm::mat4& partWorld) const {
-  if (_bodyStale) {
-    _body = _root * _local * glm::inverse(_root);
-    _bodyStale = false;
-  }
+  if (_bodyStale) MakeBody();
   const glm::mat4 moved = _body * partWorld;
   float turn = 0;  // about the part's own x axis; positive swings the limb backwards
   switch (part) {

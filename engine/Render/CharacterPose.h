@@ -46,6 +46,8 @@ class CharacterPose : public Component {
   // are looked up once per animator, not by name every frame.
   void Resolve(const Animator& animator);
   static float LayerWeight(const Animator* animator, int layer);
+  // The limbs' turns and the body's move, from what LateUpdate kept.
+  void MakeBody() const;
 
   Ref<Animator> _animator;  ///< Whose parameters drive the pose; default the nearest on this object or above.
   std::string _speedParameter = "Speed";  ///< Float parameter: 0 standing, 1 walking, above 1 running; default "Speed".
@@ -73,19 +75,19 @@ class CharacterPose : public Component {
   float _stride = 0;    // eased speed, 0..1
   float _hopTime = -1;  // seconds into the current hop, -1 when none
   float _sit = 0, _fly = 0, _cast = 0;
-  float _castTime = 0;  // seconds into the current cast
-  // World to world: the body's move this frame, made on the first draw after LateUpdate (from the
-  // pose's own move and the root's matrix as LateUpdate saw them): a character off screen or in a
-  // headless run never needs it.
+  float _castTime = 0;                                           // seconds into the current cast
+  float _swayWeight = 0, _castLift = 0, _hop = 0, _stretch = 1;  // as LateUpdate found them
+  // World to world: the body's move this frame, and the limbs' turns, made on the first draw after
+  // LateUpdate (from what it found and the root's matrix as it saw it): a character off screen or
+  // in a headless run never needs them.
   mutable glm::mat4 _body{1.0f};
   mutable bool _bodyStale = false;
-  glm::mat4 _local{1.0f};  // the body's move in the character's own space
-  glm::mat4 _root{1.0f};   // the root's matrix at LateUpdate
+  glm::mat4 _root{1.0f};  // the root's matrix at LateUpdate
   const Animator* _resolvedFor = nullptr;
   std::vector<int> _sitLayerIndices;
   int _swayLayerIndex = -1, _flyLayerIndex = -1, _castLayerIndex = -1;  // -1: none
   int _speedHash = 0, _hopTriggerHash = 0;
-  float _armSwing = 0, _legSwing = 0, _armSit = 0, _legSit = 0, _wandRaise = 0;  // radians
+  mutable float _armSwing = 0, _legSwing = 0, _armSit = 0, _legSit = 0, _wandRaise = 0;  // radians
 };
 
 }  // namespace engine

@@ -84,10 +84,6 @@ void Animator::SetLayerWeight(int layer, float weight) {
   _weights[static_cast<std::size_t>(layer)] = std::clamp(weight, 0.0f, 1.0f);
 }
 
-float Animator::GetLayerWeight(int layer) const {
-  return layer >= 0 && layer < LayerCount() ? _weights[static_cast<std::size_t>(layer)] : 0.0f;
-}
-
 void Animator::AddEventListener(std::string_view name, const Object* owner, std::function<void()> listener) {
   if (!listener) return;
   _listeners.push_back({std::string(name), Ref<const Object>(owner), owner != nullptr, std::move(listener)});

@@ -61,7 +61,9 @@ class Animator : public Component {
   /// 0..1 (clamped). An index out of range is a designer mistake: logged, nothing changes.
   void SetLayerWeight(int layer, float weight);
   /// 0 for an index out of range.
-  float GetLayerWeight(int layer) const;
+  float GetLayerWeight(int layer) const {
+    return layer >= 0 && layer < LayerCount() ? _weights[static_cast<std::size_t>(layer)] : 0.0f;
+  }
 
   float Speed() const { return _speed; }
   void SetSpeed(float speed) { _speed = speed; }

@@ -20,6 +20,8 @@
 
 namespace engine {
 
+class Transform;
+
 namespace detail {
 
 // Tiles stay uncompressed: memory is small for a campus, and a tile rebuild skips a decompress.
@@ -66,6 +68,13 @@ struct CarveEntry {
   std::vector<dtObstacleRef> applied;   // in the tile cache
   std::vector<dtObstacleRef> toRemove;  // to take out of the tile cache
   bool Pending() const { return nextPiece < pieces.size() || !toRemove.empty(); }
+};
+
+// An enabled obstacle's entry beside the transform it is placed by: the per-frame check for
+// moves reads these in a row instead of walking the entry map and each owner's object.
+struct WatchedObstacle {
+  const Transform* transform = nullptr;
+  CarveEntry* entry = nullptr;  // std::map entries stay put; an owned entry is never erased
 };
 
 // An agent walking on at its last planned velocity through one crowd update: the crowd is told to
@@ -144,6 +153,9 @@ struct NavMeshWorld::Impl {
 
   // ---- queries ----
   bool Snap(const glm::vec3& p, const float* halfExtents, dtPolyRef& ref, glm::vec3& onMesh) const;
+  /// Snap within kSnapExtent, with `hint` the polygon the point is likely over (0: none); the same
+  /// result as Snap, found faster when the hint holds.
+  bool SnapNear(const glm::vec3& p, dtPolyRef hint, dtPolyRef& ref, glm::vec3& onMesh) const;
   bool CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& path);
   bool SamplePosition(const glm::vec3& position, float maxDistance, NavMeshHit& hit);
 
@@ -157,6 +169,7 @@ struct NavMeshWorld::Impl {
   std::vector<NavMeshAgent*> agents;
   bool anyPending = false;  // an agent may wait to join the crowd (set wherever one starts waiting)
   std::map<std::uint64_t, detail::CarveEntry> carves;  // by obstacle instance id
+  std::vector<detail::WatchedObstacle> watched;        // the entries with an owner
   bool carvePending = false;
   bool cacheIdle = true;
   bool tilesChanged = false;  // carving rebuilt tiles since agents last replanned

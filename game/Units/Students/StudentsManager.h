@@ -62,6 +62,13 @@ class StudentsManager : public engine::Component, public ITrainStudentsManager {
   int GetStudentsWithPreviousActivity(StudentActivityType type) const;
   /// Live students in creation order.
   std::vector<Student*> GetStudents() const;
+  /// The first of GetStudents() that `accept` takes, without making the list (workers ask every frame).
+  template <class F>
+  Student* FirstStudent(F&& accept) const {
+    for (const auto& ref : _students)
+      if (Student* s = ref.Get(); s && accept(*s)) return s;
+    return nullptr;
+  }
   const std::vector<engine::Ref<StudentRoom>>& GetStudentRooms() const { return _studentRooms; }
   StudentsManagerSettingsSO* GetSettings() const { return _settings; }
   EnterTable* GetEnterTable() const { return _enterTable.Get(); }

@@ -111,9 +111,8 @@ bool BaseWorker::IsFollower(const IStudent& student) const {
 
 IStudent* BaseWorker::GetWantsExitStudent(const StudentsManager* manager) {
   if (!manager) return nullptr;
-  for (Student* s : manager->GetStudents())
-    if (s->ActivityType() == StudentActivityType::Exit && s->TakeController().CanActivate) return s;
-  return nullptr;
+  return manager->FirstStudent(
+      [](Student& s) { return s.ActivityType() == StudentActivityType::Exit && s.TakeController().CanActivate; });
 }
 
 StudentRoom* BaseWorker::FreeFacultyRoom(const StudentsManager* manager, FacultyType faculty) {

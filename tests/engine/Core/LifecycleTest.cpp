@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -214,4 +215,81 @@ TEST_F(LifecycleTest, FrameCallbacksReachEveryOverrideAndOnlyThose) {
   engine.Destroy(&quiet);
   engine.Step(0.02f);
   EXPECT_EQ(log, (std::vector<std::string>{"update", "update", "late", "late"}));
+}
+
+namespace {
+class Counted : public Component {
+ public:
+  int id = 0;
+  std::vector<int>* order = nullptr;
+  std::function<void()> during;  // run in its Update
+  void Update() override {
+    order->push_back(id);
+    if (during) during();
+  }
+};
+}  // namespace
+
+// The frame walks skip what is off without looking at it, so what they reach must follow every
+// change: a component turned off or on (by itself or its object), others destroyed and the lists
+// closing up behind them, and a component turned on or off by another during the walk.
+TEST_F(LifecycleTest, FrameWalksReachExactlyTheEnabledComponentsInOrder) {
+  constexpr int kCount = 200;  // several words of the walk's bit sets
+  std::vector<int> order;
+  std::vector<Counted*> all;
+  for (int i = 0; i < kCount; ++i) {
+    Counted& c = engine.CreateGameObject("c").AddComponent<Counted>();
+    c.id = i;
+    c.order = &order;
+    all.push_back(&c);
+  }
+  std::vector<bool> gone(kCount, false);
+  auto on = [&](int i) { return !gone[i] && all[i]->IsActiveAndEnabled(); };
+  auto expectOneFrame = [&](const char* what) {
+    order.clear();
+    engine.Step(1 / 60.0f);
+    std::vector<int> expected;
+    for (int i = 0; i < kCount; ++i)
+      if (on(i)) expected.push_back(i);
+    EXPECT_EQ(order, expected) << what;
+  };
+  expectOneFrame("all of them");
+
+  for (int i = 0; i < kCount; i += 3) all[i]->SetEnabled(false);
+  for (int i = 1; i < kCount; i += 5) all[i]->GetGameObject().SetActive(false);
+  expectOneFrame("some turned off");
+
+  // Destroyed at the end of this frame: the entries after them move down, across words.
+  for (int i = 0; i < 130; ++i)
+    if (i % 10 != 0) {
+      engine.Destroy(&all[i]->GetGameObject());
+      gone[i] = true;
+    }
+  engine.Step(1 / 60.0f);
+  expectOneFrame("after the lists closed up");
+
+  for (int i = 0; i < kCount; ++i)
+    if (!gone[i]) {
+      all[i]->SetEnabled(true);
+      all[i]->GetGameObject().SetActive(true);
+    }
+  expectOneFrame("all on again");
+
+  // During the walk, 140 turns 190 off and 150 back on (both after it: this frame counts them)
+  // and 10 on (before it: from the next frame on).
+  all[150]->SetEnabled(false);
+  all[10]->SetEnabled(false);
+  all[140]->during = [&] {
+    all[190]->SetEnabled(false);
+    all[150]->SetEnabled(true);
+    all[10]->SetEnabled(true);
+  };
+  order.clear();
+  engine.Step(1 / 60.0f);
+  std::vector<int> expected;
+  for (int i = 0; i < kCount; ++i)
+    if (!gone[i] && i != 10 && i != 190) expected.push_back(i);
+  EXPECT_EQ(order, expected) << "changed during the walk";
+  all[140]->during = nullptr;
+  expectOneFrame("the frame after");
 }

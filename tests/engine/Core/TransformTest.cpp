@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -109,6 +110,58 @@ TEST_F(TransformTest, ADeepChainFollowsEveryChangeAbove) {
   other.SetParent(&leaf, true);
   EXPECT_EQ(other.Parent(), nullptr);
   ExpectNear(leaf.Position(), leafWorld, 1e-3f);
+}
+
+// Systems mirror a transform by remembering its version and comparing it later: every move above
+// must change it, however the reads and moves interleave, while parts nobody reads stay cheap to
+// mark and still come out where they belong.
+TEST_F(TransformTest, AVersionReadChangesWithEveryLaterMoveAbove) {
+  Transform& root = Make("root");
+  Transform& mid = Make("mid", &root);
+  Transform& leaf = Make("leaf", &mid);
+  Transform& unread = Make("unread", &mid);
+  leaf.SetLocalPosition({0, 0, 1});
+  unread.SetLocalPosition({1, 0, 0});
+  Transform& other = Make("other");
+  other.SetPosition({0, 5, 0});
+
+  struct Move {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Move> moves{
+      {"root moved",
+       [&] {
+         root.SetPosition({1, 0, 0});
+       }},
+      {"root moved again",
+       [&] {
+         root.SetPosition({2, 0, 0});
+       }},
+      {"mid turned",
+       [&] {
+         mid.SetLocalEulerAngles({0, 90, 0});
+       }},
+      {"root scaled", [&] { root.SetLocalScale(glm::vec3(2)); }},
+      {"mid re-parented", [&] { mid.SetParent(&other, false); }},
+      {"new root moved",
+       [&] {
+         other.SetPosition({0, 6, 0});
+       }},
+      {"new root moved again",
+       [&] {
+         other.SetPosition({0, 7, 0});
+       }},
+  };
+  for (const Move& move : moves) {
+    const auto before = leaf.PoseVersion();
+    EXPECT_EQ(leaf.PoseVersion(), before) << move.what << ": nothing moved between two reads";
+    move.apply();
+    EXPECT_NE(leaf.PoseVersion(), before) << move.what;
+  }
+  // mid under `other` at (0, 7, 0), a quarter turn: its local +z is world +x.
+  ExpectNear(leaf.Position(), {1, 7, 0});
+  ExpectNear(unread.Position(), {0, 7, -1});
 }
 
 TEST_F(TransformTest, RotationScaleAndTheirConversions) {

@@ -183,6 +183,15 @@ TEST_F(NavigationTest, ObstacleCarvesCorridorAndRestoresWhenDisabled) {
   EXPECT_TRUE(OnMesh({0, 0, 0}));
   EXPECT_FALSE(OnMesh({5, 0, 0}));
   EXPECT_EQ(Path(from, to).Status(), NavMeshPathStatus::PathPartial);
+  // ... and so does moving it after it was disabled and enabled again (in one frame: its old cut
+  // is still to be taken out then).
+  o.SetEnabled(false);
+  o.SetEnabled(true);
+  Steps(3);
+  o.GetTransform().SetPosition({-5, 0.5f, 0});
+  Steps(3);
+  EXPECT_TRUE(OnMesh({5, 0, 0}));
+  EXPECT_FALSE(OnMesh({-5, 0, 0}));
 }
 
 // What each shape cuts, on a 40 × 40 floor: points that must be off the navmesh (inside the
@@ -339,6 +348,41 @@ TEST_F(NavigationTest, AgentFollowsTransformMovedByCode) {
   EXPECT_TRUE(StepUntil([&] { return DistXZ(t.Position(), {4, 0, -4}) < 0.1f; }, 5 * 60));
   EXPECT_FALSE(agent.Warp({50, 0, 50}));
   EXPECT_LT(DistXZ(t.Position(), {4, 0, -4}), 0.1f);
+}
+
+// A destination slid a little at a time, as a follower's is, lands exactly where SamplePosition
+// puts the same point, whatever it crosses: polygon edges, the cut of a turned obstacle, a step
+// up, a platform beyond the climb, the ground under a second floor, and heights above and below
+// the floor out to where a floor higher up or further off is nearer.
+TEST_F(NavigationTest, ASlidDestinationLandsWhereSamplePositionPutsIt) {
+  Floor({0, 0, 0}, {20, 0.1f, 20});
+  Floor({4, 2.5f, 4}, {6, 0.1f, 6});    // a floor overhead
+  Floor({-5, 0.2f, 5}, {4, 0.1f, 4});   // a step up, within the climb
+  Floor({-5, 1.0f, -5}, {3, 0.1f, 3});  // a platform, beyond it
+  NavMeshObstacle& cut = Wall({5, 0.5f, -5}, {1, 1, 3});
+  cut.GetTransform().SetRotation(quat::AngleAxis(30, {0, 1, 0}));
+  NavMeshAgent& agent = Agent({-8, 0, -8});
+  ASSERT_TRUE(agent.SetDestination({-7, 0, -7}));
+  Steps(2);
+  auto slideTo = [&](const glm::vec3& target, int step) {
+    if (!agent.SetDestination(target)) return;
+    NavMeshHit hit;  // the same 2 m search, but it also refuses a point more than 2 m off the mesh
+    if (NavMesh::SamplePosition(target, 2.0f, hit)) {
+      ASSERT_EQ(agent.Destination(), hit.Position) << "at " << target.x << ", " << target.y << ", " << target.z;
+    }
+    if (step % 50 == 0) engine.Step(kFrame);
+  };
+  // Once round a circle of 7 m in 3 cm steps, the height swinging by 1.6 m ...
+  constexpr int kSteps = 1500;
+  for (int i = 0; i < kSteps; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kSteps;
+    slideTo({7 * std::cos(a), 1.6f * std::sin(9 * a), 7 * std::sin(a)}, i);
+  }
+  // ... and rows across the platform's edges at heights where it can be nearer than the floor
+  // under the point.
+  for (float y : {1.8f, 2.0f})
+    for (float z = -7.0f; z <= -3.0f; z += 0.25f)
+      for (int i = 0; i <= 200; ++i) slideTo({-7.5f + 0.025f * static_cast<float>(i), y, z}, i);
 }
 
 // A queue's head: it reached its spot, was pushed off it, and is asked for the same spot again.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -433,6 +435,50 @@ TEST_F(PhysicsTest, CollidersThatStoodStillEnterAndLeaveWhenTheyMoveAgain) {
   EXPECT_EQ(step(), (Heard{"b-feet Stay"}));
 }
 
+// A walker's search for the triggers round it is kept while its box stays put, which small steps
+// do: a trigger made, moved or taken away beside it since must still be met (or no longer met)
+// when the walker steps into its place. The feet (radius 0.25 at x = 0) stop 0.05 short of the
+// trigger's edge at x = 0.3, and a step of 0.08 takes them in.
+TEST_F(PhysicsTest, AWalkerMeetsTriggersMadeMovedOrTakenAwayBesideIt) {
+  const glm::vec3 beside{1.3f, 0, 0};  // a 2 m box: x in [0.3, 2.3]
+  struct Case {
+    const char* name;
+    std::optional<glm::vec3> at;                       // where a trigger stands from the start
+    std::function<void(GameObject*& trigger)> change;  // puts a trigger beside the walker, or takes it away
+    bool enters;
+  };
+  const Case cases[] = {
+      {"made", std::nullopt,
+       [&](GameObject*& t) {
+         t = &TriggerBox("trigger", beside, {2, 2, 2}).GetGameObject();
+       },
+       true},
+      {"moved from afar", glm::vec3(20, 0, 0), [&](GameObject*& t) { t->GetTransform().SetPosition(beside); }, true},
+      {"disabled", beside, [](GameObject*& t) { t->GetComponent<BoxCollider>()->SetEnabled(false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* trigger = c.at ? &TriggerBox("trigger", *c.at, {2, 2, 2}).GetGameObject() : nullptr;
+    GameObject& walker = Mover({0, 0, 0}, true);
+    Frames(3);
+    c.change(trigger);
+    engine.Step(0.02f);
+    EXPECT_TRUE(EventsOf("feet").empty()) << "just out of reach";
+    walker.GetTransform().SetPosition({0.08f, 0, 0});
+    engine.Step(0.02f);
+    if (c.enters) {
+      ASSERT_EQ(EventsOf("feet").size(), 1u);
+      EXPECT_EQ(EventsOf("feet")[0].what, "Enter");
+    } else {
+      EXPECT_TRUE(EventsOf("feet").empty());
+    }
+    engine.Destroy(trigger);
+    engine.Destroy(&walker);
+    engine.Step(0);
+    events.clear();
+  }
+}
+
 // Each trigger callback a component leaves to the base class is skipped from then on; the others
 // still come, so a component taking only Enter and Exit hears both through any number of Stays.
 TEST_F(PhysicsTest, AComponentHearsTheTriggerCallsItTakesAndNoOthers) {
@@ -510,6 +556,27 @@ TEST_F(PhysicsTest, TorqueAboutUpTurnsLikeAPositiveYaw) {
 }
 
 // ---- shapes and queries -----------------------------------------------------------------
+
+// A body turned by physics takes its solid shape round with it: after a quarter turn a long bar
+// pushed against a wall meets it with its side, not with its end.
+TEST_F(PhysicsTest, ABarTurnedByPhysicsMeetsAWallWithItsSide) {
+  GameObject& wall = engine.CreateGameObject("wall");
+  wall.GetTransform().SetPosition({3, 0, 0});
+  wall.AddComponent<BoxCollider>().SetSize({1, 2, 10});  // x in [2.5, 3.5]
+  GameObject& bar = engine.CreateGameObject("bar");
+  auto& rb = bar.AddComponent<Rigidbody>();
+  rb.SetFreezeRotation(false);
+  bar.AddComponent<BoxCollider>().SetSize({4, 1, 0.2f});  // long in its own x
+  bar.GetTransform().SetPosition({0, 0, 0});              // put there, as a spawn does
+  engine.Step(0.02f);
+  Frames(60, [&] { rb.SetAngularVelocity({0, 1.5708f, 0}); });  // a quarter turn a second
+  rb.SetAngularVelocity({0, 0, 0});
+  ASSERT_GT(std::abs(bar.GetTransform().Right().z), 0.99f) << "turned a quarter";
+  Frames(60, [&] { rb.SetVelocity({5, 0, 0}); });
+  const float x = bar.GetTransform().Position().x;
+  EXPECT_GT(x, 2.2f) << "its side (0.1 from its middle) meets the wall at 2.5";
+  EXPECT_LT(x, 2.5f);
+}
 
 TEST_F(PhysicsTest, BoundsFollowCenterRotationAndScale) {
   struct Case {
@@ -591,6 +658,36 @@ TEST_F(PhysicsTest, OverlapSphereFindsCollidersInIdOrder) {
   EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1, false), (std::vector<Collider*>{&near}));
   near.GetTransform().SetPosition({5, 0, 0});  // seen at once, without a physics step
   EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1, false), (std::vector<Collider*>{}));
+}
+
+// Footprints clearly in or clearly apart are told without Box2D's distance search: a turned box
+// must still be met along its length only, and circles by their radii, on either side of the edge.
+TEST_F(PhysicsTest, OverlapSphereMeetsTurnedBoxesAndCirclesByTheirEdges) {
+  auto& box = TriggerBox("box", {0, 0, 0}, {4, 1, 0.2f});  // long in its own x
+  box.GetTransform().SetEulerAngles({0, 45, 0});           // its x along (1, 0, -1)
+  Make("ball", {10, 0, 0}).AddComponent<SphereCollider>().SetRadius(1);
+  struct Case {
+    const char* name;
+    glm::vec3 at;
+    float radius;
+    std::vector<std::string> met;
+  };
+  const float d = 1.5f / std::sqrt(2.0f);  // 1.5 m along a diagonal
+  const Case cases[] = {
+      {"along the box", {d, 0, -d}, 0.05f, {"box"}},
+      {"across the box, far out", {d, 0, d}, 0.05f, {}},
+      {"beyond the box's end", {2.2f / std::sqrt(2.0f), 0, -2.2f / std::sqrt(2.0f)}, 0.1f, {}},
+      {"reaching the box's side", {0.15f, 0, 0.15f}, 0.15f, {"box"}},
+      {"into the ball", {11.5f, 0, 0}, 0.6f, {"ball"}},
+      {"short of the ball", {11.5f, 0, 0}, 0.4f, {}},
+      {"round the ball", {10, 0, 0}, 3, {"ball"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> met;
+    for (Collider* col : Physics::OverlapSphere(c.at, c.radius)) met.push_back(col->GetGameObject().GetName());
+    EXPECT_EQ(met, c.met);
+  }
 }
 
 // ---- content ----------------------------------------------------------------------------
