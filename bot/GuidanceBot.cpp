@@ -681,7 +681,10 @@ bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity, l
       Start(Why::Leave, r->place, now, "leading students to their room", 5);
       return true;
     }
-    if (Remembered* r = nearestOf([&](const Remembered& p) { return station(p) && p.left > 0 && mayLeave(p); })) {
+    // (Not one whose sign or past says it takes other wishes than those in tow.)
+    if (Remembered* r = nearestOf([&](const Remembered& p) {
+          return station(p) && p.left > 0 && mayLeave(p) && (p.takes.empty() || wishesInTow.empty());
+        })) {
       r->gaveLastTime = false;
       Start(Why::Leave, r->place, now, "leading students to a room", 5);
       return true;
