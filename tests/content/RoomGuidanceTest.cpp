@@ -67,6 +67,30 @@ std::map<std::string, std::string> OpeningProgressByName(const Json& campus) {
 
 glm::vec2 Flat(const glm::vec3& p) { return {p.x, p.z}; }
 
+/// A new game of the shipped campus in a folder of its own, started and stepped until `ready`
+/// holds (at most five seconds: the level's objects are made over its first frames).
+class NewCampusGame {
+ public:
+  explicit NewCampusGame(const char* folder) : _folder(folder), _session({_folder.root / "data", {}, 1}) {}
+
+  ::testing::AssertionResult Start(const std::function<bool(engine::Engine&)>& ready) {
+    engine::Engine& world = _session.World();
+    world.MakeCurrent();
+    engine::Input::Set(_input);
+    if (!_session.Start()) return ::testing::AssertionFailure() << _session.Error();
+    for (int f = 0; f < 300 && !ready(world); ++f)
+      if (!_session.Step(1.0f / 60.0f)) return ::testing::AssertionFailure() << _session.Error();
+    return ::testing::AssertionSuccess();
+  }
+
+  game::GameSession& Session() { return _session; }
+
+ private:
+  tests::TempFolder _folder;
+  std::shared_ptr<engine::ScriptedInput> _input = std::make_shared<engine::ScriptedInput>();
+  game::GameSession _session;
+};
+
 }  // namespace
 
 TEST(RoomGuidance, EveryRoomTheQuestLineOpensHasAnArrowOverItsDropPlateUntilTheNextRoomOpens) {
@@ -75,15 +99,10 @@ TEST(RoomGuidance, EveryRoomTheQuestLineOpensHasAnArrowOverItsDropPlateUntilTheN
   ASSERT_TRUE(campus) << "cannot read content/scenes/Campus.json";
   const std::map<std::string, std::string> openedBy = OpeningProgressByName(*campus);
 
-  tests::TempFolder folder("room-guidance");
-  auto input = std::make_shared<engine::ScriptedInput>();
-  game::GameSession session({folder.root / "data", {}, 1});
-  engine::Engine& world = session.World();
-  world.MakeCurrent();
-  engine::Input::Set(input);
-  ASSERT_TRUE(session.Start()) << session.Error();
-  for (int f = 0; f < 300 && world.FindObjectsOfType<game::BaseStudentActivity>(true).empty(); ++f)
-    ASSERT_TRUE(session.Step(1.0f / 60.0f)) << session.Error();
+  NewCampusGame newGame("room-guidance");
+  ASSERT_TRUE(
+      newGame.Start([](engine::Engine& w) { return !w.FindObjectsOfType<game::BaseStudentActivity>(true).empty(); }));
+  engine::Engine& world = newGame.Session().World();
 
   game::QuestListSO* questList = nullptr;
   for (game::UpgradeModule* module : world.FindObjectsOfType<game::UpgradeModule>(true))
@@ -163,15 +182,11 @@ TEST(RoomGuidance, EveryRoomTheQuestLineOpensHasAnArrowOverItsDropPlateUntilTheN
 // to show, and in a new game the first step's cone stands drawn over its plate (a cone that is
 // never set, or bobs to nowhere under its popped-down parent, guides nobody).
 TEST(RoomGuidance, EveryQuestPlateOfTheCampusShowsItsConeOverThePlate) {
-  tests::TempFolder folder("plate-cones");
-  auto input = std::make_shared<engine::ScriptedInput>();
-  game::GameSession session({folder.root / "data", {}, 1});
+  NewCampusGame newGame("plate-cones");
+  ASSERT_TRUE(newGame.Start(
+      [](engine::Engine& w) { return !w.FindObjectsOfType<game::QuestUpgradePlateArrow>(true).empty(); }));
+  game::GameSession& session = newGame.Session();
   engine::Engine& world = session.World();
-  world.MakeCurrent();
-  engine::Input::Set(input);
-  ASSERT_TRUE(session.Start()) << session.Error();
-  for (int f = 0; f < 300 && world.FindObjectsOfType<game::QuestUpgradePlateArrow>(true).empty(); ++f)
-    ASSERT_TRUE(session.Step(1.0f / 60.0f)) << session.Error();
   const std::vector<game::QuestUpgradePlateArrow*> cones = world.FindObjectsOfType<game::QuestUpgradePlateArrow>(true);
   ASSERT_GE(cones.size(), 2u);
   for (const game::QuestUpgradePlateArrow* cone : cones)
