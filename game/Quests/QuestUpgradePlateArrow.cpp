@@ -67,6 +67,14 @@ void QuestUpgradePlateArrow::Set() {
   _questData = step;
   _questName = quest->Name();
   if (!bubble) return;
+  if (step->HasCondition()) {
+    // A step done before this game started (a restart): the cone is put away for good, as the
+    // purchase put it away live.
+    bubble->GetGameObject().SetActive(false);
+    _isAboutToDisable = true;
+    _progressConnection.Release();
+    return;
+  }
   bubble->GetGameObject().SetActive(true);
   _bob.Kill();
   // In its parent's space: the arrow's own object is popped down to nothing until it shows, and a
