@@ -719,24 +719,14 @@ bool GuidanceBot::Impl::ChooseEarning(double now, int followers, int capacity, l
   }
   // Plates with a price the balance covers, bought beside the quest's; a shop window seen before
   // when its cheapest row fits.
-  {
-    Remembered* buy = nullptr;
-    float nearest = std::numeric_limits<float>::max();
-    for (Remembered& r : plates) {
-      const long long price = r.shop ? std::max(0LL, r.cheapestRow) : PriceIn(r.label);
-      if (r.gone || price < 0 || now - r.triedAt < kRetryAfter ||
-          (price == r.failedPrice && now - r.failedAt < (r.shop ? kShopAgainAfter : kGiveUpFor)) ||
-          !MayBuyBeside(price, money))
-        continue;
-      if (const float d = glm::length(r.place - screen.playerPlace); d < nearest) {
-        nearest = d;
-        buy = &r;
-      }
-    }
-    if (buy) {
-      Start(Why::Buy, buy->place, now, buy->shop ? "buying in a shop" : "buying beside the quest", 6);
-      return true;
-    }
+  if (Remembered* buy = nearestOf([&](const Remembered& r) {
+        const long long price = r.shop ? std::max(0LL, r.cheapestRow) : PriceIn(r.label);
+        return !r.gone && price >= 0 && now - r.triedAt >= kRetryAfter &&
+               !(price == r.failedPrice && now - r.failedAt < (r.shop ? kShopAgainAfter : kGiveUpFor)) &&
+               MayBuyBeside(price, money);
+      })) {
+    Start(Why::Buy, buy->place, now, buy->shop ? "buying in a shop" : "buying beside the quest", 6);
+    return true;
   }
   // A plate close by never stood on: a try, to see what it does.
   if (followers <= 0)
